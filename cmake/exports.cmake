@@ -1,0 +1,26 @@
+# The exported names are the declarations in the public header that start with ZPOLY_API; the
+# linker version script built from them hides everything else.
+function(zpoly_exported_names header out_var)
+  file(READ ${header} text)
+  # keep list separators and brackets out of CMake lists
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "[" "<" text "${text}")
+  string(REPLACE "]" ">" text "${text}")
+  string(REGEX MATCHALL "\nZPOLY_API [^\n]*" lines "${text}")
+  set(names)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "([A-Za-z_][A-Za-z0-9_]*)[ ]*\\(")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "([A-Za-z_][A-Za-z0-9_]*)[ ]*,")
+      list(APPEND names ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out_var} ${names} PARENT_SCOPE)
+endfunction()
+
+function(zpoly_version_script header out_file)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  zpoly_exported_names(${header} names)
+  list(JOIN names ";\n    " body)
+  file(CONFIGURE OUTPUT ${out_file} CONTENT "{\n  global:\n    ${body};\n  local:\n    *;\n};\n")
+endfunction()

@@ -1,0 +1,98 @@
+/*
+ * zpoly: fast arithmetic over the prime field Z_p, for any prime 2 <= p < 2^63.
+ *
+ * Conventions (library-wide):
+ *  - A residue is a signed 64-bit integer in [0, p); routines take and return canonical residues.
+ *  - A dense polynomial is an array c[0..d] of residues, c[i] the coefficient of x^i, with an int
+ *    degree d; -1 is the zero polynomial.
+ *  - Arrays belong to the caller; routines write only the arrays their description names.
+ *  - Errors the library detects (exhausted memory, a violated contract it checks) print one line
+ *    on standard output and end the process with exit status 1.
+ *
+ * Every exported routine is declared on one line that starts with ZPOLY_API.
+ */
+#ifndef ZPOLY_H
+#define ZPOLY_H
+
+#include <stdint.h>
+
+#if defined(__GNUC__) || defined(__clang__)
+#define ZPOLY_API __attribute__((visibility("default")))
+#else
+#define ZPOLY_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Precomputed reciprocal of a divisor: made by recip1 (one word) or recip2 (two words), passed by
+ * value. For recip1(p): shift = leading zero bits of p, d0 = d1 = p << shift,
+ * inverse = floor((2^128 - 1) / d0) - 2^64. */
+typedef struct Reciprocal {
+    uint64_t shift;
+    uint64_t inverse;
+    uint64_t d0;
+    uint64_t d1;
+} Reciprocal;
+
+/* ---- Prime-field scalars ------------------------------------------------------------------ */
+ZPOLY_API int64_t add64s(int64_t a, int64_t b, int64_t p);         /* (a + b) mod p, branch-free */
+ZPOLY_API int64_t sub64s(int64_t a, int64_t b, int64_t p);         /* (a - b) mod p, branch-free */
+ZPOLY_API int64_t neg64s(int64_t a, int64_t p);                    /* (-a) mod p */
+ZPOLY_API uint64_t mul64s(uint64_t a, uint64_t b, uint64_t p);     /* a*b mod p; needs a*b < p*2^64 */
+ZPOLY_API int64_t mod64s(int64_t a, int64_t p);                    /* representative of any a in [0, p) */
+ZPOLY_API int64_t modinv64s(int64_t a, int64_t p);                 /* a^-1 mod p, or 0 if none */
+ZPOLY_API int64_t powmod64s(int64_t a, int64_t n, int64_t p);      /* a^n mod p; a in (-p, p); 1 if n <= 0 */
+ZPOLY_API int min32s(int a, int b);                                /* smaller of a, b */
+ZPOLY_API int max32s(int a, int b);                                /* larger of a, b */
+ZPOLY_API int64_t log2N(int64_t n);                                /* least k >= 0 with 2^k >= n */
+ZPOLY_API int64_t ceil2(int64_t n);                                /* n/2 rounded up for odd n; ceil2(1) = 0 */
+
+/* ---- Reciprocal reduction ----------------------------------------------------------------- */
+ZPOLY_API Reciprocal recip1(uint64_t p);                           /* reciprocal record of a nonzero word */
+ZPOLY_API uint64_t mulrec64(uint64_t a, uint64_t b, Reciprocal R); /* a*b mod p without division */
+ZPOLY_API int64_t muladd64s(uint64_t a, uint64_t b, int64_t c, int64_t p, Reciprocal R); /* (a*b + c) mod p */
+ZPOLY_API int64_t powmodP64s(int64_t a, int64_t n, int64_t p, Reciprocal R); /* powmod64s by reciprocal */
+
+/* ---- Memory, vectors, printing, random numbers -------------------------------------------- */
+ZPOLY_API int64_t *array(int64_t n);                               /* malloc of n words; "out of memory" stop */
+ZPOLY_API int *arrayint(int64_t n);                                /* malloc of n ints; "out of memory" stop */
+ZPOLY_API void veccopy64s(const int64_t *src, int n, int64_t *dst); /* dst[i] = src[i], i increasing */
+ZPOLY_API void vecfill64s(int64_t x, int64_t *v, int n);           /* v[0..n-1] = x */
+ZPOLY_API void cleanArray64s(int64_t *v, int n);                   /* v[0..n-1] = 0 */
+ZPOLY_API void vecprint64s(const int64_t *v, int n);               /* prints [a, b, c] (no newline) */
+ZPOLY_API void vecprint32s(const int *v, int n);                   /* prints the line [a, b, c]; */
+ZPOLY_API int64_t rand64s(int64_t a);                              /* next draw of the generator, in [0, a) */
+ZPOLY_API extern uint64_t seed;                                    /* generator state, 0 at load */
+ZPOLY_API extern uint64_t mult;                                    /* generator multiplier, 0 at load */
+
+/* ---- Two- and four-word integers, wide division, two-word reciprocals --------------- */
+
+
+/* ---- Dense polynomials: basics, addition, multiplication, division ------------------ */
+
+
+/* ---- Convolution kernels ------------------------------------------------------------ */
+
+
+/* ---- GCDs, inverses and powers modulo a polynomial, multi-term Euclid --------------- */
+
+
+/* ---- Algebraic extensions and change of basis --------------------------------------- */
+
+
+/* ---- Roots and Berlekamp-Massey ----------------------------------------------------- */
+
+
+/* ---- Bivariate arrays, interpolation, bivariate products ---------------------------- */
+
+
+/* ---- Taylor shifts and factor kernels ----------------------------------------------- */
+
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZPOLY_H */
