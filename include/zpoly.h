@@ -28,7 +28,8 @@ extern "C" {
 
 /* Precomputed reciprocal of a divisor: made by recip1 (one word) or recip2 (two words), passed by
  * value. For recip1(p): shift = leading zero bits of p, d0 = d1 = p << shift,
- * inverse = floor((2^128 - 1) / d0) - 2^64. */
+ * inverse = floor((2^128 - 1) / d0) - 2^64. For recip2(D), D >= 2^64: shift = leading zero bits of
+ * D's high word, d1*2^64 + d0 = D << shift, inverse = floor((2^192 - 1) / (d1*2^64 + d0)) - 2^64. */
 typedef struct Reciprocal {
     uint64_t shift;
     uint64_t inverse;
@@ -68,6 +69,45 @@ ZPOLY_API extern uint64_t seed;                                    /* generator 
 ZPOLY_API extern uint64_t mult;                                    /* generator multiplier, 0 at load */
 
 /* ---- Two- and four-word integers, wide division, two-word reciprocals --------------- */
+/* A two-word (four-word) integer is an array of 2 (4) uint64_t, least significant first. Sums,
+ * differences and fused products wrap modulo 2^128 (2^256); full products are exact. Divisions
+ * need a nonzero divisor and a quotient that fits the result: the high half of the dividend below
+ * the divisor, a*b below m*2^128 (true when a < m). Divisions by a record read all of x before
+ * writing it. By-value 128-bit operands (names ending in i) use the compiler's unsigned __int128
+ * (gcc, clang) and its calling convention. */
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 zpoly_u128;
+#endif
+ZPOLY_API void add128(uint64_t *x, const uint64_t *y);                /* x += y; y may be x */
+ZPOLY_API void sub128(uint64_t *x, const uint64_t *y);                /* x -= y; y may be x */
+ZPOLY_API void mul128(uint64_t *z, uint64_t a, uint64_t b);           /* z = a*b */
+ZPOLY_API void fma128(uint64_t *z, uint64_t a, uint64_t b);           /* z += a*b */
+ZPOLY_API void fms128(uint64_t *z, uint64_t a, uint64_t b);           /* z -= a*b */
+ZPOLY_API void add256(uint64_t *x, const uint64_t *y);                /* x += y; y may be x */
+ZPOLY_API void sub256(uint64_t *x, const uint64_t *y);                /* x -= y; y may be x */
+ZPOLY_API void mul256(uint64_t *z, const uint64_t *x, const uint64_t *y); /* z = x*y; z must not overlap x, y */
+ZPOLY_API void fma256(uint64_t *z, const uint64_t *x, const uint64_t *y); /* z += x*y; z may begin at x or y */
+ZPOLY_API void fms256(uint64_t *z, const uint64_t *x, const uint64_t *y); /* z -= x*y; z may begin at x or y */
+#if defined(__SIZEOF_INT128__)
+ZPOLY_API void mul256i(uint64_t *z, zpoly_u128 a, zpoly_u128 b);     /* z = a*b, four words */
+#endif
+ZPOLY_API void div128(uint64_t *x, uint64_t d);                       /* x[0] = x / d, x[1] = x mod d; x[1] < d */
+ZPOLY_API void div256(uint64_t *x, const uint64_t *v);                /* x[0..1] = x / v, x[2..3] = x mod v */
+#if defined(__SIZEOF_INT128__)
+ZPOLY_API void div256i(const uint64_t *u, zpoly_u128 v, uint64_t *q, uint64_t *r); /* q = u / v, r = u mod v; q, r may overlap u */
+#endif
+ZPOLY_API uint64_t mulmod64(uint64_t a, uint64_t b, uint64_t p);      /* a*b mod p; a*b < p*2^64 */
+ZPOLY_API void mulmod128(uint64_t *z, const uint64_t *a, const uint64_t *b, const uint64_t *m); /* z = a*b mod m; z may be a, b */
+#if defined(__SIZEOF_INT128__)
+ZPOLY_API zpoly_u128 mulmod128i(zpoly_u128 a, zpoly_u128 b, zpoly_u128 m); /* a*b mod m */
+#endif
+ZPOLY_API Reciprocal recip2(const uint64_t *D);                       /* reciprocal record of D >= 2^64 */
+ZPOLY_API void rec128(uint64_t *x, Reciprocal R);                     /* div128 by the recip1 record of p */
+ZPOLY_API void rec256(uint64_t *x, Reciprocal R);                     /* div256 by the recip2 record of D */
+ZPOLY_API void mulrec128(uint64_t *z, const uint64_t *a, const uint64_t *b, Reciprocal R); /* z = a*b mod D; z may be a, b */
+#if defined(__SIZEOF_INT128__)
+ZPOLY_API zpoly_u128 mulrec128i(zpoly_u128 a, zpoly_u128 b, Reciprocal R); /* a*b mod D */
+#endif
 
 
 /* ---- Dense polynomials: basics, addition, multiplication, division ------------------ */

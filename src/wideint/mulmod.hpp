@@ -1,0 +1,18 @@
+// Products of two-word integers modulo a two-word modulus by true division: the exact 256-bit
+// product, then the long division. Needs m != 0 and a * b < m * 2^128 (true when a < m or b < m).
+#pragma once
+
+#include "wideint/longdiv.hpp"
+#include "wideint/words.hpp"
+
+namespace zp {
+
+inline u128 mulmod2(u128 a, u128 b, u128 m) {
+    u64 t[4], mw[2], q[2], r[2];
+    store4(t, mul4(a, b));
+    store2(mw, m);
+    div42(t, mw, q, r);
+    return load2(r);
+}
+
+}  // namespace zp
