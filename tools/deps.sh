@@ -2,8 +2,8 @@
 # Installs what the build, the tests and the benchmarks need, where it is missing (Debian).
 # Optional benchmark peers (FLINT, NTL) come with --peers.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ gcc pkg-config libgtest-dev libbenchmark-dev binutils)
-if [ "${1:-}" = "--peers" ]; then pkgs+=(libflint-dev libntl-dev libgmp-dev); fi
+pkgs=(cmake ninja-build g++ gcc pkg-config libgtest-dev libbenchmark-dev libgmp-dev binutils)
+if [ "${1:-}" = "--peers" ]; then pkgs+=(libflint-dev libntl-dev); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
