@@ -5,11 +5,11 @@
 // d = D << s = d1*2^64 + d0 (top bit of d1 set), v = floor((2^192 - 1) / d) - 2^64.
 //
 // The step works on normalised values: U = (u2, u1, u0) with (u2, u1) < d gives q = floor(U / d)
-// (one word) and U mod d. Dividing by D, a dividend is shifted left by s once and the remainder
-// shifted back once; a remainder carried between two steps stays normalised, its low s bits
-// (zero) filled by the next word's top bits. No division in any step: two full and one low
-// multiplication, a few additions and comparisons. Shifts by 64 - s are split as 1 + (63 - s)
-// so that s = 0 is well defined.
+// (one word) and U mod d. Dividing a four-word x by D, x is shifted left by s once, two steps
+// run on it with the remainder of the first kept normalised for the second, and the final
+// remainder is shifted back once (floor(x*2^s / d) = floor(x / D)). No division in any step:
+// two full and one low multiplication, a few additions and comparisons. Shifts by 64 - s are
+// split as 1 + (63 - s) so that s = 0 is well defined.
 #pragma once
 
 #include "field/reciprocal.hpp"
