@@ -32,7 +32,7 @@ TEST(Kernels, EverySchemeMatchesReference) {
                 const Poly x = kind ? all_max(n - 1, p) : random_poly(rng, n - 1, p);
                 const Poly y = kind ? all_max(n - 1, p) : random_poly(rng, n - 1, p);
                 const i64 up = ref_sum(x, y, false, p), down = ref_sum(x, y, true, p);
-                const i64* top = y.data() + (n - 1);
+                const i64* top = n > 0 ? y.data() + (n - 1) : y.data();
                 SCOPED_TRACE(testing::Message() << "p=" << p << " n=" << n << " kind " << kind);
                 EXPECT_EQ(zp::folded_sum<1>(x.data(), y.data(), n, P).reduce(P, M.R), static_cast<u64>(up));
                 EXPECT_EQ(zp::folded_sum<-1>(x.data(), top, n, P).reduce(P, M.R), static_cast<u64>(down));
