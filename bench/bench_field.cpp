@@ -71,3 +71,19 @@ PRODUCT_BENCH(latency, inline_div);
 PRODUCT_BENCH(latency, percent);
 
 }  // namespace
+
+namespace {
+
+// One dependent add per core cycle: the time per item of this run is the length of a cycle, to
+// turn the other figures into cycles per product.
+void clock_calibration(benchmark::State& st) {
+    std::uint64_t x = 0;
+    for (auto _ : st) {
+        for (int i = 0; i < 4096; ++i) __asm__ volatile("add $1, %0" : "+r"(x));
+        benchmark::DoNotOptimize(x);
+    }
+    st.SetItemsProcessed(st.iterations() * 4096);
+}
+BENCHMARK(clock_calibration);
+
+}  // namespace
