@@ -42,7 +42,7 @@ struct GcdextResult {
 
 // A, B: exact degrees dA, dB >= 0 (else "inputs must be non-zero" and exit), both destroyed.
 // G, S, T: n words each; S or T may be null. W: 2n words with S and T, n with one, untouched
-// with neither. All arrays distinct. A zero s (dS = -1) leaves S as it was.
+// with neither. All arrays distinct. A zero s (dS = -1) is not cleared from S: go by dS.
 inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, i64* T, i64* W, const Modulus& M) {
     if (dA < 0 || dB < 0) fail("inputs must be non-zero");
     const i64 n = (dA > dB ? dA : dB) + 1;

@@ -27,7 +27,7 @@ namespace zp {
 inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& M) {
     while (N > 0 && a[N - 1] == 0) --N;
     const i64 n = N / 2, m2 = 2 * n;
-    if (m2 == 0) return -1;
+    if (n <= 0) return -1;
     i64* A = W;
     i64* B = W + m2 + 1;
     for (i64 j = 0; j < m2; ++j) A[j] = 0;
