@@ -1,0 +1,340 @@
+// GCD, extended GCD, x^(p-1) mod f, roots and Berlekamp-Massey at degrees 16..2048, for
+// p = 2^31 - 1, the largest prime below 2^50 and 2^63 - 25. Where FLINT (nmod_poly) or NTL
+// (zz_pX) was found at configure time, the same computations of theirs run beside ours:
+//
+//   gcd       polgcd64s            nmod_poly_gcd                    GCD
+//   gcdext    polgcdext64s (s, t)  nmod_poly_xgcd                   XGCD
+//   powmod    polpowmod64s x^(p-1) nmod_poly_powmod_x_ui_preinv     PowerXMod
+//   roots     polroots64s          nmod_poly_roots                  PowerXMod, GCD, FindRoots
+//   bm        BerlekampMassey64s   nmod_berlekamp_massey            MinPolySeq
+//
+// Inputs: a random A of degree n and B of degree n - 1 (a remainder sequence without jumps); a
+// random monic f of degree n; the product of n distinct random linear factors (every root
+// present, the most splitting work); 2n terms of a random recurrence of order n. Our destructive
+// routines get fresh copies inside the timed loop (O(n) against their O(n^2)). NTL's small-prime
+// type holds primes below 2^60 only, so its runs at 2^63 - 25 are skipped. FLINT's powering
+// takes the inverse of the reversed modulus, computed once outside the loop; the root finders
+// of FLINT and NTL draw from their own generators.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "zpoly.h"
+
+#ifdef ZPOLY_BENCH_FLINT
+#include <flint/nmod_poly.h>
+#include <flint/nmod_poly_factor.h>
+#endif
+#ifdef ZPOLY_BENCH_NTL
+#include <NTL/lzz_pX.h>
+#include <NTL/lzz_pXFactoring.h>
+#endif
+
+namespace {
+
+using i64 = std::int64_t;
+using u64 = std::uint64_t;
+using Vec = std::vector<i64>;
+
+constexpr i64 kPrimes[] = {2147483647, 1125899906842597, 9223372036854775783};
+
+Vec random_poly(int d, i64 p, u64 seed) {
+    std::mt19937_64 g(seed);
+    Vec v(static_cast<std::size_t>(d) + 1);
+    for (auto& x : v) x = static_cast<i64>(g() % static_cast<u64>(p));
+    if (v.back() == 0) v.back() = 1;
+    return v;
+}
+
+Vec random_monic(int d, i64 p, u64 seed) {
+    Vec v = random_poly(d, p, seed);
+    v.back() = 1;
+    return v;
+}
+
+Vec distinct_roots(int n, i64 p, u64 seed) {
+    std::mt19937_64 g(seed);
+    std::set<i64> s;
+    while (static_cast<int>(s.size()) < n) s.insert(static_cast<i64>(g() % static_cast<u64>(p - 1)) + 1);
+    return {s.begin(), s.end()};
+}
+
+Vec split_poly(int n, i64 p) {
+    const Vec r = distinct_roots(n, p, 7);
+    Vec f(static_cast<std::size_t>(n) + 1), w(static_cast<std::size_t>(n));
+    polLambda64s(r.data(), n, f.data(), w.data(), static_cast<u64>(p));
+    return f;
+}
+
+// 2n terms of a_(i+n) = -(l_0 a_i + ... + l_(n-1) a_(i+n-1)) for a random monic l of degree n.
+Vec recurrent_sequence(int n, i64 p) {
+    const Vec l = random_monic(n, p, 11);
+    Vec a = random_poly(n - 1, p, 12);
+    const u64 P = static_cast<u64>(p);
+    while (static_cast<int>(a.size()) < 2 * n) {
+        unsigned __int128 s = 0;
+        for (int j = 0; j < n; ++j) s += static_cast<unsigned __int128>(static_cast<u64>(l[j])) * static_cast<u64>(a[a.size() - n + j]) % P;
+        const i64 t = static_cast<i64>(s % P);
+        a.push_back(t == 0 ? 0 : p - t);
+    }
+    return a;
+}
+
+i64 prime_of(const benchmark::State& st) { return kPrimes[st.range(0)]; }
+int degree_of(const benchmark::State& st) { return static_cast<int>(st.range(1)); }
+
+// polroots64s prints its progress: standard output goes to /dev/null while it is timed.
+class QuietStdout {
+public:
+    QuietStdout() {
+        std::fflush(stdout);
+        saved_ = dup(1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        dup2(saved_, 1);
+        close(saved_);
+    }
+
+private:
+    int saved_;
+};
+
+// ---- ours -----------------------------------------------------------------------------------
+
+void gcd_zpoly(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const Vec a = random_poly(n, p, 1), b = random_poly(n - 1, p, 2);
+    Vec A(a.size()), B(b.size());
+    for (auto _ : st) {
+        A = a;
+        B = b;
+        benchmark::DoNotOptimize(polgcd64s(A.data(), B.data(), n, n - 1, static_cast<u64>(p)));
+    }
+}
+
+void gcdext_zpoly(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const Vec a = random_poly(n, p, 1), b = random_poly(n - 1, p, 2);
+    Vec A(a.size()), B(b.size()), G(a.size()), S(a.size()), T(a.size()), W(2 * a.size());
+    int dG, dS, dT;
+    for (auto _ : st) {
+        A = a;
+        B = b;
+        polgcdext64s(A.data(), B.data(), n, n - 1, G.data(), S.data(), T.data(), &dG, &dS, &dT, W.data(), static_cast<u64>(p));
+        benchmark::DoNotOptimize(dT);
+    }
+}
+
+void powmod_zpoly(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const Vec f = random_monic(n, p, 3);
+    Vec C(static_cast<std::size_t>(n)), W(static_cast<std::size_t>(2 * n - 1));
+    for (auto _ : st) {
+        i64 X[2] = {0, 1};
+        benchmark::DoNotOptimize(polpowmod64s(X, p - 1, f.data(), 1, n, C.data(), W.data(), static_cast<u64>(p)));
+    }
+}
+
+void roots_zpoly(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const Vec f = split_poly(n, p);
+    Vec F(f.size()), R(static_cast<std::size_t>(n)), W(static_cast<std::size_t>(3 * n));
+    int found = 0;
+    {
+        QuietStdout quiet;
+        for (auto _ : st) {
+            F = f;
+            found = polroots64s(F.data(), n, R.data(), W.data(), static_cast<u64>(p));
+        }
+    }
+    if (found != n) st.SkipWithError("wrong number of roots");
+}
+
+void bm_zpoly(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const Vec a = recurrent_sequence(n, p);
+    Vec L(static_cast<std::size_t>(n) + 1), W(static_cast<std::size_t>(6 * n + 3));
+    int d = 0;
+    for (auto _ : st) d = BerlekampMassey64s(a.data(), 2 * n, L.data(), W.data(), static_cast<u64>(p));
+    if (d != n) st.SkipWithError("wrong order");
+}
+
+// ---- FLINT ----------------------------------------------------------------------------------
+
+#ifdef ZPOLY_BENCH_FLINT
+struct FlintPoly {
+    nmod_poly_t v;
+    FlintPoly(i64 p, const Vec& c = {}) {
+        nmod_poly_init(v, static_cast<mp_limb_t>(p));
+        for (std::size_t i = 0; i < c.size(); ++i) nmod_poly_set_coeff_ui(v, static_cast<slong>(i), static_cast<ulong>(c[i]));
+    }
+    ~FlintPoly() { nmod_poly_clear(v); }
+};
+
+void gcd_flint(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    FlintPoly a(p, random_poly(n, p, 1)), b(p, random_poly(n - 1, p, 2)), g(p);
+    for (auto _ : st) nmod_poly_gcd(g.v, a.v, b.v);
+}
+
+void gcdext_flint(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    FlintPoly a(p, random_poly(n, p, 1)), b(p, random_poly(n - 1, p, 2)), g(p), s(p), t(p);
+    for (auto _ : st) nmod_poly_xgcd(g.v, s.v, t.v, a.v, b.v);
+}
+
+void powmod_flint(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    FlintPoly f(p, random_monic(n, p, 3)), finv(p), r(p);
+    nmod_poly_reverse(finv.v, f.v, n + 1);
+    nmod_poly_inv_series(finv.v, finv.v, n + 1);
+    for (auto _ : st) nmod_poly_powmod_x_ui_preinv(r.v, static_cast<ulong>(p - 1), f.v, finv.v);
+}
+
+void roots_flint(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    FlintPoly f(p, split_poly(n, p));
+    nmod_poly_factor_t r;
+    nmod_poly_factor_init(r);
+    for (auto _ : st) nmod_poly_roots(r, f.v, 0);
+    if (r->num != n) st.SkipWithError("wrong number of roots");
+    nmod_poly_factor_clear(r);
+}
+
+void bm_flint(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const Vec a = recurrent_sequence(n, p);
+    const std::vector<mp_limb_t> terms(a.begin(), a.end());
+    nmod_berlekamp_massey_t B;
+    nmod_berlekamp_massey_init(B, static_cast<mp_limb_t>(p));
+    for (auto _ : st) {
+        nmod_berlekamp_massey_start_over(B);
+        nmod_berlekamp_massey_add_points(B, terms.data(), static_cast<slong>(terms.size()));
+        nmod_berlekamp_massey_reduce(B);
+    }
+    if (nmod_poly_degree(nmod_berlekamp_massey_V_poly(B)) != n) st.SkipWithError("wrong order");
+    nmod_berlekamp_massey_clear(B);
+}
+#endif
+
+// ---- NTL ------------------------------------------------------------------------------------
+
+#ifdef ZPOLY_BENCH_NTL
+bool ntl_prime(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    if (p >= NTL_SP_BOUND) {
+        st.SkipWithError("NTL zz_p: p above its single-precision bound");
+        return false;
+    }
+    NTL::zz_p::init(p);
+    return true;
+}
+
+NTL::zz_pX to_ntl(const Vec& c) {
+    NTL::zz_pX f;
+    for (std::size_t i = 0; i < c.size(); ++i) NTL::SetCoeff(f, static_cast<long>(i), NTL::conv<NTL::zz_p>(c[i]));
+    return f;
+}
+
+void gcd_ntl(benchmark::State& st) {
+    if (!ntl_prime(st)) return;
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const NTL::zz_pX a = to_ntl(random_poly(n, p, 1)), b = to_ntl(random_poly(n - 1, p, 2));
+    NTL::zz_pX g;
+    for (auto _ : st) NTL::GCD(g, a, b);
+}
+
+void gcdext_ntl(benchmark::State& st) {
+    if (!ntl_prime(st)) return;
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const NTL::zz_pX a = to_ntl(random_poly(n, p, 1)), b = to_ntl(random_poly(n - 1, p, 2));
+    NTL::zz_pX g, s, t;
+    for (auto _ : st) NTL::XGCD(g, s, t, a, b);
+}
+
+void powmod_ntl(benchmark::State& st) {
+    if (!ntl_prime(st)) return;
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const NTL::zz_pXModulus F(to_ntl(random_monic(n, p, 3)));
+    NTL::zz_pX h;
+    for (auto _ : st) NTL::PowerXMod(h, p - 1, F);
+}
+
+void roots_ntl(benchmark::State& st) {
+    if (!ntl_prime(st)) return;
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const NTL::zz_pX f = to_ntl(split_poly(n, p));
+    NTL::zz_pX h, g;
+    NTL::vec_zz_p roots;
+    for (auto _ : st) {
+        const NTL::zz_pXModulus F(f);
+        NTL::PowerXMod(h, p - 1, F);
+        NTL::sub(h, h, 1);
+        NTL::GCD(g, h, f);
+        NTL::FindRoots(roots, g);
+    }
+    if (roots.length() != n) st.SkipWithError("wrong number of roots");
+}
+
+void bm_ntl(benchmark::State& st) {
+    if (!ntl_prime(st)) return;
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const Vec a = recurrent_sequence(n, p);
+    NTL::vec_zz_p terms;
+    terms.SetLength(static_cast<long>(a.size()));
+    for (std::size_t i = 0; i < a.size(); ++i) terms[static_cast<long>(i)] = NTL::conv<NTL::zz_p>(a[i]);
+    NTL::zz_pX h;
+    for (auto _ : st) NTL::MinPolySeq(h, terms, n);
+    if (NTL::deg(h) != n) st.SkipWithError("wrong order");
+}
+#endif
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"prime", "n"})->ArgsProduct({{0, 1, 2}, benchmark::CreateRange(16, 2048, 2)})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(gcd_zpoly)->Apply(sizes);
+BENCHMARK(gcdext_zpoly)->Apply(sizes);
+BENCHMARK(powmod_zpoly)->Apply(sizes);
+BENCHMARK(roots_zpoly)->Apply(sizes);
+BENCHMARK(bm_zpoly)->Apply(sizes);
+#ifdef ZPOLY_BENCH_FLINT
+BENCHMARK(gcd_flint)->Apply(sizes);
+BENCHMARK(gcdext_flint)->Apply(sizes);
+BENCHMARK(powmod_flint)->Apply(sizes);
+BENCHMARK(roots_flint)->Apply(sizes);
+BENCHMARK(bm_flint)->Apply(sizes);
+#endif
+#ifdef ZPOLY_BENCH_NTL
+BENCHMARK(gcd_ntl)->Apply(sizes);
+BENCHMARK(gcdext_ntl)->Apply(sizes);
+BENCHMARK(powmod_ntl)->Apply(sizes);
+BENCHMARK(roots_ntl)->Apply(sizes);
+BENCHMARK(bm_ntl)->Apply(sizes);
+#endif
+
+}  // namespace
