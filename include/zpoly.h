@@ -86,9 +86,23 @@ ZPOLY_API extern uint64_t mult;                                    /* generator 
 
 
 /* ---- Bivariate arrays, interpolation, bivariate products ---------------------------- */
+/* A bivariate dense array holds f(x, y) as rows of x-polynomials: a[j*(dx+1) + i] is the
+ * coefficient of x^i*y^j; dx, dy are bounds (-1: the zero polynomial). */
+ZPOLY_API void polprintbivar64s(const int64_t *a, int dx, int dy, const char *xname, const char *yname); /* terms c*x^i*y^j+ from the top, then the constant, no line end; "0;\n" for bound -1 */
 
 
 /* ---- Taylor shifts and factor kernels ----------------------------------------------- */
+/* The expansion about alpha of f(x, y) is the array whose row i is the coefficient of
+ * (y - alpha)^i. A factor block holds k arrays of common bounds (dx, dy), factor t at word
+ * 2t(dx+1)(dy+1); the second half of every slot is never read or written. */
+ZPOLY_API void ExpandOutBivar(int64_t *A, int dx, int dy, uint64_t alpha, uint64_t p); /* expansion about alpha -> ordinary form, in place */
+ZPOLY_API int ComparePolyFactorsBivar(const int64_t *A, const int64_t *F, int dx, int dy, int k, uint64_t alpha, uint64_t p); /* 0 if A equals the product of the k expanded factors of F, else 1; changes nothing */
+ZPOLY_API int64_t altDiv2(int64_t *A, int dx, int dy, uint64_t alpha, int64_t *W, uint64_t p); /* A -> its expansion about alpha, additions only; W: 32(dy+1) words; returns clock() */
+ZPOLY_API void poladdFast(const int64_t *A, const int64_t *B, int64_t *R, int d, uint64_t p); /* R[i] = A[i] + B[i], i = 0..d; R may be A or B */
+ZPOLY_API int64_t TaylorShift2(int64_t *A, int64_t d, uint64_t alpha, uint64_t p); /* a(x) -> a(x + alpha) in place; returns d */
+ZPOLY_API void addPol(int64_t *A, int d, uint64_t p); /* a(x) -> a(x + 1) in place, additions only */
+ZPOLY_API void ExpandF2(int64_t *F, int k, int64_t dx, int64_t dy, uint64_t alpha, uint64_t p); /* every factor of the block -> its expansion about alpha */
+ZPOLY_API void scalefactors(int64_t *F, const int64_t *L, int k, int64_t dL, int64_t dfx, int64_t n, uint64_t p); /* factor t times l/lc so its x-leading coefficient at y = 0 is L[t(dL+1)+deg]; prints 3 lines per factor */
 
 
 #ifdef __cplusplus
