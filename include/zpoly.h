@@ -116,6 +116,13 @@ ZPOLY_API int mulmod64s(const int64_t *A, const int64_t *B, const int64_t *M, in
 /* A bivariate dense array holds f(x, y) as rows of x-polynomials: a[j*(dx+1) + i] is the
  * coefficient of x^i*y^j; dx, dy are bounds (-1: the zero polynomial). */
 ZPOLY_API void polprintbivar64s(const int64_t *a, int dx, int dy, const char *xname, const char *yname); /* terms c*x^i*y^j+ from the top, then the constant, no line end; "0;\n" for bound -1 */
+ZPOLY_API int poladdbivar64s(const int64_t *A, const int64_t *B, int64_t *R, int dAx, int dAy, int dBx, int dBy, int dRx, int unused, uint64_t p); /* R = A + B row by row (stride dRx+1 >= both); other entries of R kept; returns 0 */
+ZPOLY_API void LagInterpSetup(int64_t *M, const int64_t *X, int n, int64_t *W, uint64_t p); /* matrix of the points X[0..n] (X[0] = 0; even n: X[2m] = p - X[2m-1]) into M, (n+1)^2 words; W: 2n+6, even n max(2n+6, (n+1)(n+2)/2+1) */
+ZPOLY_API void LagInterpEval(const int64_t *M, const int64_t *Y, int64_t *coef, int n, int64_t *T, uint64_t p, uint64_t *counter); /* coef[0..n] = interpolant of values Y; even n: T n/2+1 words, ++*counter */
+ZPOLY_API uint64_t DotProduct(const uint64_t *A, const uint64_t *B, int d, uint64_t p); /* sum A[i]*B[i], i = 0..d, mod p; exact for p < 2^50 and d < 2^28 */
+ZPOLY_API uint64_t DotProductP(const uint64_t *A, const uint64_t *B, int d, uint64_t p); /* the same for any p < 2^63 and any d */
+ZPOLY_API int polmulbivar64s(const int64_t *A, const int64_t *B, int64_t *R, int dAx, int dAy, int dBx, int dBy, int dRx, int dRy, uint64_t p, int64_t *W); /* R = A*B, bounds dRx >= dAx+dBx, dRy >= dAy+dBy, p > dRx+1; W: (dRy+1)(N+4)+(N+1)(N+3)+max(2N+6,(N+1)(N+2)/2+1), N = dRx rounded up to even; returns 0 */
+ZPOLY_API int polmulbivarN64s(int64_t *const *F, int64_t *R, const int *dx, const int *dy, int dRx, int dRy, int k, uint64_t p, int64_t *W); /* R = F[0]*...*F[k-1] (k >= 1; the factors are only read); W as polmulbivar64s with N+2+k for N+4; returns 0 */
 
 
 /* ---- Taylor shifts and factor kernels ----------------------------------------------- */

@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/poly_reference.hpp"
 #include "support/primes.hpp"
 #include "support/reference.hpp"
 
 namespace zpt {
-
-using Poly = std::vector<i64>;
 
 // a(x + alpha) by Horner's rule on polynomials: r = r*(x + alpha) + a_i from the top.
 inline Poly ref_taylor_shift(const Poly& a, i64 alpha, i64 p) {
@@ -56,21 +55,6 @@ inline std::vector<i64> ref_bivar_mul(const std::vector<i64>& A, int dAx, int dA
                                       p);
                 }
     return R;
-}
-
-// Schoolbook univariate product.
-inline Poly ref_mul(const Poly& a, const Poly& b, i64 p) {
-    if (a.empty() || b.empty()) return {};
-    Poly r(a.size() + b.size() - 1, 0);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (std::size_t j = 0; j < b.size(); ++j)
-            r[i + j] = ref_addmod(r[i + j], ref_mulmod(static_cast<u64>(a[i]), static_cast<u64>(b[j]), static_cast<u64>(p)), p);
-    return r;
-}
-
-inline Poly trimmed(Poly a) {
-    while (!a.empty() && a.back() == 0) a.pop_back();
-    return a;
 }
 
 // Monic gcd by Euclid with the % operator; the zero polynomial is the empty vector.

@@ -1,0 +1,165 @@
+// Bivariate products by evaluation in x and interpolation.
+//
+// With N = dRx rounded up to even, the factors are evaluated at the N+1 points 0, 1, p-1, 2, p-2,
+// ..., N/2, p-N/2; at each point the images (polynomials in y) are multiplied; then for each
+// power of y the N+1 values are interpolated back (the folded matrix of bivar/interpolation.hpp).
+//
+// A factor is evaluated at a pair of opposite points at once: with E and O the even and odd parts
+// of a row in x, f(m) = E(m) + O(m) and f(-m) = E(m) - O(m), so a pair costs the products of one
+// point. The powers of m lie in the values region (free until the interpolation); the images at
+// -m in the scratch region (free between the setup and the first interpolation) when they fit,
+// else the points are evaluated one at a time.
+//
+// Workspace, in this order (sizes in words; all intermediate arrays are carved from it):
+//   out      dRy+1        one interpolated column (N+1 words, running on into points)
+//   points   N+1          the point set
+//   matrix   (N+1)^2      interpolation matrix
+//   images   (N+1)(dRy+1) row t: the product of the images at x_t
+//   factors  k(dRy+1)     row f: factor f at the current point
+//   values   N+1          the values of one interpolation
+//   scratch  max(2N+6, (N+1)(N+2)/2 + 1)
+#pragma once
+
+#include "bivar/interpolation.hpp"
+#include "field/accumulators.hpp"
+#include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
+#include "field/residue.hpp"
+#include "poly/basics.hpp"
+#include "poly/multiply.hpp"
+
+namespace zp {
+
+inline i64 interpolation_degree(i64 dRx) { return dRx % 2 == 0 ? dRx : dRx + 1; }
+
+inline i64 setup_scratch(i64 N) {
+    const i64 a = 2 * N + 6, b = (N + 1) * (N + 2) / 2 + 1;
+    return a > b ? a : b;
+}
+
+// Words of workspace for k factor images.
+inline i64 bivar_workspace(i64 dRx, i64 dRy, i64 k) {
+    const i64 N = interpolation_degree(dRx);
+    return (dRy + 1) * (N + 2 + k) + (N + 1) * (N + 3) + setup_scratch(N);
+}
+
+namespace detail {
+
+struct EvenOdd {
+    u64 even, odd;
+};
+
+// The even- and odd-indexed parts of sum f[i]*pw[i], i = 0..d.
+inline EvenOdd even_odd_sums(const i64* f, const i64* pw, i64 d, const Modulus& M) {
+    const u64 p = M.p;
+    i64 i = 0;
+    if (unfolded_scheme(p)) {
+        UnfoldedAcc e{0}, o{0};
+        for (; i + 1 <= d; i += 2) {
+            e.add(static_cast<u64>(f[i]), static_cast<u64>(pw[i]));
+            o.add(static_cast<u64>(f[i + 1]), static_cast<u64>(pw[i + 1]));
+        }
+        if (i == d) e.add(static_cast<u64>(f[i]), static_cast<u64>(pw[i]));
+        return {e.reduce(p, M.R), o.reduce(p, M.R)};
+    }
+    FoldedAcc e{0}, o{0};
+    for (; i + 3 <= d; i += 4) {
+        e.add2(static_cast<u64>(f[i]), static_cast<u64>(pw[i]), static_cast<u64>(f[i + 2]), static_cast<u64>(pw[i + 2]));
+        o.add2(static_cast<u64>(f[i + 1]), static_cast<u64>(pw[i + 1]), static_cast<u64>(f[i + 3]), static_cast<u64>(pw[i + 3]));
+        e.fold(p);
+        o.fold(p);
+    }
+    // at most three terms left: two to the even part, one to the odd part
+    for (; i <= d; ++i) {
+        if (i % 2 == 0)
+            e.add(static_cast<u64>(f[i]), static_cast<u64>(pw[i]));
+        else
+            o.add(static_cast<u64>(f[i]), static_cast<u64>(pw[i]));
+    }
+    return {e.reduce(p, M.R), o.reduce(p, M.R)};
+}
+
+inline void powers(u64 m, i64 d, i64* pw, const Modulus& M) {
+    const u64 ms = shifted(m, M.R);
+    u64 w = 1 % M.p;
+    for (i64 i = 0; i <= d; ++i) {
+        pw[i] = static_cast<i64>(w);
+        w = mul_shifted(w, ms, M.R);
+    }
+}
+
+// Factor f (bounds dx, dy) at x = m into plus, and at x = -m into minus when minus is given.
+inline void evaluate(const i64* f, i64 dx, i64 dy, const i64* pw, i64* plus, i64* minus, const Modulus& M) {
+    const i64 ps = static_cast<i64>(M.p);
+    for (i64 j = 0; j <= dy; ++j) {
+        const EvenOdd s = even_odd_sums(f + j * (dx + 1), pw, dx, M);
+        plus[j] = add(static_cast<i64>(s.even), static_cast<i64>(s.odd), ps);
+        if (minus) minus[j] = sub(static_cast<i64>(s.even), static_cast<i64>(s.odd), ps);
+    }
+}
+
+// dst (cleared, dRy+1 words) = the product of the k image rows at stride dRy+1; a factor of
+// bound -1 in y is zero.
+inline void multiply_images(const i64* img, const int* dy, int k, i64* dst, i64 dRy, const Modulus& M) {
+    for (i64 j = 0; j <= dRy; ++j) dst[j] = 0;
+    for (int f = 0; f < k; ++f)
+        if (dy[f] < 0) return;
+    i64 d = dy[0];
+    poly_copy(img, d, dst);
+    for (int f = 1; f < k && d >= 0; ++f) d = poly_mul(dst, img + f * (dRy + 1), dst, d, dy[f], M);
+}
+
+}  // namespace detail
+
+// R (bounds dRx, dRy) = the product of the k factors F[f] with bounds dx[f], dy[f]. A factor with
+// dy[f] = -1 (or dx[f] = -1) is zero and makes R zero.
+inline void bivar_mul(const i64* const* F, const int* dx, const int* dy, int k, i64* R, int dRx, int dRy, i64* W,
+                      const Modulus& M) {
+    const i64 N = interpolation_degree(dRx), ry = static_cast<i64>(dRy) + 1, half = N / 2;
+    const u64 p = M.p;
+    i64* out = W;
+    i64* points = out + ry;
+    i64* matrix = points + (N + 1);
+    i64* images = matrix + (N + 1) * (N + 1);
+    i64* fimg = images + (N + 1) * ry;
+    i64* values = fimg + k * ry;
+    i64* scratch = values + (N + 1);
+
+    points[0] = 0;
+    for (i64 m = 1; m <= half; ++m) {
+        points[2 * m - 1] = m;
+        points[2 * m] = static_cast<i64>(p) - m;
+    }
+    lag_setup(matrix, points, static_cast<int>(N), scratch, M);
+
+    // The images at -m need k rows of scratch; otherwise -m is a point of its own.
+    const bool pairs = k * ry <= setup_scratch(N);
+    i64* fneg = scratch;
+    i64* pw = values;
+
+    // x_0 = 0: the column of x^0.
+    for (int f = 0; f < k; ++f)
+        for (i64 j = 0; j <= dy[f]; ++j) fimg[f * ry + j] = dx[f] < 0 ? 0 : F[f][j * (dx[f] + 1)];
+    detail::multiply_images(fimg, dy, k, images, dRy, M);
+    for (i64 m = 1; m <= half; ++m) {
+        for (int sign = 0; sign < (pairs ? 1 : 2); ++sign) {
+            const u64 x = sign == 0 ? static_cast<u64>(m) : p - static_cast<u64>(m);
+            for (int f = 0; f < k; ++f) {
+                detail::powers(x, dx[f], pw, M);
+                detail::evaluate(F[f], dx[f], dy[f], pw, fimg + f * ry, pairs ? fneg + f * ry : nullptr, M);
+            }
+            detail::multiply_images(fimg, dy, k, images + (2 * m - 1 + sign) * ry, dRy, M);
+        }
+        if (pairs) detail::multiply_images(fneg, dy, k, images + 2 * m * ry, dRy, M);
+    }
+
+    u64 counter = 0;
+    const i64 rx = static_cast<i64>(dRx) + 1;
+    for (i64 j = 0; j < ry; ++j) {
+        for (i64 t = 0; t <= N; ++t) values[t] = images[t * ry + j];
+        lag_eval(matrix, values, out, static_cast<int>(N), scratch, &counter, M);
+        poly_copy(out, dRx, R + j * rx);
+    }
+}
+
+}  // namespace zp
