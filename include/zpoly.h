@@ -136,6 +136,14 @@ ZPOLY_API void poladdFast(const int64_t *A, const int64_t *B, int64_t *R, int d,
 ZPOLY_API int64_t TaylorShift2(int64_t *A, int64_t d, uint64_t alpha, uint64_t p); /* a(x) -> a(x + alpha) in place; returns d */
 ZPOLY_API void addPol(int64_t *A, int d, uint64_t p); /* a(x) -> a(x + 1) in place, additions only */
 ZPOLY_API void ExpandF2(int64_t *F, int k, int64_t dx, int64_t dy, uint64_t alpha, uint64_t p); /* every factor of the block -> its expansion about alpha */
+/* The modulus record of changebase3: p and the words shift, inverse, d0 of recip1(p), by value. */
+typedef struct ModulusRecord {
+    uint64_t p;
+    uint64_t shift;
+    uint64_t inverse;
+    uint64_t d0;
+} ModulusRecord;
+ZPOLY_API void changebase3(int64_t *A, const int64_t *B, const int64_t *U, const int64_t *V, int64_t d, ModulusRecord S); /* A[k] = V[k] sum_{i>=k} U[i] A[i] B[i-k] (U[0] = V[0] = 1), d >= 0 */
 ZPOLY_API void scalefactors(int64_t *F, const int64_t *L, int k, int64_t dL, int64_t dfx, int64_t n, uint64_t p); /* factor t times l/lc so its x-leading coefficient at y = 0 is L[t(dL+1)+deg]; prints 3 lines per factor */
 
 
