@@ -38,7 +38,7 @@ inline void scale_by_powers(i64* a, i64 d, u64 m, const Reciprocal& R) {
 }
 
 // Below this degree the inverse of alpha costs more than the products it saves.
-inline constexpr i64 kScaledShiftMin = 24;
+inline constexpr i64 kScaledShiftMin = 12;
 
 // alpha in [0, p). Nothing changes for d <= 0 or alpha = 0.
 inline void taylor_shift(i64* a, i64 d, u64 alpha, const Reciprocal& R, i64 p) {

@@ -17,7 +17,7 @@ std::vector<i64> shifts_for(i64 p, Rng& rng) {
 }
 
 // Degrees on both sides of the switch to the scaled form, and long ones.
-const int kDegrees[] = {0, 1, 2, 3, 7, 22, 23, 24, 25, 40, 97};
+const int kDegrees[] = {0, 1, 2, 3, 7, 11, 12, 13, 25, 40, 97};
 
 TEST(TaylorShift2, MatchesHornerReference) {
     Rng rng;
