@@ -40,46 +40,41 @@ inline void lag_setup(i64* M, const i64* X, int n, i64* W, const Modulus& Md) {
         t[0] = neg(X[i], ps);
         poly_mul(W, t, W, i, 1, Md);
     }
-    // Row j: P / (x - x_j), the quotient of an exact division (in W' = W + n + 4).
+    // Row j: L_j = P / ((x - x_j) * prod_{k != j} (x_j - x_k)), the quotient of an exact
+    // division in W' = W + n + 4, scaled. The folded layout needs only L_0 and L_1, L_3, ...
     i64* Q = W + N + 4;
-    for (i64 j = 0; j <= N; ++j) {
+    auto basis = [&](i64 j) -> i64* {
         poly_copy(W, N + 1, Q);
         t[0] = neg(X[j], ps);
         poly_divrem(Q, t, N + 1, 1, Md);
-        poly_copy(Q + 1, N, M + j * stride);
-    }
-    // Row j divided by prod_{k != j} (x_j - x_k).
-    for (i64 j = 0; j <= N; ++j) {
         u64 d = 1 % p;
         for (i64 k = 0; k <= N; ++k)
             if (k != j) d = mulrec(d, static_cast<u64>(sub(X[j], X[k], ps)), Md.R);
         const u64 inv = shifted(static_cast<u64>(modinv(static_cast<i64>(d), ps)), Md.R);
-        i64* row = M + j * stride;
+        i64* L = Q + 1;
         for (i64 i = 0; i <= N; ++i)
-            if (row[i] != 0) row[i] = static_cast<i64>(mul_shifted(static_cast<u64>(row[i]), inv, Md.R));
-    }
-    if (N % 2 == 1) {
-        for (i64 r = 0; r <= N; ++r)
-            for (i64 s = r + 1; s <= N; ++s) {
-                const i64 v = M[r * stride + s];
-                M[r * stride + s] = M[s * stride + r];
-                M[s * stride + r] = v;
-            }
+            if (L[i] != 0) L[i] = static_cast<i64>(mul_shifted(static_cast<u64>(L[i]), inv, Md.R));
+        return L;
+    };
+    if (N % 2 == 1) {  // full layout: column j holds L_j
+        for (i64 j = 0; j <= N; ++j) {
+            const i64* L = basis(j);
+            for (i64 i = 0; i <= N; ++i) M[i * stride + j] = L[i];
+        }
         return;
     }
-    // Folded: the column of x_0, then one column per pair (the basis polynomial of x_{2c-1}).
+    // Folded: column 0 for x_0, column c >= 1 for the pair (x_{2c-1}, x_{2c}).
     const i64 b = N / 2;
-    W[0] = M[0];
-    for (i64 r = 0; r < b; ++r) {
-        i64* even = W + 1 + r * (b + 1);
-        i64* odd = W + 1 + b * (b + 1) + r * (b + 1);
-        for (i64 c = 0; c <= b; ++c) {
-            const i64* row = M + (c == 0 ? 0 : 2 * c - 1) * stride;
-            even[c] = row[2 * r + 2];
-            odd[c] = row[2 * r + 1];
+    i64* even = M + 1;
+    i64* odd = M + 1 + b * (b + 1);
+    for (i64 c = 0; c <= b; ++c) {
+        const i64* L = basis(c == 0 ? 0 : 2 * c - 1);
+        if (c == 0) M[0] = L[0];
+        for (i64 r = 0; r < b; ++r) {
+            even[r * (b + 1) + c] = L[2 * r + 2];
+            odd[r * (b + 1) + c] = L[2 * r + 1];
         }
     }
-    poly_copy(W, folded_size(N) - 1, M);
 }
 
 // coef = the interpolant of Y. Even n needs n/2 + 1 words of scratch T and counts the call.

@@ -109,6 +109,67 @@ inline void multiply_images(const i64* img, const int* dy, int k, i64* dst, i64 
     for (int f = 1; f < k && d >= 0; ++f) d = poly_mul(dst, img + f * (dRy + 1), dst, d, dy[f], M);
 }
 
+// Accumulators for Q dot products sharing one matrix row: the row entry is loaded once.
+template <int Q, bool kUnfolded>
+inline void rows_times_columns(const i64* Mrow, i64 rows, i64 len, const i64* T, i64* const* dst, i64 first, i64 step,
+                               i64 limit, const Modulus& M) {
+    const u64 p = M.p;
+    for (i64 r = 0; r < rows; ++r, Mrow += len) {
+        const i64 i = first + r * step;  // the coefficient this row gives
+        u128 acc[Q] = {};
+        i64 c = 0;
+        if constexpr (kUnfolded) {
+            for (; c < len; ++c) {
+                const u64 m = static_cast<u64>(Mrow[c]);
+                for (int q = 0; q < Q; ++q) acc[q] += static_cast<u128>(m) * static_cast<u64>(T[c * Q + q]);
+            }
+        } else {
+            for (; c + 2 <= len; c += 2) {
+                const u64 m0 = static_cast<u64>(Mrow[c]), m1 = static_cast<u64>(Mrow[c + 1]);
+                for (int q = 0; q < Q; ++q) {
+                    FoldedAcc a{acc[q]};
+                    a.add2(m0, static_cast<u64>(T[c * Q + q]), m1, static_cast<u64>(T[(c + 1) * Q + q]));
+                    a.fold(p);
+                    acc[q] = a.v;
+                }
+            }
+            if (c < len)
+                for (int q = 0; q < Q; ++q) acc[q] += static_cast<u128>(static_cast<u64>(Mrow[c])) * static_cast<u64>(T[c * Q + q]);
+        }
+        if (i > limit) continue;
+        for (int q = 0; q < Q; ++q) {
+            const u64 v = kUnfolded ? UnfoldedAcc{acc[q]}.reduce(p, M.R) : FoldedAcc{acc[q]}.reduce(p, M.R);
+            dst[q][i] = static_cast<i64>(v);
+        }
+    }
+}
+
+// Columns j0..j0+Q-1 of the images interpolated at once with the folded matrix of even N,
+// written straight into rows j0.. of R (coefficients 0..dRx). T: 2Q(N/2 + 1) words.
+template <int Q, bool kUnfolded>
+inline void interpolate_columns(const i64* matrix, const i64* images, i64 ry, i64 j0, i64 N, i64* R, i64 rx, i64* T,
+                                const Modulus& M) {
+    const i64 b = N / 2, ps = static_cast<i64>(M.p);
+    i64* plus = T;
+    i64* minus = T + Q * (b + 1);
+    for (int q = 0; q < Q; ++q) plus[q] = minus[q] = images[j0 + q];
+    for (i64 m = 1; m <= b; ++m) {
+        const i64* u = images + (2 * m - 1) * ry + j0;
+        const i64* w = images + 2 * m * ry + j0;
+        for (int q = 0; q < Q; ++q) {
+            plus[m * Q + q] = add(u[q], w[q], ps);
+            minus[m * Q + q] = sub(u[q], w[q], ps);
+        }
+    }
+    i64* dst[Q];
+    for (int q = 0; q < Q; ++q) {
+        dst[q] = R + (j0 + q) * rx;
+        dst[q][0] = static_cast<i64>(mulrec(static_cast<u64>(matrix[0]), static_cast<u64>(images[j0 + q]), M.R));
+    }
+    rows_times_columns<Q, kUnfolded>(matrix + 1, b, b + 1, plus, dst, 2, 2, rx - 1, M);
+    rows_times_columns<Q, kUnfolded>(matrix + 1 + b * (b + 1), b, b + 1, minus, dst, 1, 2, rx - 1, M);
+}
+
 }  // namespace detail
 
 // R (bounds dRx, dRy) = the product of the k factors F[f] with bounds dx[f], dy[f]. A factor with
@@ -153,9 +214,21 @@ inline void bivar_mul(const i64* const* F, const int* dx, const int* dy, int k, 
         if (pairs) detail::multiply_images(fneg, dy, k, images + 2 * m * ry, dRy, M);
     }
 
-    u64 counter = 0;
+    // Four columns at a time while their sums and differences fit the scratch region (each
+    // matrix row then serves four dot products), the rest one by one.
+    constexpr int kColumns = 4;
     const i64 rx = static_cast<i64>(dRx) + 1;
-    for (i64 j = 0; j < ry; ++j) {
+    i64 j = 0;
+    if (2 * kColumns * (half + 1) <= setup_scratch(N)) {
+        for (; j + kColumns <= ry; j += kColumns) {
+            if (unfolded_scheme(p))
+                detail::interpolate_columns<kColumns, true>(matrix, images, ry, j, N, R, rx, scratch, M);
+            else
+                detail::interpolate_columns<kColumns, false>(matrix, images, ry, j, N, R, rx, scratch, M);
+        }
+    }
+    u64 counter = 0;
+    for (; j < ry; ++j) {
         for (i64 t = 0; t <= N; ++t) values[t] = images[t * ry + j];
         lag_eval(matrix, values, out, static_cast<int>(N), scratch, &counter, M);
         poly_copy(out, dRx, R + j * rx);
