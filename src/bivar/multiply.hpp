@@ -8,7 +8,9 @@
 // of a row in x, f(m) = E(m) + O(m) and f(-m) = E(m) - O(m), so a pair costs the products of one
 // point. The powers of m lie in the values region (free until the interpolation); the images at
 // -m in the scratch region (free between the setup and the first interpolation) when they fit,
-// else the points are evaluated one at a time.
+// else the points are evaluated one at a time. The interpolation takes four powers of y per pass
+// over the folded matrix (each matrix entry serves four dot products; sums and differences of
+// the paired values in the scratch region), straight into R; the rest one at a time through out.
 //
 // Workspace, in this order (sizes in words; all intermediate arrays are carved from it):
 //   out      dRy+1        one interpolated column (N+1 words, running on into points)
