@@ -134,6 +134,13 @@ TEST(PolMulBivarN, MatchesRepeatedNaiveProducts) {
         }
 }
 
+TEST(PolMulBivarN, NoFactorsGiveOne) {
+    Guarded R(6, 9);
+    const int dx[1] = {0}, dy[1] = {0};
+    EXPECT_EQ(polmulbivarN64s(nullptr, R.data(), dx, dy, 2, 1, 0, 101, nullptr), 0);
+    EXPECT_EQ(R.values(), (std::vector<i64>{1, 0, 0, 0, 0, 0}));
+}
+
 // Many factors and a small N: the images at -m no longer fit the scratch region (11 rows against
 // max(2N+6, (N+1)(N+2)/2+1) = 10 words for N = 2), so the points are taken one at a time.
 TEST(PolMulBivarN, ManyFactorsOfDegreeZeroInY) {
