@@ -6,9 +6,10 @@
 //
 // A factor is evaluated at a pair of opposite points at once: with E and O the even and odd parts
 // of a row in x, f(m) = E(m) + O(m) and f(-m) = E(m) - O(m), so a pair costs the products of one
-// point. The powers of m lie in the values region (free until the interpolation); the images at
-// -m in the scratch region (free between the setup and the first interpolation) when they fit,
-// else the points are evaluated one at a time. The interpolation takes four powers of y per pass
+// point, and two pairs are taken per pass over a factor (each entry loaded once for both). The
+// powers of m lie in the values region (free until the interpolation), those of m+1 in out and
+// points; the images at -m, m+1, -(m+1) in the scratch region (free between the setup and the
+// first interpolation) when they fit, else one pair, or one point, at a time. The interpolation takes four powers of y per pass
 // over the folded matrix (each matrix entry serves four dot products; sums and differences of
 // the paired values in the scratch region), straight into R; the rest one at a time through out.
 //
@@ -51,34 +52,47 @@ struct EvenOdd {
     u64 even, odd;
 };
 
-// The even- and odd-indexed parts of sum f[i]*pw[i], i = 0..d.
-inline EvenOdd even_odd_sums(const i64* f, const i64* pw, i64 d, const Modulus& M) {
+// The even- and odd-indexed parts of sum f[i]*pw[q][i], i = 0..d, for Q points at once: each
+// entry of f is loaded once for the Q points.
+template <int Q>
+inline void even_odd_sums(const i64* f, const i64* const* pw, i64 d, EvenOdd* out, const Modulus& M) {
     const u64 p = M.p;
     i64 i = 0;
     if (unfolded_scheme(p)) {
-        UnfoldedAcc e{0}, o{0};
+        UnfoldedAcc e[Q] = {}, o[Q] = {};
         for (; i + 1 <= d; i += 2) {
-            e.add(static_cast<u64>(f[i]), static_cast<u64>(pw[i]));
-            o.add(static_cast<u64>(f[i + 1]), static_cast<u64>(pw[i + 1]));
+            const u64 f0 = static_cast<u64>(f[i]), f1 = static_cast<u64>(f[i + 1]);
+            for (int q = 0; q < Q; ++q) {
+                e[q].add(f0, static_cast<u64>(pw[q][i]));
+                o[q].add(f1, static_cast<u64>(pw[q][i + 1]));
+            }
         }
-        if (i == d) e.add(static_cast<u64>(f[i]), static_cast<u64>(pw[i]));
-        return {e.reduce(p, M.R), o.reduce(p, M.R)};
+        for (int q = 0; q < Q; ++q) {
+            if (i == d) e[q].add(static_cast<u64>(f[i]), static_cast<u64>(pw[q][i]));
+            out[q] = {e[q].reduce(p, M.R), o[q].reduce(p, M.R)};
+        }
+        return;
     }
-    FoldedAcc e{0}, o{0};
+    FoldedAcc e[Q] = {}, o[Q] = {};
     for (; i + 3 <= d; i += 4) {
-        e.add2(static_cast<u64>(f[i]), static_cast<u64>(pw[i]), static_cast<u64>(f[i + 2]), static_cast<u64>(pw[i + 2]));
-        o.add2(static_cast<u64>(f[i + 1]), static_cast<u64>(pw[i + 1]), static_cast<u64>(f[i + 3]), static_cast<u64>(pw[i + 3]));
-        e.fold(p);
-        o.fold(p);
+        for (int q = 0; q < Q; ++q) {
+            e[q].add2(static_cast<u64>(f[i]), static_cast<u64>(pw[q][i]), static_cast<u64>(f[i + 2]), static_cast<u64>(pw[q][i + 2]));
+            o[q].add2(static_cast<u64>(f[i + 1]), static_cast<u64>(pw[q][i + 1]), static_cast<u64>(f[i + 3]),
+                      static_cast<u64>(pw[q][i + 3]));
+            e[q].fold(p);
+            o[q].fold(p);
+        }
     }
     // at most three terms left: two to the even part, one to the odd part
-    for (; i <= d; ++i) {
-        if (i % 2 == 0)
-            e.add(static_cast<u64>(f[i]), static_cast<u64>(pw[i]));
-        else
-            o.add(static_cast<u64>(f[i]), static_cast<u64>(pw[i]));
+    for (int q = 0; q < Q; ++q) {
+        for (i64 r = i; r <= d; ++r) {
+            if (r % 2 == 0)
+                e[q].add(static_cast<u64>(f[r]), static_cast<u64>(pw[q][r]));
+            else
+                o[q].add(static_cast<u64>(f[r]), static_cast<u64>(pw[q][r]));
+        }
+        out[q] = {e[q].reduce(p, M.R), o[q].reduce(p, M.R)};
     }
-    return {e.reduce(p, M.R), o.reduce(p, M.R)};
 }
 
 inline void powers(u64 m, i64 d, i64* pw, const Modulus& M) {
@@ -90,13 +104,19 @@ inline void powers(u64 m, i64 d, i64* pw, const Modulus& M) {
     }
 }
 
-// Factor f (bounds dx, dy) at x = m into plus, and at x = -m into minus when minus is given.
-inline void evaluate(const i64* f, i64 dx, i64 dy, const i64* pw, i64* plus, i64* minus, const Modulus& M) {
+// Factor f (bounds dx, dy) at x = m_q into plus[q], and at x = -m_q into minus[q] when minus is
+// given, for Q points with powers pw[q].
+template <int Q>
+inline void evaluate(const i64* f, i64 dx, i64 dy, const i64* const* pw, i64* const* plus, i64* const* minus,
+                     const Modulus& M) {
     const i64 ps = static_cast<i64>(M.p);
+    EvenOdd s[Q];
     for (i64 j = 0; j <= dy; ++j) {
-        const EvenOdd s = even_odd_sums(f + j * (dx + 1), pw, dx, M);
-        plus[j] = add(static_cast<i64>(s.even), static_cast<i64>(s.odd), ps);
-        if (minus) minus[j] = sub(static_cast<i64>(s.even), static_cast<i64>(s.odd), ps);
+        even_odd_sums<Q>(f + j * (dx + 1), pw, dx, s, M);
+        for (int q = 0; q < Q; ++q) {
+            plus[q][j] = add(static_cast<i64>(s[q].even), static_cast<i64>(s[q].odd), ps);
+            if (minus) minus[q][j] = sub(static_cast<i64>(s[q].even), static_cast<i64>(s[q].odd), ps);
+        }
     }
 }
 
@@ -195,8 +215,11 @@ inline void bivar_mul(const i64* const* F, const int* dx, const int* dy, int k, 
     }
     lag_setup(matrix, points, static_cast<int>(N), scratch, M);
 
-    // The images at -m need k rows of scratch; otherwise -m is a point of its own.
+    // The images at -m need k rows of scratch; otherwise -m is a point of its own. Two pairs are
+    // taken per pass over the factors when their images (4k rows) fit the scratch region; the
+    // second vector of powers then lies in out and points (N+1 words, both free here).
     const bool pairs = k * ry <= setup_scratch(N);
+    const bool two_pairs = 4 * k * ry <= setup_scratch(N) + k * ry;  // fimg holds one set
     i64* fneg = scratch;
     i64* pw = values;
 
@@ -204,12 +227,30 @@ inline void bivar_mul(const i64* const* F, const int* dx, const int* dy, int k, 
     for (int f = 0; f < k; ++f)
         for (i64 j = 0; j <= dy[f]; ++j) fimg[f * ry + j] = dx[f] < 0 ? 0 : F[f][j * (dx[f] + 1)];
     detail::multiply_images(fimg, dy, k, images, dRy, M);
-    for (i64 m = 1; m <= half; ++m) {
+    i64 m = 1;
+    if (two_pairs) {
+        i64* img[4] = {fimg, scratch, scratch + k * ry, scratch + 2 * k * ry};  // at m, -m, m+1, -(m+1)
+        for (; m + 1 <= half; m += 2) {
+            const i64* pws[2] = {pw, out};
+            detail::powers(static_cast<u64>(m), N, pw, M);
+            detail::powers(static_cast<u64>(m + 1), N, out, M);
+            for (int f = 0; f < k; ++f) {
+                i64* plus[2] = {img[0] + f * ry, img[2] + f * ry};
+                i64* minus[2] = {img[1] + f * ry, img[3] + f * ry};
+                detail::evaluate<2>(F[f], dx[f], dy[f], pws, plus, minus, M);
+            }
+            for (int q = 0; q < 4; ++q) detail::multiply_images(img[q], dy, k, images + (2 * m - 1 + q) * ry, dRy, M);
+        }
+    }
+    for (; m <= half; ++m) {
         for (int sign = 0; sign < (pairs ? 1 : 2); ++sign) {
             const u64 x = sign == 0 ? static_cast<u64>(m) : p - static_cast<u64>(m);
+            const i64* pws[1] = {pw};
+            detail::powers(x, N, pw, M);
             for (int f = 0; f < k; ++f) {
-                detail::powers(x, dx[f], pw, M);
-                detail::evaluate(F[f], dx[f], dy[f], pw, fimg + f * ry, pairs ? fneg + f * ry : nullptr, M);
+                i64* plus[1] = {fimg + f * ry};
+                i64* minus[1] = {fneg + f * ry};
+                detail::evaluate<1>(F[f], dx[f], dy[f], pws, plus, pairs ? minus : nullptr, M);
             }
             detail::multiply_images(fimg, dy, k, images + (2 * m - 1 + sign) * ry, dRy, M);
         }

@@ -175,6 +175,9 @@ TEST(ExpandF2, EachFactorAsAltDiv2GivesIt) {
                 altDiv2(f.data(), s.dx, s.dy, static_cast<u64>(alpha), w.data(), static_cast<u64>(p));
                 EXPECT_EQ(b.get(t), f) << t;
                 EXPECT_EQ(f, ref_expand_y(c.get(t), s.dx, s.dy, alpha, p));
+                std::vector<i64> back = b.get(t);
+                ExpandOutBivar(back.data(), s.dx, s.dy, static_cast<u64>(alpha), static_cast<u64>(p));
+                EXPECT_EQ(back, c.get(t)) << t;
             }
             for (int r = 0; r <= s.dy; ++r) EXPECT_EQ(b.factor(1)[r * (s.dx + 1)], 0);
             expect_second_halves_untouched(b);
