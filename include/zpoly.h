@@ -154,6 +154,7 @@ typedef struct ModulusRecord {
     uint64_t d0;
 } ModulusRecord;
 ZPOLY_API void changebase3(int64_t *A, const int64_t *B, const int64_t *U, const int64_t *V, int64_t d, ModulusRecord S); /* A[k] = V[k] sum_{i>=k} U[i] A[i] B[i-k] (U[0] = V[0] = 1), d >= 0 */
+ZPOLY_API int Content(const int64_t *A, int64_t *G, int nx, int dx, int dy, uint64_t p, int64_t *T); /* G[0..dy] = gcd in Z_p[y] of columns 0..nx (x-content; monic from two non-zero columns on), zeros above; T: dy+1 words; -1 if all zero */
 ZPOLY_API void scalefactors(int64_t *F, const int64_t *L, int k, int64_t dL, int64_t dfx, int64_t n, uint64_t p); /* factor t times l/lc so its x-leading coefficient at y = 0 is L[t(dL+1)+deg]; prints 3 lines per factor */
 
 

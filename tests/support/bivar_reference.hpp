@@ -1,4 +1,5 @@
-// Slow, obvious references for bivariate arrays and Taylor shifts (schoolbook, __int128 and %).
+// Slow, obvious references for bivariate arrays and Taylor shifts (schoolbook, __int128 and %),
+// on top of the univariate ones of support/poly_reference.hpp.
 #pragma once
 
 #include <cstdint>
@@ -55,30 +56,6 @@ inline std::vector<i64> ref_bivar_mul(const std::vector<i64>& A, int dAx, int dA
                                       p);
                 }
     return R;
-}
-
-// Monic gcd by Euclid with the % operator; the zero polynomial is the empty vector.
-inline Poly ref_gcd(Poly a, Poly b, i64 p) {
-    a = trimmed(a);
-    b = trimmed(b);
-    const u64 P = static_cast<u64>(p);
-    while (!b.empty()) {
-        const i64 inv = ref_powmod(b.back(), p - 2, p);
-        while (a.size() >= b.size()) {
-            const i64 q = ref_mulmod(static_cast<u64>(a.back()), static_cast<u64>(inv), P);
-            const std::size_t s = a.size() - b.size();
-            for (std::size_t i = 0; i < b.size(); ++i)
-                a[s + i] = ref_submod(a[s + i], ref_mulmod(static_cast<u64>(q), static_cast<u64>(b[i]), P), p);
-            a = trimmed(a);
-            if (a.empty()) break;
-        }
-        std::swap(a, b);
-    }
-    if (!a.empty()) {
-        const i64 inv = ref_powmod(a.back(), p - 2, p);
-        for (i64& c : a) c = ref_mulmod(static_cast<u64>(c), static_cast<u64>(inv), P);
-    }
-    return a;
 }
 
 }  // namespace zpt
