@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -219,18 +218,44 @@ TEST(Roots, GeneratorUntouchedWhenNothingToSplit) {
     EXPECT_NE(r.out.find("#42 43\n"), std::string::npos) << r.out;
 }
 
-const char* kTime = "[ 0-9]{9}[0-9]";  // %10lu
+// Expected lines with '@' where a time of the format %10lu stands: ten characters, blanks then
+// at least one digit.
+constexpr char kTime[] = "@";
 
-std::string line_deg(int d) { return "roots: deg\\(f\\)=" + std::to_string(d) + "\n"; }
-std::string line_powmod(int b) {
-    return "Roots: powmod: x\\^\\(p-1\\) mod f = x\\^" + std::to_string(b) + " \\+ \\.\\.\\. time = " + kTime + " ms\n";
+bool matches_shape(const std::string& out, const std::string& shape) {
+    std::size_t i = 0;
+    for (char c : shape) {
+        if (c != '@') {
+            if (i >= out.size() || out[i] != c) return false;
+            ++i;
+            continue;
+        }
+        if (i + 10 > out.size()) return false;
+        const std::string field = out.substr(i, 10);
+        const std::size_t digits = field.find_first_not_of(' ');
+        if (digits == std::string::npos || field.find_first_not_of("0123456789", digits) != std::string::npos) return false;
+        i += 10;
+    }
+    return i == out.size();
 }
-std::string line_count(int d, int g) { return "Roots: def\\(f\\)=" + std::to_string(d) + "  #roots=" + std::to_string(g) + "\n"; }
+
+std::string line_deg(int d) { return "roots: deg(f)=" + std::to_string(d) + "\n"; }
+std::string line_powmod(int b) { return "Roots: powmod: x^(p-1) mod f = x^" + std::to_string(b) + " + ... time = " + kTime + " ms\n"; }
+std::string line_count(int d, int g) { return "Roots: def(f)=" + std::to_string(d) + "  #roots=" + std::to_string(g) + "\n"; }
 std::string line_split() { return std::string("Roots: split time=") + kTime + " ms\n"; }
 
-void expect_lines(const Poly& f, i64 p, const std::string& pattern) {
+void expect_lines(const Poly& f, i64 p, const std::string& shape) {
     const std::string out = find_roots_quietly(f, p).second;
-    EXPECT_TRUE(std::regex_match(out, std::regex(pattern))) << out;
+    EXPECT_TRUE(matches_shape(out, shape)) << out;
+}
+
+TEST(Roots, TimeFieldShape) {
+    EXPECT_TRUE(matches_shape("t=         0 ms", "t=@ ms"));
+    EXPECT_TRUE(matches_shape("t=1234567890 ms", "t=@ ms"));
+    EXPECT_FALSE(matches_shape("t=        0 ms", "t=@ ms"));   // nine wide
+    EXPECT_FALSE(matches_shape("t=          ms", "t=@ ms"));   // no digit
+    EXPECT_FALSE(matches_shape("t=    12 3 ms", "t=@ ms"));
+    EXPECT_FALSE(matches_shape("t=         0 ms\n", "t=@ ms"));  // trailing text
 }
 
 TEST(Roots, PrintedLines) {
