@@ -131,7 +131,7 @@ ZPOLY_API void LagInterpSetup(int64_t *M, const int64_t *X, int n, int64_t *W, u
 ZPOLY_API void LagInterpEval(const int64_t *M, const int64_t *Y, int64_t *coef, int n, int64_t *T, uint64_t p, uint64_t *counter); /* coef[0..n] = interpolant of values Y; even n: T n/2+1 words, ++*counter */
 ZPOLY_API uint64_t DotProduct(const uint64_t *A, const uint64_t *B, int d, uint64_t p); /* sum A[i]*B[i], i = 0..d, mod p; exact for p < 2^50 and d < 2^28 */
 ZPOLY_API uint64_t DotProductP(const uint64_t *A, const uint64_t *B, int d, uint64_t p); /* the same for any p < 2^63 and any d */
-ZPOLY_API int polmulbivar64s(const int64_t *A, const int64_t *B, int64_t *R, int dAx, int dAy, int dBx, int dBy, int dRx, int dRy, uint64_t p, int64_t *W); /* R = A*B, bounds dRx >= dAx+dBx, dRy >= dAy+dBy, p > dRx+1; W: (dRy+1)(N+4)+(N+1)(N+3)+max(2N+6,(N+1)(N+2)/2+1), N = dRx rounded up to even; returns 0 */
+ZPOLY_API int polmulbivar64s(const int64_t *A, const int64_t *B, int64_t *R, int dAx, int dAy, int dBx, int dBy, int dRx, int dRy, uint64_t p, int64_t *W); /* R = A*B, bounds dRx >= dAx+dBx, dRy >= dAy+dBy, p > N; W: (dRy+1)(N+4)+(N+1)(N+3)+max(2N+6,(N+1)(N+2)/2+1), N = dRx rounded up to even; returns 0 */
 ZPOLY_API int polmulbivarN64s(int64_t *const *F, int64_t *R, const int *dx, const int *dy, int dRx, int dRy, int k, uint64_t p, int64_t *W); /* R = F[0]*...*F[k-1] (k >= 1; the factors are only read); W as polmulbivar64s with N+2+k for N+4; returns 0 */
 
 
