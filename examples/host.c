@@ -37,6 +37,10 @@ typedef int (*polmul64s_fn)(const int64_t *, const int64_t *, int64_t *, int, in
 typedef int (*poldiv64s_fn)(int64_t *, const int64_t *, int, int, uint64_t);
 typedef int (*poladd64s_fn)(const int64_t *, const int64_t *, int64_t *, int, int, uint64_t);
 typedef void (*polprint64s_fn)(const int64_t *, int);
+typedef int (*polmulbivar64s_fn)(const int64_t *, const int64_t *, int64_t *, int, int, int, int, int, int, uint64_t, int64_t *);
+typedef void (*polprintbivar64s_fn)(const int64_t *, int, int, const char *, const char *);
+typedef int64_t (*altDiv2_fn)(int64_t *, int, int, uint64_t, int64_t *, uint64_t);
+typedef void (*ExpandOutBivar_fn)(int64_t *, int, int, uint64_t, uint64_t);
 typedef void (*polLambda64s_fn)(const int64_t *, int, int64_t *, int64_t *, uint64_t);
 typedef int (*polroots64s_fn)(int64_t *, int, int64_t *, int64_t *, uint64_t);
 
@@ -63,6 +67,9 @@ int main(int argc, char **argv) {
     const int64_t fa[4] = {1, 2, 0, 3}, fb[3] = {5, 0, 1}, fr[2] = {7, 4};
     int64_t prod[6], num[6], orig[6];
     int dprod, dnum, drem;
+    /* (1 + 2x)(3 + y + x*y): bounds (1, 0) and (1, 1), product bounds (2, 1) */
+    const int64_t ba[2] = {1, 2}, bb[4] = {3, 0, 1, 1}, bwant[6] = {3, 6, 0, 1, 3, 2};
+    int64_t bprod[6], bkeep[6], bwork[128];
     uint64_t *seedp, *multp;
     Reciprocal R;
     int i;
@@ -91,6 +98,10 @@ int main(int argc, char **argv) {
         LOAD(poldiv64s);
         LOAD(poladd64s);
         LOAD(polprint64s);
+        LOAD(polmulbivar64s);
+        LOAD(polprintbivar64s);
+        LOAD(altDiv2);
+        LOAD(ExpandOutBivar);
         seedp = (uint64_t *)need("seed");
         multp = (uint64_t *)need("mult");
 
@@ -126,6 +137,21 @@ int main(int argc, char **argv) {
         dprod = poladd64s_(prod, num, prod, dprod, drem, (uint64_t)p);
         expect(dprod == 5, "degree of q*b + r");
         for (i = 0; i < 6; ++i) expect(prod[i] == orig[i], "q*b + r = a");
+
+        /* workspace (dRy+1)(N+4) + (N+1)(N+3) + max(2N+6, (N+1)(N+2)/2+1) = 12 + 15 + 10 for N = 2 */
+        polmulbivar64s_(ba, bb, bprod, 1, 0, 1, 1, 2, 1, (uint64_t)p, bwork);
+        printf("(1 + 2x)(3 + y + xy) = ");
+        polprintbivar64s_(bprod, 2, 1, "x", "y");
+        printf("\n");
+        for (i = 0; i < 6; ++i) expect(bprod[i] == bwant[i], "bivariate product");
+        for (i = 0; i < 6; ++i) bkeep[i] = bprod[i];
+        altDiv2_(bprod, 2, 1, 5, bwork, (uint64_t)p); /* rows: coefficients of (y - 5)^0, (y - 5)^1 */
+        printf("about y = 5: ");
+        polprintbivar64s_(bprod, 2, 1, "x", "(y-5)");
+        printf("\n");
+        expect(bprod[0] == 3 + 5 && bprod[1] == 6 + 3 * 5 && bprod[2] == 2 * 5, "expansion about y = 5");
+        ExpandOutBivar_(bprod, 2, 1, 5, (uint64_t)p);
+        for (i = 0; i < 6; ++i) expect(bprod[i] == bkeep[i], "expansion undone");
 
         *seedp = 1;
         *multp = 6364136223846793003ull;

@@ -163,9 +163,39 @@ ZPOLY_API void polLambda64s(const int64_t *r, int k, int64_t *L, int64_t *W, uin
 
 
 /* ---- Bivariate arrays, interpolation, bivariate products ---------------------------- */
+/* A bivariate dense array holds f(x, y) as rows of x-polynomials: a[j*(dx+1) + i] is the
+ * coefficient of x^i*y^j; dx, dy are bounds (-1: the zero polynomial). */
+ZPOLY_API void polprintbivar64s(const int64_t *a, int dx, int dy, const char *xname, const char *yname); /* terms c*x^i*y^j+ from the top, then the constant, no line end; "0;\n" for bound -1 */
+ZPOLY_API int poladdbivar64s(const int64_t *A, const int64_t *B, int64_t *R, int dAx, int dAy, int dBx, int dBy, int dRx, int unused, uint64_t p); /* R = A + B row by row (stride dRx+1 >= both); other entries of R kept; returns 0 */
+ZPOLY_API void LagInterpSetup(int64_t *M, const int64_t *X, int n, int64_t *W, uint64_t p); /* matrix of the points X[0..n] (X[0] = 0; even n: X[2m] = p - X[2m-1]) into M, (n+1)^2 words; W: 2n+6, even n max(2n+6, (n+1)(n+2)/2+1) */
+ZPOLY_API void LagInterpEval(const int64_t *M, const int64_t *Y, int64_t *coef, int n, int64_t *T, uint64_t p, uint64_t *counter); /* coef[0..n] = interpolant of values Y; even n: T n/2+1 words, ++*counter */
+ZPOLY_API uint64_t DotProduct(const uint64_t *A, const uint64_t *B, int d, uint64_t p); /* sum A[i]*B[i], i = 0..d, mod p; exact for p < 2^50 and d < 2^28 */
+ZPOLY_API uint64_t DotProductP(const uint64_t *A, const uint64_t *B, int d, uint64_t p); /* the same for any p < 2^63 and any d */
+ZPOLY_API int polmulbivar64s(const int64_t *A, const int64_t *B, int64_t *R, int dAx, int dAy, int dBx, int dBy, int dRx, int dRy, uint64_t p, int64_t *W); /* R = A*B, bounds dRx >= dAx+dBx, dRy >= dAy+dBy, p > N; W: (dRy+1)(N+4)+(N+1)(N+3)+max(2N+6,(N+1)(N+2)/2+1), N = dRx rounded up to even; returns 0 */
+ZPOLY_API int polmulbivarN64s(int64_t *const *F, int64_t *R, const int *dx, const int *dy, int dRx, int dRy, int k, uint64_t p, int64_t *W); /* R = F[0]*...*F[k-1] (k >= 1; the factors are only read); W as polmulbivar64s with N+2+k for N+4; returns 0 */
 
 
 /* ---- Taylor shifts and factor kernels ----------------------------------------------- */
+/* The expansion about alpha of f(x, y) is the array whose row i is the coefficient of
+ * (y - alpha)^i. A factor block holds k arrays of common bounds (dx, dy), factor t at word
+ * 2t(dx+1)(dy+1); the second half of every slot is never read or written. */
+ZPOLY_API void ExpandOutBivar(int64_t *A, int dx, int dy, uint64_t alpha, uint64_t p); /* expansion about alpha -> ordinary form, in place */
+ZPOLY_API int ComparePolyFactorsBivar(const int64_t *A, const int64_t *F, int dx, int dy, int k, uint64_t alpha, uint64_t p); /* 0 if A equals the product of the k expanded factors of F, else 1; changes nothing */
+ZPOLY_API int64_t altDiv2(int64_t *A, int dx, int dy, uint64_t alpha, int64_t *W, uint64_t p); /* A -> its expansion about alpha, additions only; W: 32(dy+1) words; returns clock() */
+ZPOLY_API void poladdFast(const int64_t *A, const int64_t *B, int64_t *R, int d, uint64_t p); /* R[i] = A[i] + B[i], i = 0..d; R may be A or B */
+ZPOLY_API int64_t TaylorShift2(int64_t *A, int64_t d, uint64_t alpha, uint64_t p); /* a(x) -> a(x + alpha) in place; returns d */
+ZPOLY_API void addPol(int64_t *A, int d, uint64_t p); /* a(x) -> a(x + 1) in place, additions only */
+ZPOLY_API void ExpandF2(int64_t *F, int k, int64_t dx, int64_t dy, uint64_t alpha, uint64_t p); /* every factor of the block -> its expansion about alpha */
+/* The modulus record of changebase3: p and the words shift, inverse, d0 of recip1(p), by value. */
+typedef struct ModulusRecord {
+    uint64_t p;
+    uint64_t shift;
+    uint64_t inverse;
+    uint64_t d0;
+} ModulusRecord;
+ZPOLY_API void changebase3(int64_t *A, const int64_t *B, const int64_t *U, const int64_t *V, int64_t d, ModulusRecord S); /* A[k] = V[k] sum_{i>=k} U[i] A[i] B[i-k] (U[0] = V[0] = 1), d >= 0 */
+ZPOLY_API int Content(const int64_t *A, int64_t *G, int nx, int dx, int dy, uint64_t p, int64_t *T); /* G[0..dy] = gcd in Z_p[y] of columns 0..nx (x-content; monic from two non-zero columns on), zeros above; T: dy+1 words; -1 if all zero */
+ZPOLY_API void scalefactors(int64_t *F, const int64_t *L, int k, int64_t dL, int64_t dfx, int64_t n, uint64_t p); /* factor t times l/lc so its x-leading coefficient at y = 0 is L[t(dL+1)+deg]; prints 3 lines per factor */
 
 
 #ifdef __cplusplus

@@ -1,0 +1,109 @@
+// Bivariate products for square bounds d = 8..256 in both variables (result bounds 2d x 2d), at
+// the largest prime below 2^50 (unfolded dot products) and 2^63 - 25 (folded): polmulbivar64s
+// against the naive four-fold loop (delayed reduction per output entry is not available to it:
+// one reduced product per term) and, where FLINT is installed, against nmod_poly_mul on the
+// Kronecker substitution y = x^(2d+1) of the same inputs (packing and unpacking included).
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "bivar/multiply.hpp"
+#include "field/reciprocal.hpp"
+#include "zpoly.h"
+
+#ifdef ZPOLY_BENCH_FLINT
+#include <flint/nmod_poly.h>
+#endif
+
+namespace {
+
+constexpr std::int64_t kPrimes[] = {1125899906842597, 9223372036854775783};
+
+struct Inputs {
+    int d;
+    std::uint64_t p;
+    std::vector<std::int64_t> A, B, R, W;
+    Inputs(int d_, std::uint64_t p_) : d(d_), p(p_) {
+        std::mt19937_64 g(7);
+        const std::size_t n = static_cast<std::size_t>((d + 1) * (d + 1));
+        A.resize(n);
+        B.resize(n);
+        for (auto& x : A) x = static_cast<std::int64_t>(g() % p);
+        for (auto& x : B) x = static_cast<std::int64_t>(g() % p);
+        R.resize(static_cast<std::size_t>((2 * d + 1) * (2 * d + 1)));
+        W.resize(static_cast<std::size_t>(zp::bivar_workspace(2 * d, 2 * d, 2)));
+    }
+};
+
+void terms(benchmark::State& st, int d) {
+    // the naive count of term products, (d+1)^4, as a common unit
+    const double t = static_cast<double>(d + 1) * (d + 1) * (d + 1) * (d + 1);
+    st.counters["ns/term"] = benchmark::Counter(t, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_polmulbivar64s(benchmark::State& st) {
+    Inputs in(static_cast<int>(st.range(0)), static_cast<std::uint64_t>(kPrimes[st.range(1)]));
+    const int d = in.d;
+    for (auto _ : st) {
+        polmulbivar64s(in.A.data(), in.B.data(), in.R.data(), d, d, d, d, 2 * d, 2 * d, in.p, in.W.data());
+        benchmark::DoNotOptimize(in.R.data());
+    }
+    terms(st, d);
+}
+
+void BM_naive(benchmark::State& st) {
+    Inputs in(static_cast<int>(st.range(0)), static_cast<std::uint64_t>(kPrimes[st.range(1)]));
+    const int d = in.d, s = 2 * d + 1;
+    const Reciprocal Rp = recip1(in.p);
+    const std::int64_t p = static_cast<std::int64_t>(in.p);
+    for (auto _ : st) {
+        std::fill(in.R.begin(), in.R.end(), 0);
+        for (int ja = 0; ja <= d; ++ja)
+            for (int ia = 0; ia <= d; ++ia) {
+                const std::uint64_t as = zp::shifted(static_cast<std::uint64_t>(in.A[static_cast<std::size_t>(ja * (d + 1) + ia)]), Rp);
+                for (int jb = 0; jb <= d; ++jb) {
+                    const std::int64_t* b = in.B.data() + jb * (d + 1);
+                    std::int64_t* r = in.R.data() + (ja + jb) * s + ia;
+                    for (int ib = 0; ib <= d; ++ib)
+                        r[ib] = zp::add(r[ib], static_cast<std::int64_t>(zp::mul_shifted(static_cast<std::uint64_t>(b[ib]), as, Rp)), p);
+                }
+            }
+        benchmark::DoNotOptimize(in.R.data());
+    }
+    terms(st, d);
+}
+
+#ifdef ZPOLY_BENCH_FLINT
+void BM_flint_kronecker(benchmark::State& st) {
+    Inputs in(static_cast<int>(st.range(0)), static_cast<std::uint64_t>(kPrimes[st.range(1)]));
+    const int d = in.d, s = 2 * d + 1;
+    nmod_poly_t a, b, r;
+    nmod_poly_init(a, in.p);
+    nmod_poly_init(b, in.p);
+    nmod_poly_init(r, in.p);
+    for (auto _ : st) {
+        nmod_poly_zero(a);
+        nmod_poly_zero(b);
+        for (int j = 0; j <= d; ++j)
+            for (int i = 0; i <= d; ++i) {
+                nmod_poly_set_coeff_ui(a, j * s + i, static_cast<ulong>(in.A[static_cast<std::size_t>(j * (d + 1) + i)]));
+                nmod_poly_set_coeff_ui(b, j * s + i, static_cast<ulong>(in.B[static_cast<std::size_t>(j * (d + 1) + i)]));
+            }
+        nmod_poly_mul(r, a, b);
+        for (int j = 0; j < s; ++j)
+            for (int i = 0; i < s; ++i) in.R[static_cast<std::size_t>(j * s + i)] = static_cast<std::int64_t>(nmod_poly_get_coeff_ui(r, j * s + i));
+        benchmark::DoNotOptimize(in.R.data());
+    }
+    nmod_poly_clear(a);
+    nmod_poly_clear(b);
+    nmod_poly_clear(r);
+    terms(st, d);
+}
+BENCHMARK(BM_flint_kronecker)->ArgsProduct({{8, 16, 32, 64, 128, 256}, {0, 1}})->ArgNames({"d", "prime"})->Unit(benchmark::kMicrosecond);
+#endif
+
+}  // namespace
+
+BENCHMARK(BM_polmulbivar64s)->ArgsProduct({{8, 16, 32, 64, 128, 256}, {0, 1}})->ArgNames({"d", "prime"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_naive)->ArgsProduct({{8, 16, 32, 64, 128}, {0, 1}})->ArgNames({"d", "prime"})->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,281 @@
+// Bivariate products by evaluation in x and interpolation.
+//
+// With N = dRx rounded up to even, the factors are evaluated at the N+1 points 0, 1, p-1, 2, p-2,
+// ..., N/2, p-N/2; at each point the images (polynomials in y) are multiplied; then for each
+// power of y the N+1 values are interpolated back (the folded matrix of bivar/interpolation.hpp).
+//
+// A factor is evaluated at a pair of opposite points at once: with E and O the even and odd parts
+// of a row in x, f(m) = E(m) + O(m) and f(-m) = E(m) - O(m), so a pair costs the products of one
+// point, and two pairs are taken per pass over a factor (each entry loaded once for both). The
+// powers of m lie in the values region (free until the interpolation), those of m+1 in out and
+// points; the images at -m, m+1, -(m+1) in the scratch region (free between the setup and the
+// first interpolation) when they fit, else one pair, or one point, at a time. The interpolation takes four powers of y per pass
+// over the folded matrix (each matrix entry serves four dot products; sums and differences of
+// the paired values in the scratch region), straight into R; the rest one at a time through out.
+//
+// Workspace, in this order (sizes in words; all intermediate arrays are carved from it):
+//   out      dRy+1        one interpolated column (N+1 words, running on into points)
+//   points   N+1          the point set
+//   matrix   (N+1)^2      interpolation matrix
+//   images   (N+1)(dRy+1) row t: the product of the images at x_t
+//   factors  k(dRy+1)     row f: factor f at the current point
+//   values   N+1          the values of one interpolation
+//   scratch  max(2N+6, (N+1)(N+2)/2 + 1)
+#pragma once
+
+#include "bivar/interpolation.hpp"
+#include "field/accumulators.hpp"
+#include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
+#include "field/residue.hpp"
+#include "poly/basics.hpp"
+#include "poly/multiply.hpp"
+
+namespace zp {
+
+inline i64 interpolation_degree(i64 dRx) { return dRx % 2 == 0 ? dRx : dRx + 1; }
+
+inline i64 setup_scratch(i64 N) {
+    const i64 a = 2 * N + 6, b = (N + 1) * (N + 2) / 2 + 1;
+    return a > b ? a : b;
+}
+
+// Words of workspace for k factor images.
+inline i64 bivar_workspace(i64 dRx, i64 dRy, i64 k) {
+    const i64 N = interpolation_degree(dRx);
+    return (dRy + 1) * (N + 2 + k) + (N + 1) * (N + 3) + setup_scratch(N);
+}
+
+namespace detail {
+
+struct EvenOdd {
+    u64 even, odd;
+};
+
+// The even- and odd-indexed parts of sum f[i]*pw[q][i], i = 0..d, for Q points at once: each
+// entry of f is loaded once for the Q points.
+template <int Q>
+inline void even_odd_sums(const i64* f, const i64* const* pw, i64 d, EvenOdd* out, const Modulus& M) {
+    const u64 p = M.p;
+    i64 i = 0;
+    if (unfolded_scheme(p)) {
+        UnfoldedAcc e[Q] = {}, o[Q] = {};
+        for (; i + 1 <= d; i += 2) {
+            const u64 f0 = static_cast<u64>(f[i]), f1 = static_cast<u64>(f[i + 1]);
+            for (int q = 0; q < Q; ++q) {
+                e[q].add(f0, static_cast<u64>(pw[q][i]));
+                o[q].add(f1, static_cast<u64>(pw[q][i + 1]));
+            }
+        }
+        for (int q = 0; q < Q; ++q) {
+            if (i == d) e[q].add(static_cast<u64>(f[i]), static_cast<u64>(pw[q][i]));
+            out[q] = {e[q].reduce(p, M.R), o[q].reduce(p, M.R)};
+        }
+        return;
+    }
+    FoldedAcc e[Q] = {}, o[Q] = {};
+    for (; i + 3 <= d; i += 4) {
+        for (int q = 0; q < Q; ++q) {
+            e[q].add2(static_cast<u64>(f[i]), static_cast<u64>(pw[q][i]), static_cast<u64>(f[i + 2]), static_cast<u64>(pw[q][i + 2]));
+            o[q].add2(static_cast<u64>(f[i + 1]), static_cast<u64>(pw[q][i + 1]), static_cast<u64>(f[i + 3]),
+                      static_cast<u64>(pw[q][i + 3]));
+            e[q].fold(p);
+            o[q].fold(p);
+        }
+    }
+    // at most three terms left: two to the even part, one to the odd part
+    for (int q = 0; q < Q; ++q) {
+        for (i64 r = i; r <= d; ++r) {
+            if (r % 2 == 0)
+                e[q].add(static_cast<u64>(f[r]), static_cast<u64>(pw[q][r]));
+            else
+                o[q].add(static_cast<u64>(f[r]), static_cast<u64>(pw[q][r]));
+        }
+        out[q] = {e[q].reduce(p, M.R), o[q].reduce(p, M.R)};
+    }
+}
+
+inline void powers(u64 m, i64 d, i64* pw, const Modulus& M) {
+    const u64 ms = shifted(m, M.R);
+    u64 w = 1 % M.p;
+    for (i64 i = 0; i <= d; ++i) {
+        pw[i] = static_cast<i64>(w);
+        w = mul_shifted(w, ms, M.R);
+    }
+}
+
+// Factor f (bounds dx, dy) at x = m_q into plus[q], and at x = -m_q into minus[q] when minus is
+// given, for Q points with powers pw[q].
+template <int Q>
+inline void evaluate(const i64* f, i64 dx, i64 dy, const i64* const* pw, i64* const* plus, i64* const* minus,
+                     const Modulus& M) {
+    const i64 ps = static_cast<i64>(M.p);
+    EvenOdd s[Q];
+    for (i64 j = 0; j <= dy; ++j) {
+        even_odd_sums<Q>(f + j * (dx + 1), pw, dx, s, M);
+        for (int q = 0; q < Q; ++q) {
+            plus[q][j] = add(static_cast<i64>(s[q].even), static_cast<i64>(s[q].odd), ps);
+            if (minus) minus[q][j] = sub(static_cast<i64>(s[q].even), static_cast<i64>(s[q].odd), ps);
+        }
+    }
+}
+
+// dst (cleared, dRy+1 words) = the product of the k image rows at stride dRy+1; a factor of
+// bound -1 in y is zero.
+inline void multiply_images(const i64* img, const int* dy, int k, i64* dst, i64 dRy, const Modulus& M) {
+    for (i64 j = 0; j <= dRy; ++j) dst[j] = 0;
+    for (int f = 0; f < k; ++f)
+        if (dy[f] < 0) return;
+    i64 d = dy[0];
+    poly_copy(img, d, dst);
+    for (int f = 1; f < k && d >= 0; ++f) d = poly_mul(dst, img + f * (dRy + 1), dst, d, dy[f], M);
+}
+
+// Accumulators for Q dot products sharing one matrix row: the row entry is loaded once.
+template <int Q, bool kUnfolded>
+inline void rows_times_columns(const i64* Mrow, i64 rows, i64 len, const i64* T, i64* const* dst, i64 first, i64 step,
+                               i64 limit, const Modulus& M) {
+    const u64 p = M.p;
+    for (i64 r = 0; r < rows; ++r, Mrow += len) {
+        const i64 i = first + r * step;  // the coefficient this row gives
+        u128 acc[Q] = {};
+        i64 c = 0;
+        if constexpr (kUnfolded) {
+            for (; c < len; ++c) {
+                const u64 m = static_cast<u64>(Mrow[c]);
+                for (int q = 0; q < Q; ++q) acc[q] += static_cast<u128>(m) * static_cast<u64>(T[c * Q + q]);
+            }
+        } else {
+            for (; c + 2 <= len; c += 2) {
+                const u64 m0 = static_cast<u64>(Mrow[c]), m1 = static_cast<u64>(Mrow[c + 1]);
+                for (int q = 0; q < Q; ++q) {
+                    FoldedAcc a{acc[q]};
+                    a.add2(m0, static_cast<u64>(T[c * Q + q]), m1, static_cast<u64>(T[(c + 1) * Q + q]));
+                    a.fold(p);
+                    acc[q] = a.v;
+                }
+            }
+            if (c < len)
+                for (int q = 0; q < Q; ++q) acc[q] += static_cast<u128>(static_cast<u64>(Mrow[c])) * static_cast<u64>(T[c * Q + q]);
+        }
+        if (i > limit) continue;
+        for (int q = 0; q < Q; ++q) {
+            const u64 v = kUnfolded ? UnfoldedAcc{acc[q]}.reduce(p, M.R) : FoldedAcc{acc[q]}.reduce(p, M.R);
+            dst[q][i] = static_cast<i64>(v);
+        }
+    }
+}
+
+// Columns j0..j0+Q-1 of the images interpolated at once with the folded matrix of even N,
+// written straight into rows j0.. of R (coefficients 0..dRx). T: 2Q(N/2 + 1) words.
+template <int Q, bool kUnfolded>
+inline void interpolate_columns(const i64* matrix, const i64* images, i64 ry, i64 j0, i64 N, i64* R, i64 rx, i64* T,
+                                const Modulus& M) {
+    const i64 b = N / 2, ps = static_cast<i64>(M.p);
+    i64* plus = T;
+    i64* minus = T + Q * (b + 1);
+    for (int q = 0; q < Q; ++q) plus[q] = minus[q] = images[j0 + q];
+    for (i64 m = 1; m <= b; ++m) {
+        const i64* u = images + (2 * m - 1) * ry + j0;
+        const i64* w = images + 2 * m * ry + j0;
+        for (int q = 0; q < Q; ++q) {
+            plus[m * Q + q] = add(u[q], w[q], ps);
+            minus[m * Q + q] = sub(u[q], w[q], ps);
+        }
+    }
+    i64* dst[Q];
+    for (int q = 0; q < Q; ++q) {
+        dst[q] = R + (j0 + q) * rx;
+        dst[q][0] = static_cast<i64>(mulrec(static_cast<u64>(matrix[0]), static_cast<u64>(images[j0 + q]), M.R));
+    }
+    rows_times_columns<Q, kUnfolded>(matrix + 1, b, b + 1, plus, dst, 2, 2, rx - 1, M);
+    rows_times_columns<Q, kUnfolded>(matrix + 1 + b * (b + 1), b, b + 1, minus, dst, 1, 2, rx - 1, M);
+}
+
+}  // namespace detail
+
+// R (bounds dRx, dRy) = the product of the k factors F[f] with bounds dx[f], dy[f]. A factor with
+// dy[f] = -1 (or dx[f] = -1) is zero and makes R zero.
+inline void bivar_mul(const i64* const* F, const int* dx, const int* dy, int k, i64* R, int dRx, int dRy, i64* W,
+                      const Modulus& M) {
+    const i64 N = interpolation_degree(dRx), ry = static_cast<i64>(dRy) + 1, half = N / 2;
+    const u64 p = M.p;
+    i64* out = W;
+    i64* points = out + ry;
+    i64* matrix = points + (N + 1);
+    i64* images = matrix + (N + 1) * (N + 1);
+    i64* fimg = images + (N + 1) * ry;
+    i64* values = fimg + k * ry;
+    i64* scratch = values + (N + 1);
+
+    points[0] = 0;
+    for (i64 m = 1; m <= half; ++m) {
+        points[2 * m - 1] = m;
+        points[2 * m] = static_cast<i64>(p) - m;
+    }
+    lag_setup(matrix, points, static_cast<int>(N), scratch, M);
+
+    // The images at -m need k rows of scratch; otherwise -m is a point of its own. Two pairs are
+    // taken per pass over the factors when their images (4k rows) fit the scratch region; the
+    // second vector of powers then lies in out and points (N+1 words, both free here).
+    const bool pairs = k * ry <= setup_scratch(N);
+    const bool two_pairs = 4 * k * ry <= setup_scratch(N) + k * ry;  // fimg holds one set
+    i64* fneg = scratch;
+    i64* pw = values;
+
+    // x_0 = 0: the column of x^0.
+    for (int f = 0; f < k; ++f)
+        for (i64 j = 0; j <= dy[f]; ++j) fimg[f * ry + j] = dx[f] < 0 ? 0 : F[f][j * (dx[f] + 1)];
+    detail::multiply_images(fimg, dy, k, images, dRy, M);
+    i64 m = 1;
+    if (two_pairs) {
+        i64* img[4] = {fimg, scratch, scratch + k * ry, scratch + 2 * k * ry};  // at m, -m, m+1, -(m+1)
+        for (; m + 1 <= half; m += 2) {
+            const i64* pws[2] = {pw, out};
+            detail::powers(static_cast<u64>(m), N, pw, M);
+            detail::powers(static_cast<u64>(m + 1), N, out, M);
+            for (int f = 0; f < k; ++f) {
+                i64* plus[2] = {img[0] + f * ry, img[2] + f * ry};
+                i64* minus[2] = {img[1] + f * ry, img[3] + f * ry};
+                detail::evaluate<2>(F[f], dx[f], dy[f], pws, plus, minus, M);
+            }
+            for (int q = 0; q < 4; ++q) detail::multiply_images(img[q], dy, k, images + (2 * m - 1 + q) * ry, dRy, M);
+        }
+    }
+    for (; m <= half; ++m) {
+        for (int sign = 0; sign < (pairs ? 1 : 2); ++sign) {
+            const u64 x = sign == 0 ? static_cast<u64>(m) : p - static_cast<u64>(m);
+            const i64* pws[1] = {pw};
+            detail::powers(x, N, pw, M);
+            for (int f = 0; f < k; ++f) {
+                i64* plus[1] = {fimg + f * ry};
+                i64* minus[1] = {fneg + f * ry};
+                detail::evaluate<1>(F[f], dx[f], dy[f], pws, plus, pairs ? minus : nullptr, M);
+            }
+            detail::multiply_images(fimg, dy, k, images + (2 * m - 1 + sign) * ry, dRy, M);
+        }
+        if (pairs) detail::multiply_images(fneg, dy, k, images + 2 * m * ry, dRy, M);
+    }
+
+    // Four columns at a time while their sums and differences fit the scratch region (each
+    // matrix row then serves four dot products), the rest one by one.
+    constexpr int kColumns = 4;
+    const i64 rx = static_cast<i64>(dRx) + 1;
+    i64 j = 0;
+    if (2 * kColumns * (half + 1) <= setup_scratch(N)) {
+        for (; j + kColumns <= ry; j += kColumns) {
+            if (unfolded_scheme(p))
+                detail::interpolate_columns<kColumns, true>(matrix, images, ry, j, N, R, rx, scratch, M);
+            else
+                detail::interpolate_columns<kColumns, false>(matrix, images, ry, j, N, R, rx, scratch, M);
+        }
+    }
+    u64 counter = 0;
+    for (; j < ry; ++j) {
+        for (i64 t = 0; t <= N; ++t) values[t] = images[t * ry + j];
+        lag_eval(matrix, values, out, static_cast<int>(N), scratch, &counter, M);
+        poly_copy(out, dRx, R + j * rx);
+    }
+}
+
+}  // namespace zp

@@ -1,0 +1,26 @@
+// Exported expansion about y = alpha with additions only, and the plain row addition it uses.
+#include "taylor/expand_y.hpp"
+
+#include <ctime>
+
+#include "field/vectors.hpp"
+#include "zpoly.h"
+
+using namespace zp;
+
+extern "C" {
+
+ZPOLY_API int64_t altDiv2(int64_t* A, int dx, int dy, uint64_t alpha, int64_t* W, uint64_t p) {
+    if (dy >= 0) {
+        const i64 n = static_cast<i64>(kBlockColumns) * (static_cast<i64>(dy) + 1);
+        for (i64 i = 0; i < n; ++i) W[i] = 0;
+    }
+    expand_y(A, dx, dy, alpha, W, make_reciprocal(p), static_cast<i64>(p));
+    return static_cast<int64_t>(std::clock());
+}
+
+ZPOLY_API void poladdFast(const int64_t* A, const int64_t* B, int64_t* R, int d, uint64_t p) {
+    add_rows(A, B, R, d, static_cast<i64>(p));
+}
+
+}  // extern "C"
