@@ -39,7 +39,7 @@ TEST(Phimapping, OneGeneratorZIsTheIdentity) {
         for (int n : {1, 2, 3, 7}) {
             SCOPED_TRACE(testing::Message() << "p=" << p << " n=" << n);
             const Ext K{random_poly(n, p, rng), p};  // any modulus: z^i, i < n, is already reduced
-            EXPECT_EQ(run_phimapping(K, {{0, 1}}, {n}), identity(n));
+            EXPECT_EQ(run_phimapping(K, {n == 1 ? Poly{} : Poly{0, 1}}, {n}), identity(n));
         }
     }
 }

@@ -222,6 +222,11 @@ TEST(AlgGcd, ProductOfTwoIrreduciblesReportsAFactor) {
             const GcdRun first = run_alggcd(f, random_kpoly(2, K, rng), K);
             EXPECT_EQ(first.r, -d1);
             EXPECT_EQ(first.factor, m1);
+            // Equal degrees, the second lead revealing m2: the first operand is taken first.
+            KPoly f_m2 = random_kpoly(3, K, rng);
+            f_m2.back() = K.mul(m2, {1});
+            EXPECT_EQ(run_alggcd(f, f_m2, K).factor, m1);
+            EXPECT_EQ(run_alggcd(f_m2, f, K).factor, m2);
             // f = x^2 * g + h with g monic and lc(h) = m2*u': the first remainder is h.
             Poly w;
             do w = random_poly(d1 - 1, p, rng);
