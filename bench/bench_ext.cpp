@@ -72,7 +72,7 @@ Problem make_problem(int n, int d, std::int64_t p) {
 
 void report(benchmark::State& st, const Problem& pr) {
     const double units = static_cast<double>(pr.n) * pr.n * pr.d * pr.d * static_cast<double>(st.iterations());
-    st.counters["ns/(n^2 d^2)"] = benchmark::Counter(units * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    st.counters["per n^2 d^2"] = benchmark::Counter(units, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_alggcd64s(benchmark::State& st) {
