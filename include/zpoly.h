@@ -104,6 +104,12 @@ ZPOLY_API int mulmod64s(const int64_t *A, const int64_t *B, const int64_t *M, in
 
 
 /* ---- GCDs, inverses and powers modulo a polynomial, multi-term Euclid --------------- */
+ZPOLY_API int polgcd64s(int64_t *A, int64_t *B, int dA, int dB, uint64_t p); /* monic gcd into A, returns its degree; destroys A and B (distinct); dB >= 0 */
+ZPOLY_API void polgcdext64s(int64_t *A, int64_t *B, int dA, int dB, int64_t *G, int64_t *S, int64_t *T, int *dG, int *dS, int *dT, int64_t *W, uint64_t p); /* monic g = s*A + t*B; destroys A, B; S or T may be null; G, S, T n = max(dA,dB)+1 words; W 2n, n or 0 words; all distinct */
+ZPOLY_API int polmodinv64s(const int64_t *A, const int64_t *M, int dA, int dM, int64_t *G, int64_t *S, int64_t *W, uint64_t p); /* S = A^-1 mod M, returns deg S, or -deg gcd (gcd in G); G, S dM+1 words, W dA+2dM+3 */
+ZPOLY_API int polpowmod64s(int64_t *A, int64_t n, const int64_t *M, int dA, int dM, int64_t *C, int64_t *W, uint64_t p); /* C = A^n mod M, returns deg C; reduces A in place when dA >= dM; C max(dM,1), W max(2dM-1,1) words; A, C, W distinct */
+ZPOLY_API int MultiEEA(const int64_t *F, int d, int r, int64_t *Q, int64_t *W, uint64_t p); /* table of products F_(j+1)...F_(r-1) of r factors of degree d; 0 if each F_i is coprime to its block, else -1; W 4rd+d+5 words */
+ZPOLY_API void generateGcdexS(const int64_t *F, int r, int d, const int64_t *Q, int ds, int64_t *S, int *dS, int64_t *W, uint64_t p); /* s_i = block_i^-1 mod F_i into S + i(ds+1), ds >= d, degrees in dS; Q from MultiEEA; W 4r(d+1) words */
 
 
 /* ---- Algebraic extensions and change of basis --------------------------------------- */
@@ -120,6 +126,10 @@ ZPOLY_API int alggcdphi64s(int64_t *A, int dA, int64_t *B, int dB, const int64_t
 
 
 /* ---- Roots and Berlekamp-Massey ----------------------------------------------------- */
+ZPOLY_API int polroots64s(int64_t *F, int d, int64_t *roots, int64_t *W, uint64_t p); /* distinct roots of F (destroyed), returns their count; roots d, W 3d words; prints timings; seeds the generator */
+ZPOLY_API void polsplit64s(int64_t *F, int d, int64_t *roots, int64_t *W, uint64_t p); /* the d roots of a monic product of distinct x - a, a != 0 (F destroyed); W 3d-1 words; draws from the generator */
+ZPOLY_API int BerlekampMassey64s(const int64_t *a, int N, int64_t *L, int64_t *W, uint64_t p); /* monic minimal polynomial of a[0..N-1] into L (N/2+1 words), returns its degree or -1; W 6(N/2)+3 words */
+ZPOLY_API void polLambda64s(const int64_t *r, int k, int64_t *L, int64_t *W, uint64_t p); /* L = (x - r[0])...(x - r[k-1]), k+1 words; W k words; L overlaps neither */
 
 
 /* ---- Bivariate arrays, interpolation, bivariate products ---------------------------- */

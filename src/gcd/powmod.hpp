@@ -1,0 +1,41 @@
+// A^n modulo M by left-to-right binary powering: each square (and each product by A) is reduced
+// modulo M at once, so no intermediate exceeds degree 2*deg M - 2.
+#pragma once
+
+#include "field/modulus.hpp"
+#include "poly/basics.hpp"
+#include "poly/divide.hpp"
+#include "poly/multiply.hpp"
+#include "poly/square.hpp"
+
+namespace zp {
+
+// C = A^n mod M, returns deg C (-1: the power is 0 modulo M, C then not meaningful).
+// n = 0: C = [1] (M not looked at). A (degree dA) is reduced modulo M in place first when
+// dA >= dM (quotient and remainder left in A); a negative n then returns A mod M. M has exact
+// degree dM (dM < 0 stops with "division by zero"). C: max(dM, 1) words; W: max(2*dM - 1, 1)
+// words. A, C, W distinct; M overlaps none of them. Kept out of line: the callers' small local
+// bases (x, x + r) gain nothing from inlining the whole loop.
+[[gnu::noinline]] inline i64 poly_powmod(i64* A, i64 n, const i64* Mp, i64 dA, i64 dM, i64* C, i64* W, const Modulus& M) {
+    if (n == 0) {
+        C[0] = 1;
+        return 0;
+    }
+    if (dA >= dM) dA = poly_divrem(A, Mp, dA, dM, M);
+    poly_copy(A, dA, C);
+    i64 dC = dA;
+    if (n < 0) return dC;
+    for (int bit = 62 - __builtin_clzll(static_cast<u64>(n)); bit >= 0; --bit) {
+        i64 dW = poly_divrem(W, Mp, poly_sqr(C, W, dC, M), dM, M);
+        poly_copy(W, dW, C);
+        dC = dW;
+        if ((n >> bit) & 1) {
+            dW = poly_divrem(W, Mp, poly_mul(A, C, W, dA, dC, M), dM, M);
+            poly_copy(W, dW, C);
+            dC = dW;
+        }
+    }
+    return dC;
+}
+
+}  // namespace zp

@@ -1,0 +1,68 @@
+// Minimal polynomial of a linearly recurrent sequence by the Euclidean form of Berlekamp-Massey:
+// the remainder sequence of x^M and the reversed sequence, M = 2n, tracking only the cofactor of
+// the sequence, stopped at the first remainder of degree below n.
+//
+// Workspace (6n + 3 words): the first remainder, x^M, in W[0..M]; the second, the reversed
+// sequence V = a[M-1] + a[M-2]*x + ... + a[0]*x^(M-1), in W[M+1..2M]; the first cofactor (zero)
+// in W[2M+1..2M+n+1]; the second (1) in W[2M+n+2..2M+2n+2]. The pairs swap roles as they go.
+#pragma once
+
+#include <utility>
+
+#include "field/modulus.hpp"
+#include "field/residue.hpp"
+#include "gcd/euclid_step.hpp"
+#include "poly/addition.hpp"
+#include "poly/basics.hpp"
+#include "poly/divide.hpp"
+#include "poly/linear_step.hpp"
+#include "poly/multiply.hpp"
+
+namespace zp {
+
+// a: N terms (read only). Trailing zero terms are dropped, then the first M = 2*floor(N'/2) are
+// used. L: floor(N/2) + 1 words, also the product scratch. W: 6*floor(N/2) + 3 words. Returns
+// deg L, monic L, or -1 (L not written) when fewer than two terms count or the used terms are
+// all zero; L = [1] and 0 when the first n terms are zero.
+inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& M) {
+    while (N > 0 && a[N - 1] == 0) --N;
+    const i64 n = N / 2, m2 = 2 * n;
+    if (m2 == 0) return -1;
+    i64* A = W;
+    i64* B = W + m2 + 1;
+    for (i64 j = 0; j < m2; ++j) A[j] = 0;
+    A[m2] = 1;
+    for (i64 j = 0; j < m2; ++j) B[j] = a[m2 - 1 - j];
+    i64 *tp = W + 2 * m2 + 1, *tc = W + 2 * m2 + n + 2;
+    i64 dtp = -1, dtc = 0;
+    tc[0] = 1;
+    i64 dA = m2, dB = degree_scan(B, m2 - 1);
+    if (dB < 0) return -1;
+    if (dB < n) {
+        L[0] = 1;
+        return 0;
+    }
+    for (;;) {
+        i64 h;
+        if (dA - dB == 1) {  // dB >= n >= 1 throughout
+            const LinearQuotient q = linear_quotient(A, dA, B, dB, M);
+            h = poly_sub_linear_multiple(A, B, q.q1, q.q0, dA, dB, M);
+            dtp = poly_sub_linear_multiple(tp, tc, q.q1, q.q0, dtp, dtc, M);
+        } else {
+            h = poly_divrem(A, B, dA, dB, M);
+            const i64 dQ = poly_mul(A + dB, tc, L, dA - dB, dtc, M);
+            dtp = poly_sub(tp, L, tp, dtp, dQ, static_cast<i64>(M.p));
+        }
+        if (h < n) break;
+        std::swap(tp, tc);
+        std::swap(dtp, dtc);
+        std::swap(A, B);
+        dA = dB;
+        dB = h;
+    }
+    poly_copy(tp, dtp, L);
+    poly_make_monic(L, dtp, M.p);
+    return dtp;
+}
+
+}  // namespace zp
