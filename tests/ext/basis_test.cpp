@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 
 #include "support/child.hpp"
@@ -116,11 +115,36 @@ TEST(Phimapping, TowerOfSubfieldsIsInvertible) {
     }
 }
 
+// Whether `line` is "phi time=<t>s  trans=<t>s" and a newline, <t> digits, a point and three digits.
+bool timing_line_shape(const std::string& line) {
+    std::size_t at = 0;
+    auto text = [&](const char* t) {
+        const std::string s(t);
+        if (line.compare(at, s.size(), s) != 0) return false;
+        at += s.size();
+        return true;
+    };
+    auto digits = [&](std::size_t min, std::size_t max) {
+        std::size_t k = 0;
+        while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at, ++k;
+        return k >= min && k <= max;
+    };
+    auto seconds = [&] { return digits(1, 20) && text(".") && digits(3, 3) && text("s"); };
+    return text("phi time=") && seconds() && text("  trans=") && seconds() && text("\n") && at == line.size();
+}
+
+TEST(Phimapping, TimingLineShape) {
+    EXPECT_TRUE(timing_line_shape("phi time=0.000s  trans=0.000s\n"));
+    EXPECT_TRUE(timing_line_shape("phi time=12.345s  trans=1.002s\n"));
+    for (const char* bad : {"phi time=0.000s trans=0.000s\n", "phi time=0.00s  trans=0.000s\n", "phi time=0.000s  trans=0.000s",
+                            "phi time=.000s  trans=0.000s\n", "phi time=0.000s  trans=0.000s\n\n", "Phi time=0.000s  trans=0.000s\n"})
+        EXPECT_FALSE(timing_line_shape(bad)) << bad;
+}
+
 // The timing line: its exact shape, and the count of characters printed as the result.
 TEST(Phimapping, PrintsTheTimingLineAndReturnsItsLength) {
     const Ext K{{1, 0, 0, 0, 0, 0, 1}, 13};
     const std::vector<i64> table = alpha_table({{0, 1, 1}, {0, 0, 0, 1}}, 6);
-    const std::regex shape(R"(phi time=\d+\.\d{3}s  trans=\d+\.\d{3}s\n)");
     for (int r : {0, 1, 2}) {
         const ChildResult c = run_in_child([&] {
             std::vector<i64> phi(36), w(11);
@@ -132,7 +156,7 @@ TEST(Phimapping, PrintsTheTimingLineAndReturnsItsLength) {
         EXPECT_EQ(c.status, 0);
         const std::size_t cut = c.out.find('\n') + 1;
         const std::string line = c.out.substr(0, cut);
-        EXPECT_TRUE(std::regex_match(line, shape)) << line;
+        EXPECT_TRUE(timing_line_shape(line)) << line;
         EXPECT_EQ(c.out.substr(cut), "ret=" + std::to_string(line.size()) + "\n");
     }
 }
