@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include "../include/zpoly.h"
 
@@ -37,8 +38,15 @@ typedef int (*polmul64s_fn)(const int64_t *, const int64_t *, int64_t *, int, in
 typedef int (*poldiv64s_fn)(int64_t *, const int64_t *, int, int, uint64_t);
 typedef int (*poladd64s_fn)(const int64_t *, const int64_t *, int64_t *, int, int, uint64_t);
 typedef void (*polprint64s_fn)(const int64_t *, int);
+typedef void (*polLambda64s_fn)(const int64_t *, int, int64_t *, int64_t *, uint64_t);
+typedef int (*polroots64s_fn)(int64_t *, int, int64_t *, int64_t *, uint64_t);
 
 static int failures = 0;
+
+static int compare_residues(const void *x, const void *y) {
+    const int64_t a = *(const int64_t *)x, b = *(const int64_t *)y;
+    return (a > b) - (a < b);
+}
 
 static void expect(int ok, const char *what) {
     if (!ok) {
@@ -59,6 +67,12 @@ int main(int argc, char **argv) {
     uint64_t *seedp, *multp;
     Reciprocal R;
     int i;
+    /* roots: a polynomial of degree 301 with 300 known distinct roots, one of them double */
+    enum { kRoots = 300 };
+    int64_t known[kRoots], *f, *found, *work;
+    uint64_t x = 88172645463325252ull;
+    int nfound, d;
+    clock_t t0;
 
     lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
@@ -122,6 +136,44 @@ int main(int argc, char **argv) {
         printf("\n");
     }
     {
+        LOAD(polmul64s);
+        LOAD(polLambda64s);
+        LOAD(polroots64s);
+        f = malloc((kRoots + 2) * sizeof *f);
+        found = malloc((kRoots + 1) * sizeof *found);
+        work = malloc(3 * (kRoots + 1) * sizeof *work);
+        if (!f || !found || !work) {
+            printf("out of memory in the host\n");
+            return 1;
+        }
+        /* distinct random residues (xorshift; a repeat is rerolled) */
+        for (i = 0; i < kRoots;) {
+            int j, fresh = 1;
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            known[i] = (int64_t)(x % (uint64_t)p);
+            for (j = 0; j < i; ++j) fresh &= known[j] != known[i];
+            i += fresh;
+        }
+        polLambda64s_(known, kRoots, f, work, (uint64_t)p);
+        {
+            const int64_t twice[2] = {p - known[7], 1}; /* (x - known[7]) once more */
+            d = polmul64s_(f, twice, f, kRoots, 1, (uint64_t)p);
+        }
+        t0 = clock();
+        nfound = polroots64s_(f, d, found, work, (uint64_t)p);
+        printf("roots of a degree %d polynomial modulo %lld: %d found in %.1f ms\n", d, (long long)p, nfound,
+               1000.0 * (double)(clock() - t0) / CLOCKS_PER_SEC);
+        expect(d == kRoots + 1 && nfound == kRoots, "number of roots");
+        if (nfound == kRoots) {
+            qsort(known, kRoots, sizeof *known, compare_residues);
+            qsort(found, kRoots, sizeof *found, compare_residues);
+            for (i = 0; i < kRoots; ++i) expect(found[i] == known[i], "the roots");
+        }
+        free(f);
+        free(found);
+        free(work);
+    }
+    {
         /* Over Z_7[z]/(z^2 + 1): gcd(3z x + 4, 2x + 2z) = x + z. Blocks of 2 words per
          * coefficient in x, with their degrees in z. */
         LOAD(alggcd64s);
@@ -129,11 +181,11 @@ int main(int argc, char **argv) {
         const int64_t M[3] = {1, 0, 1};
         int64_t A[4] = {4, 0, 0, 3}, B[4] = {0, 2, 2, 0}, G[3];
         int DA[2] = {0, 1}, DB[2] = {1, 0};
-        const int d = alggcd64s_(A, 1, DA, B, 1, DB, M, 2, G, 7);
+        const int dg = alggcd64s_(A, 1, DA, B, 1, DB, M, 2, G, 7);
         printf("gcd over Z_7[z]/(z^2+1) of 3z*x + 4 and 2x + 2z, coefficients in z from x^0 up: ");
-        for (i = 0; i <= d; ++i) vecprint64s_(A + 2 * i, DA[i] + 1);
+        for (i = 0; i <= dg; ++i) vecprint64s_(A + 2 * i, DA[i] + 1);
         printf("\n");
-        expect(d == 1 && DA[1] == 0 && A[2] == 1 && DA[0] == 1 && A[0] == 0 && A[1] == 1, "gcd over an extension");
+        expect(dg == 1 && DA[1] == 0 && A[2] == 1 && DA[0] == 1 && A[0] == 0 && A[1] == 1, "gcd over an extension");
     }
     dlclose(lib);
     if (failures) return 1;

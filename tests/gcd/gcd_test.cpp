@@ -25,7 +25,7 @@ Poly gcd_of(const Poly& a, const Poly& b, i64 p) {
 }
 
 void expect_gcd(const Poly& a, const Poly& b, i64 p) {
-    const Poly want = ref_gcd(a, b, p);
+    const Poly want = tp::gcd(a, b, p);
     ASSERT_EQ(gcd_of(a, b, p), want) << "deg a " << deg(a) << ", deg b " << deg(b);
     ASSERT_EQ(gcd_of(b, a, p), want) << "swapped";
 }
@@ -50,9 +50,9 @@ TEST(Gcd, PrescribedRemainderSequencesAtEveryPrimeClass) {
         SCOPED_TRACE(p);
         for (const auto& qd : kSequences)
             for (int dg : {0, 1, 5}) {
-                const Poly g = random_poly(dg, p, rng);
-                const auto [a, b] = with_remainder_sequence(g, qd, p, rng);
-                ASSERT_EQ(ref_gcd(a, b, p), ref_monic(g, p));
+                const Poly g = tp::random(dg, p, rng);
+                const auto [a, b] = tp::with_remainder_sequence(g, qd, p, rng);
+                ASSERT_EQ(tp::gcd(a, b, p), tp::monic(g, p));
                 expect_gcd(a, b, p);
             }
     }
@@ -64,13 +64,13 @@ TEST(Gcd, RandomOperandsWithACommonFactor) {
         SCOPED_TRACE(p);
         for (int trial = 0; trial < 12; ++trial) {
             const int dg = static_cast<int>(rng.below(8));
-            const Poly g = random_poly(dg, p, rng);
-            const Poly a = ref_mul(g, random_poly(static_cast<int>(rng.below(40)), p, rng), p);
-            const Poly b = ref_mul(g, random_poly(static_cast<int>(rng.below(40)), p, rng), p);
+            const Poly g = tp::random(dg, p, rng);
+            const Poly a = tp::mul(g, tp::random(static_cast<int>(rng.below(40)), p, rng), p);
+            const Poly b = tp::mul(g, tp::random(static_cast<int>(rng.below(40)), p, rng), p);
             expect_gcd(a, b, p);
         }
         // coprime by construction: consecutive remainders of a sequence ending in a constant
-        const auto [a, b] = with_remainder_sequence({rng.residue(p - 1) + 1}, std::vector<int>(60, 1), p, rng);
+        const auto [a, b] = tp::with_remainder_sequence({rng.residue(p - 1) + 1}, std::vector<int>(60, 1), p, rng);
         EXPECT_EQ(gcd_of(a, b, p), Poly{1});
     }
 }
@@ -80,8 +80,8 @@ TEST(Gcd, CoefficientsNearP) {
     for (i64 p : {kP31, kP31Up, kP50Down, kP50Up, kP62, kP63}) {
         SCOPED_TRACE(p);
         const Poly g{p - 1, p - 1, 1};
-        const Poly a = ref_mul(g, Poly(30, p - 1), p);
-        const Poly b = ref_mul(g, Poly(17, p - 1), p);
+        const Poly a = tp::mul(g, Poly(30, p - 1), p);
+        const Poly b = tp::mul(g, Poly(17, p - 1), p);
         expect_gcd(a, b, p);
         expect_gcd(Poly(40, p - 1), Poly(39, p - 1), p);
     }
@@ -91,13 +91,13 @@ TEST(Gcd, ConstantsAndEqualOperands) {
     Rng rng;
     for (i64 p : {i64{2}, i64{3}, kP31, kP63}) {
         SCOPED_TRACE(p);
-        const Poly f = random_poly(9, p, rng);
+        const Poly f = tp::random(9, p, rng);
         const i64 c = rng.residue(p - 1) + 1;
         EXPECT_EQ(gcd_of(f, {c}, p), Poly{1});   // B a non-zero constant: 0, A = [1]
         EXPECT_EQ(gcd_of({c}, f, p), Poly{1});   // A a non-zero constant, dB > 0
         EXPECT_EQ(gcd_of({c}, {1}, p), Poly{1});
-        EXPECT_EQ(gcd_of(f, f, p), ref_monic(f, p));  // a polynomial with itself
-        EXPECT_EQ(gcd_of(f, ref_scale(f, c, p), p), ref_monic(f, p));
+        EXPECT_EQ(gcd_of(f, f, p), tp::monic(f, p));  // a polynomial with itself
+        EXPECT_EQ(gcd_of(f, tp::scale(f, c, p), p), tp::monic(f, p));
         EXPECT_EQ(gcd_of({0, 1}, {0, 0, 0, 1}, p), (Poly{0, 1}));
     }
 }
@@ -116,7 +116,7 @@ TEST(Gcd, PrintsNothingOnValidInputs) {
     Rng rng;
     const ChildResult r = run_in_child([&] {
         for (i64 p : {i64{3}, kP31, kP63}) {
-            const auto [a, b] = with_remainder_sequence({1, 1}, {1, 1, 3, 1, 1, 1, 1}, p, rng);
+            const auto [a, b] = tp::with_remainder_sequence({1, 1}, {1, 1, 3, 1, 1, 1, 1}, p, rng);
             gcd_of(a, b, p);
         }
     });

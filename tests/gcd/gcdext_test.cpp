@@ -41,13 +41,13 @@ Ext gcdext(const Poly& a, const Poly& b, i64 p, bool want_s, bool want_t) {
     r.g = Poly(G.data(), G.data() + std::max(dG, 0) + 1);
     EXPECT_EQ(r.g.back(), 1) << "not monic";
     if (want_s) {
-        r.s = poly_of(S.data(), dS);
+        r.s = tp::of(S.data(), dS);
         EXPECT_EQ(deg(*r.s), dS) << "dS not exact";
     } else {
         EXPECT_EQ(dS, -7) << "dS written without S";
     }
     if (want_t) {
-        r.t = poly_of(T.data(), dT);
+        r.t = tp::of(T.data(), dT);
         EXPECT_EQ(deg(*r.t), dT) << "dT not exact";
     } else {
         EXPECT_EQ(dT, -7) << "dT written without T";
@@ -58,12 +58,12 @@ Ext gcdext(const Poly& a, const Poly& b, i64 p, bool want_s, bool want_t) {
 // The full check of one pair: every combination of cofactors gives the same g and the same s, t,
 // and those satisfy the identity and the degree bounds.
 void expect_bezout(const Poly& a, const Poly& b, i64 p) {
-    const Poly want = ref_gcd(a, b, p);
+    const Poly want = tp::gcd(a, b, p);
     const Ext full = gcdext(a, b, p, true, true);
     ASSERT_EQ(full.g, want);
     const Poly& s = *full.s;
     const Poly& t = *full.t;
-    ASSERT_EQ(ref_add(ref_mul(s, a, p), ref_mul(t, b, p), p), want) << "s*A + t*B != g";
+    ASSERT_EQ(tp::add(tp::mul(s, a, p), tp::mul(t, b, p), p), want) << "s*A + t*B != g";
     // Euclid's cofactors: deg s < deg B - deg g and deg t < deg A - deg g (s = 0 or t = 0 allowed)
     if (deg(b) > deg(want)) {
         EXPECT_LT(deg(s), deg(b) - deg(want));
@@ -86,7 +86,7 @@ void expect_bezout(const Poly& a, const Poly& b, i64 p) {
         EXPECT_EQ(*swapped.s, t);
         EXPECT_EQ(*swapped.t, s);
     } else {
-        EXPECT_EQ(ref_add(ref_mul(*swapped.s, b, p), ref_mul(*swapped.t, a, p), p), want);
+        EXPECT_EQ(tp::add(tp::mul(*swapped.s, b, p), tp::mul(*swapped.t, a, p), p), want);
     }
 }
 
@@ -100,7 +100,7 @@ TEST(Gcdext, BezoutOnPrescribedRemainderSequences) {
         SCOPED_TRACE(p);
         for (const auto& qd : sequences)
             for (int dg : {0, 3}) {
-                const auto [a, b] = with_remainder_sequence(random_poly(dg, p, rng), qd, p, rng);
+                const auto [a, b] = tp::with_remainder_sequence(tp::random(dg, p, rng), qd, p, rng);
                 expect_bezout(a, b, p);
             }
     }
@@ -111,9 +111,9 @@ TEST(Gcdext, BezoutOnRandomOperands) {
     for (i64 p : prime_classes()) {
         SCOPED_TRACE(p);
         for (int trial = 0; trial < 6; ++trial) {
-            const Poly g = random_poly(static_cast<int>(rng.below(5)), p, rng);
-            const Poly a = ref_mul(g, random_poly(static_cast<int>(rng.below(30)), p, rng), p);
-            const Poly b = ref_mul(g, random_poly(static_cast<int>(rng.below(30)), p, rng), p);
+            const Poly g = tp::random(static_cast<int>(rng.below(5)), p, rng);
+            const Poly a = tp::mul(g, tp::random(static_cast<int>(rng.below(30)), p, rng), p);
+            const Poly b = tp::mul(g, tp::random(static_cast<int>(rng.below(30)), p, rng), p);
             expect_bezout(a, b, p);
         }
         expect_bezout(Poly(33, p - 1), Poly(21, p - 1), p);
@@ -123,10 +123,10 @@ TEST(Gcdext, BezoutOnRandomOperands) {
 TEST(Gcdext, CoprimeOperandsGiveOne) {
     Rng rng;
     for (i64 p : {i64{2}, i64{3}, kP31, kP50Up, kP63}) {
-        const auto [a, b] = with_remainder_sequence({rng.residue(p - 1) + 1}, {1, 1, 2, 1, 1, 1, 3, 1}, p, rng);
+        const auto [a, b] = tp::with_remainder_sequence({rng.residue(p - 1) + 1}, {1, 1, 2, 1, 1, 1, 3, 1}, p, rng);
         const Ext r = gcdext(a, b, p, true, true);
         EXPECT_EQ(r.g, Poly{1});
-        EXPECT_EQ(ref_add(ref_mul(*r.s, a, p), ref_mul(*r.t, b, p), p), Poly{1}) << p;
+        EXPECT_EQ(tp::add(tp::mul(*r.s, a, p), tp::mul(*r.t, b, p), p), Poly{1}) << p;
     }
 }
 
@@ -143,7 +143,7 @@ TEST(Gcdext, TwoConstants) {
 TEST(Gcdext, ConstantAgainstPolynomial) {
     Rng rng;
     for (i64 p : {i64{3}, kP31, kP63}) {
-        const Poly f = random_poly(6, p, rng);
+        const Poly f = tp::random(6, p, rng);
         const i64 c = rng.residue(p - 1) + 1;
         expect_bezout(f, {c}, p);
         expect_bezout({c}, f, p);
@@ -156,9 +156,9 @@ TEST(Gcdext, ConstantAgainstPolynomial) {
 TEST(Gcdext, EqualOperands) {
     Rng rng;
     for (i64 p : {i64{2}, kP31, kP63}) {
-        const Poly f = random_poly(8, p, rng);
+        const Poly f = tp::random(8, p, rng);
         expect_bezout(f, f, p);
-        expect_bezout(f, ref_scale(f, p - 1, p), p);
+        expect_bezout(f, tp::scale(f, p - 1, p), p);
     }
 }
 
@@ -177,7 +177,7 @@ TEST(Gcdext, PrintsNothingOnValidInputs) {
     Rng rng;
     const ChildResult r = run_in_child([&] {
         for (i64 p : {i64{2}, i64{3}, kP50Down, kP63}) {
-            const auto [a, b] = with_remainder_sequence({1, 1, 1}, {0, 1, 1, 3, 1, 1, 1}, p, rng);
+            const auto [a, b] = tp::with_remainder_sequence({1, 1, 1}, {0, 1, 1, 3, 1, 1, 1}, p, rng);
             gcdext(a, b, p, true, true);
         }
     });

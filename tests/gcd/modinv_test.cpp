@@ -31,8 +31,8 @@ Inv modinv(const Poly& a, const Poly& m, i64 p) {
     EXPECT_EQ(M.values(), m) << "M changed";
     if (r.result >= 0) {
         r.s = Poly(S.data(), S.data() + r.result + 1);
-        EXPECT_EQ(poly_of(S.data(), r.result), r.s) << "degree of S not exact";
-        r.g = poly_of(G.data(), 0);
+        EXPECT_EQ(tp::of(S.data(), r.result), r.s) << "degree of S not exact";
+        r.g = tp::of(G.data(), 0);
     } else {
         r.g = Poly(G.data(), G.data() - r.result + 1);
     }
@@ -40,13 +40,13 @@ Inv modinv(const Poly& a, const Poly& m, i64 p) {
 }
 
 void expect_inverse_or_gcd(const Poly& a, const Poly& m, i64 p) {
-    const Poly g = ref_gcd(trimmed(a), trimmed(m), p);
+    const Poly g = tp::gcd(trimmed(a), trimmed(m), p);
     const Inv r = modinv(a, m, p);
     if (deg(g) == 0) {
         ASSERT_GE(r.result, 0);
         EXPECT_LT(r.result, deg(trimmed(m)));
         EXPECT_EQ(r.g, Poly{1});
-        EXPECT_EQ(ref_rem(ref_mul(r.s, trimmed(a), p), trimmed(m), p), Poly{1}) << "S*A mod M != 1";
+        EXPECT_EQ(tp::rem(tp::mul(r.s, trimmed(a), p), trimmed(m), p), Poly{1}) << "S*A mod M != 1";
     } else {
         EXPECT_EQ(r.result, -deg(g));
         EXPECT_EQ(r.g, g);
@@ -58,12 +58,12 @@ TEST(ModInv, InverseTimesAIsOneModuloM) {
     for (i64 p : prime_classes()) {
         SCOPED_TRACE(p);
         for (int dM : {1, 2, 7, 40}) {
-            const Poly m = random_poly(dM, p, rng);
+            const Poly m = tp::random(dM, p, rng);
             for (int dA : {0, 1, dM / 2, dM - 1})
-                if (dA < dM) expect_inverse_or_gcd(random_poly(dA, p, rng), m, p);
+                if (dA < dM) expect_inverse_or_gcd(tp::random(dA, p, rng), m, p);
         }
         // a sure inverse: coprime by construction, degrees differing by one all the way
-        const auto [m, a] = with_remainder_sequence({1}, std::vector<int>(25, 1), p, rng);
+        const auto [m, a] = tp::with_remainder_sequence({1}, std::vector<int>(25, 1), p, rng);
         expect_inverse_or_gcd(a, m, p);
     }
 }
@@ -73,12 +73,12 @@ TEST(ModInv, CommonFactorGivesMinusItsDegree) {
     for (i64 p : {i64{2}, i64{3}, kP31, kP50Down, kP63}) {
         SCOPED_TRACE(p);
         for (int dg : {1, 3}) {
-            const Poly g = random_poly(dg, p, rng);
-            const Poly m = ref_mul(g, random_poly(10, p, rng), p);
-            expect_inverse_or_gcd(ref_mul(g, random_poly(4, p, rng), p), m, p);
+            const Poly g = tp::random(dg, p, rng);
+            const Poly m = tp::mul(g, tp::random(10, p, rng), p);
+            expect_inverse_or_gcd(tp::mul(g, tp::random(4, p, rng), p), m, p);
         }
         // x*(x+1) against x^2*(x+2): the gcd is x
-        const Poly a = ref_mul({0, 1}, {1, 1}, p), m = ref_mul({0, 0, 1}, {2 % p, 1}, p);
+        const Poly a = tp::mul({0, 1}, {1, 1}, p), m = tp::mul({0, 0, 1}, {2 % p, 1}, p);
         const Inv r = modinv(a, m, p);
         EXPECT_EQ(r.result, -1);
         EXPECT_EQ(r.g, (Poly{0, 1}));
@@ -98,7 +98,7 @@ TEST(ModInv, ConstantA) {
 TEST(ModInv, SurplusLeadingZerosAreDropped) {
     Rng rng;
     for (i64 p : {i64{3}, kP31, kP63}) {
-        const Poly a = random_poly(5, p, rng), m = random_poly(9, p, rng);
+        const Poly a = tp::random(5, p, rng), m = tp::random(9, p, rng);
         Poly a0 = a, m0 = m;
         a0.resize(a.size() + 3, 0);
         m0.resize(m.size() + 3, 0);

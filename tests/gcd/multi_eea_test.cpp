@@ -31,7 +31,7 @@ std::vector<i64> expected_products(const Factors& F, i64 p) {
     const int r = static_cast<int>(F.f.size());
     for (int j = 0; j + 1 < r; ++j) {
         Poly b{1};
-        for (int k = j + 1; k < r; ++k) b = ref_mul(b, F.f[static_cast<std::size_t>(k)], p);
+        for (int k = j + 1; k < r; ++k) b = tp::mul(b, F.f[static_cast<std::size_t>(k)], p);
         q.insert(q.end(), b.begin(), b.end());
     }
     return q;
@@ -67,7 +67,7 @@ Cofactors gcdex_s(const Factors& F, const std::vector<i64>& q, int ds, i64 p) {
     EXPECT_EQ(dS[slots], -99) << "dS written past r - 2";
     Cofactors c;
     for (std::size_t i = 0; i < slots; ++i) {
-        c.s.push_back(poly_of(S.data() + i * static_cast<std::size_t>(ds + 1), dS[i]));
+        c.s.push_back(tp::of(S.data() + i * static_cast<std::size_t>(ds + 1), dS[i]));
         c.ds.push_back(dS[i]);
         EXPECT_EQ(deg(c.s.back()), dS[i]) << "degree of slot " << i << " not exact";
     }
@@ -76,7 +76,7 @@ Cofactors gcdex_s(const Factors& F, const std::vector<i64>& q, int ds, i64 p) {
 
 Factors random_factors(int r, int d, i64 p, Rng& rng) {
     Factors F{d, {}};
-    for (int i = 0; i < r; ++i) F.f.push_back(random_poly(d, p, rng));
+    for (int i = 0; i < r; ++i) F.f.push_back(tp::random(d, p, rng));
     return F;
 }
 
@@ -94,7 +94,7 @@ TEST(MultiEEA, ProductTableAndCofactorsOnRandomFactors) {
                 const std::size_t n = static_cast<std::size_t>((r - 1 - i) * d + 1);
                 const Poly block(run.q.begin() + static_cast<std::ptrdiff_t>(offset), run.q.begin() + static_cast<std::ptrdiff_t>(offset + n));
                 offset += n;
-                coprime = coprime && deg(ref_gcd(F.f[static_cast<std::size_t>(i)], block, p)) == 0;
+                coprime = coprime && deg(tp::gcd(F.f[static_cast<std::size_t>(i)], block, p)) == 0;
             }
             ASSERT_EQ(run.result, coprime ? 0 : -1);
             for (int ds : {d, d + 3}) {
@@ -106,8 +106,8 @@ TEST(MultiEEA, ProductTableAndCofactorsOnRandomFactors) {
                     offset += n;
                     const Poly& fi = F.f[static_cast<std::size_t>(i)];
                     // s_i*block_i = g_i (mod F_i), g_i the monic gcd; an inverse when coprime
-                    const Poly g = ref_gcd(block, fi, p);
-                    EXPECT_EQ(ref_rem(ref_mul(c.s[static_cast<std::size_t>(i)], block, p), fi, p), ref_rem(g, fi, p)) << "slot " << i;
+                    const Poly g = tp::gcd(block, fi, p);
+                    EXPECT_EQ(tp::rem(tp::mul(c.s[static_cast<std::size_t>(i)], block, p), fi, p), tp::rem(g, fi, p)) << "slot " << i;
                     if (deg(g) == 0) {
                         EXPECT_LT(c.ds[static_cast<std::size_t>(i)], d);
                     }
@@ -137,10 +137,10 @@ TEST(MultiEEA, TwoFactors) {
         const Factors F{2, {{1, 0, 1}, {p - 2, 1, 1}}};
         const EeaRun run = multi_eea(F, p);
         EXPECT_EQ(run.q, F.f[1]);  // the single block is F_1
-        EXPECT_EQ(run.result, deg(ref_gcd(F.f[0], F.f[1], p)) == 0 ? 0 : -1);
+        EXPECT_EQ(run.result, deg(tp::gcd(F.f[0], F.f[1], p)) == 0 ? 0 : -1);
         const Cofactors c = gcdex_s(F, run.q, 2, p);
         if (run.result == 0) {
-            EXPECT_EQ(ref_rem(ref_mul(c.s[0], F.f[1], p), F.f[0], p), Poly{1});
+            EXPECT_EQ(tp::rem(tp::mul(c.s[0], F.f[1], p), F.f[0], p), Poly{1});
         }
     }
 }
@@ -177,8 +177,8 @@ TEST(MultiEEA, SharedFactorIsReported) {
         EXPECT_EQ(run.result, -1);
         EXPECT_EQ(run.q, expected_products(F, p)) << "the table is complete in both cases";
         Factors G = random_factors(3, 2, p, rng);
-        G.f[0] = ref_mul({1, 1}, {rng.residue(p), 1}, p);
-        G.f[2] = ref_mul({1, 1}, {rng.residue(p), 1}, p);  // x + 1 divides F_0 and F_2
+        G.f[0] = tp::mul({1, 1}, {rng.residue(p), 1}, p);
+        G.f[2] = tp::mul({1, 1}, {rng.residue(p), 1}, p);  // x + 1 divides F_0 and F_2
         EXPECT_EQ(multi_eea(G, p).result, -1);
     }
 }

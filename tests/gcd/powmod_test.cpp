@@ -40,8 +40,8 @@ Pow powmod(const Poly& a, i64 n, const Poly& m, i64 p) {
 }
 
 Poly by_repeated_multiplication(const Poly& a, i64 n, const Poly& m, i64 p) {
-    Poly r = ref_rem({1}, m, p);
-    for (i64 i = 0; i < n; ++i) r = ref_rem(ref_mul(r, a, p), m, p);
+    Poly r = tp::rem({1}, m, p);
+    for (i64 i = 0; i < n; ++i) r = tp::rem(tp::mul(r, a, p), m, p);
     return r;
 }
 
@@ -50,9 +50,9 @@ TEST(PowMod, SmallExponentsAgainstRepeatedMultiplication) {
     for (i64 p : prime_classes()) {
         SCOPED_TRACE(p);
         for (int dM : {1, 2, 5, 16}) {
-            const Poly m = random_poly(dM, p, rng);
+            const Poly m = tp::random(dM, p, rng);
             for (int dA : {0, 1, dM - 1, dM, dM + 3}) {
-                const Poly a = random_poly(dA, p, rng);
+                const Poly a = tp::random(dA, p, rng);
                 for (i64 n = 1; n <= 9; ++n) {
                     const Pow r = powmod(a, n, m, p);
                     const Poly want = by_repeated_multiplication(a, n, m, p);
@@ -68,17 +68,17 @@ TEST(PowMod, LargeExponentsAgainstSquareAndMultiply) {
     Rng rng;
     for (i64 p : prime_classes()) {
         SCOPED_TRACE(p);
-        const Poly m = random_monic(24, p, rng), a = random_poly(23, p, rng);
+        const Poly m = tp::random_monic(24, p, rng), a = tp::random(23, p, rng);
         for (i64 n : {p - 1, (p - 1) / 2 + (p == 2), INT64_MAX, static_cast<i64>(rng.below(u64{1} << 62)) + 10}) {
             const Pow r = powmod(a, n, m, p);
-            EXPECT_EQ(r.c, ref_powmod(a, static_cast<u64>(n), m, p)) << n;
+            EXPECT_EQ(r.c, tp::powmod(a, static_cast<u64>(n), m, p)) << n;
         }
         // x^(p-1) modulo a product of distinct x - a, a != 0, is 1 (Fermat)
         std::vector<i64> roots;
         for (i64 v = 1; v < p && roots.size() < 12; ++v) roots.push_back(p < 50 ? v : static_cast<i64>(rng.below(static_cast<u64>(p - 1))) + 1);
         std::sort(roots.begin(), roots.end());
         roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-        const Pow f = powmod({0, 1}, p - 1, ref_from_roots(roots, p), p);
+        const Pow f = powmod({0, 1}, p - 1, tp::from_roots(roots, p), p);
         EXPECT_EQ(f.result, 0);
         EXPECT_EQ(f.c, Poly{1});
     }
@@ -101,19 +101,19 @@ TEST(PowMod, ZeroExponentGivesOneWithoutLookingAtM) {
 TEST(PowMod, ExponentOneAndNegativeExponents) {
     Rng rng;
     for (i64 p : {i64{3}, kP31, kP63}) {
-        const Poly m = random_poly(6, p, rng);
-        const Poly small = random_poly(4, p, rng);
+        const Poly m = tp::random(6, p, rng);
+        const Poly small = tp::random(4, p, rng);
         const Pow one = powmod(small, 1, m, p);  // dA < dM: a copy, A untouched
         EXPECT_EQ(one.c, small);
         EXPECT_EQ(one.a_after, small);
-        const Poly big = random_poly(10, p, rng);
-        const auto [q, rem] = ref_divmod(big, m, p);
+        const Poly big = tp::random(10, p, rng);
+        const auto [q, rem] = tp::divmod(big, m, p);
         for (i64 n : {i64{1}, i64{-1}, INT64_MIN}) {
             const Pow r = powmod(big, n, m, p);
             EXPECT_EQ(r.c, rem) << n;
             EXPECT_EQ(r.result, deg(rem));
             // A's array holds the division: remainder below deg M, quotient from index deg M
-            EXPECT_EQ(poly_of(r.a_after.data(), deg(m) - 1), rem);
+            EXPECT_EQ(tp::of(r.a_after.data(), deg(m) - 1), rem);
             EXPECT_EQ(Poly(r.a_after.begin() + deg(m), r.a_after.end()), q);
         }
         const Pow neg = powmod(small, -5, m, p);

@@ -65,9 +65,11 @@ TEST(BerlekampMassey, RecurrencesOfKnownOrder) {
     for (i64 p : prime_classes()) {
         SCOPED_TRACE(p);
         for (int d : {1, 2, 5, 17, 40}) {
-            Poly l = random_monic(d, p, rng);
+            Poly l = tp::random_monic(d, p, rng);
             if (l[0] == 0) l[0] = 1;
-            const std::vector<i64> a = recurrent(l, rng.residues(static_cast<std::size_t>(d), p), static_cast<std::size_t>(2 * d + 6), p);
+            std::vector<i64> start = rng.residues(static_cast<std::size_t>(d), p);
+            if (start[0] == 0) start[0] = 1;  // not the zero sequence
+            const std::vector<i64> a = recurrent(l, start, static_cast<std::size_t>(2 * d + 6), p);
             const Bm r = berlekamp_massey(a, p);
             ASSERT_GE(r.result, 0);
             EXPECT_LE(r.result, d);
@@ -142,7 +144,7 @@ TEST(Lambda, AgainstTheProductOfLinearFactors) {
             if (k >= 4) r[2] = r[1];  // a repeated value: the factor twice
             Guarded L(static_cast<std::size_t>(k + 1)), W(static_cast<std::size_t>(k));
             polLambda64s(r.data(), k, L.data(), W.data(), static_cast<u64>(p));
-            ASSERT_EQ(L.values(), ref_from_roots(r, p)) << k;
+            ASSERT_EQ(L.values(), tp::from_roots(r, p)) << k;
         }
         Guarded L(4), W(3);
         const std::vector<i64> r{1 % p, 2 % p, 3 % p};

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -95,17 +94,17 @@ TEST(Roots, KnownRootSetsAtEveryPrimeClass) {
         for (std::size_t k : {std::size_t{1}, std::size_t{2}, most / 2, most}) {
             if (k < 1 || k > most) continue;
             const std::vector<i64> roots = distinct_residues(k, p, true, rng);
-            Poly f = ref_from_roots(roots, p);
+            Poly f = tp::from_roots(roots, p);
             expect_roots(f, roots, p);
             // repeated roots and a factor without roots, scaled to be non-monic
-            Poly g = ref_mul(ref_mul(f, ref_from_roots({roots[0], roots[0], roots.back()}, p), p), irreducible_quadratic(p), p);
-            g = ref_scale(g, p - 1, p);
+            Poly g = tp::mul(tp::mul(f, tp::from_roots({roots[0], roots[0], roots.back()}, p), p), irreducible_quadratic(p), p);
+            g = tp::scale(g, p - 1, p);
             expect_roots(g, roots, p);
             // the root 0, once and with multiplicity
             std::vector<i64> with0 = roots;
             with0.insert(with0.begin(), 0);
-            expect_roots(ref_mul(f, {0, 1}, p), with0, p);
-            expect_roots(ref_mul(g, {0, 0, 0, 1}, p), with0, p);
+            expect_roots(tp::mul(f, {0, 1}, p), with0, p);
+            expect_roots(tp::mul(g, {0, 0, 0, 1}, p), with0, p);
         }
     }
 }
@@ -114,7 +113,7 @@ TEST(Roots, NoRoots) {
     for (i64 p : {i64{2}, i64{3}, kP31, kP50Down, kP63}) {
         const Poly q = irreducible_quadratic(p);
         expect_roots(q, {}, p);
-        expect_roots(ref_mul(q, q, p), {}, p);
+        expect_roots(tp::mul(q, q, p), {}, p);
         expect_roots({5 % p == 0 ? 1 : 5 % p}, {}, p);  // a non-zero constant
     }
 }
@@ -124,24 +123,24 @@ TEST(Roots, SmallPrimes) {
     expect_roots({0, 1, 1}, {0, 1}, 2);
     expect_roots({1, 1}, {1}, 2);
     expect_roots({0, 0, 1}, {0}, 2);
-    expect_roots(ref_mul({1, 1, 1}, {1, 0, 1}, 2), {1}, 2);  // (x^2 + x + 1)(x + 1)^2
+    expect_roots(tp::mul({1, 1, 1}, {1, 0, 1}, 2), {1}, 2);  // (x^2 + x + 1)(x + 1)^2
     // p = 3: every subset of {0, 1, 2}
     for (int mask = 1; mask < 8; ++mask) {
         std::vector<i64> roots;
         for (i64 v = 0; v < 3; ++v)
             if (mask & (1 << v)) roots.push_back(v);
-        expect_roots(ref_from_roots(roots, 3), roots, 3);
-        expect_roots(ref_mul(ref_from_roots(roots, 3), ref_from_roots(roots, 3), 3), roots, 3);
+        expect_roots(tp::from_roots(roots, 3), roots, 3);
+        expect_roots(tp::mul(tp::from_roots(roots, 3), tp::from_roots(roots, 3), 3), roots, 3);
     }
     expect_roots({1, 0, 1}, {}, 3);  // x^2 + 1
 }
 
 TEST(Roots, MultiplicitiesAreNotReported) {
     for (i64 p : {i64{5}, kP31, kP63}) {
-        const Poly f = ref_from_roots({1, 1, 2}, p);  // (x - 1)^2 (x - 2)
+        const Poly f = tp::from_roots({1, 1, 2}, p);  // (x - 1)^2 (x - 2)
         expect_roots(f, {1, 2}, p);
-        expect_roots(ref_from_roots({0, 0, 0}, p), {0}, p);  // x^3
-        expect_roots(ref_scale(ref_from_roots({0, 0}, p), 3, p), {0}, p);  // 3x^2
+        expect_roots(tp::from_roots({0, 0, 0}, p), {0}, p);  // x^3
+        expect_roots(tp::scale(tp::from_roots({0, 0}, p), 3, p), {0}, p);  // 3x^2
     }
 }
 
@@ -162,12 +161,12 @@ struct ModelSplit {
             return;
         }
         for (;;) {
-            Poly w = ref_powmod({draw(), 1}, static_cast<u64>((p - 1) / 2), f, p);
+            Poly w = tp::powmod({draw(), 1}, static_cast<u64>((p - 1) / 2), f, p);
             if (deg(w) == 0) continue;
-            w = ref_add(w, {1}, p);
-            const Poly g = ref_gcd(w, f, p);
+            w = tp::add(w, {1}, p);
+            const Poly g = tp::gcd(w, f, p);
             if (deg(g) == 0) continue;
-            split(ref_divmod(f, g, p).first, out);
+            split(tp::divmod(f, g, p).first, out);
             split(g, out);
             return;
         }
@@ -182,9 +181,9 @@ TEST(Roots, OrderFollowsTheSeededSplit) {
         const std::vector<i64> roots = distinct_residues(k, p, true, rng);
         ModelSplit model{p};
         std::vector<i64> want;
-        model.split(ref_from_roots(roots, p), want);
-        Poly f = ref_mul(ref_from_roots(roots, p), irreducible_quadratic(p), p);
-        f = ref_mul(f, {0, 0, 1}, p);  // x^2 in front: 0 first, then the split of the rest
+        model.split(tp::from_roots(roots, p), want);
+        Poly f = tp::mul(tp::from_roots(roots, p), irreducible_quadratic(p), p);
+        f = tp::mul(f, {0, 0, 1}, p);  // x^2 in front: 0 first, then the split of the rest
         want.insert(want.begin(), 0);
         EXPECT_EQ(find_roots_quietly(f, p).first.roots, want);
     }
@@ -194,7 +193,7 @@ TEST(Roots, SameInputSameOrderWhateverTheGeneratorState) {
     Rng rng;
     const i64 p = kP62;
     const std::vector<i64> roots = distinct_residues(40, p, true, rng);
-    const Poly f = ref_from_roots(roots, p);
+    const Poly f = tp::from_roots(roots, p);
     const ChildResult r = run_in_child([&] {
         seed = 12345;
         mult = 777;
@@ -219,18 +218,44 @@ TEST(Roots, GeneratorUntouchedWhenNothingToSplit) {
     EXPECT_NE(r.out.find("#42 43\n"), std::string::npos) << r.out;
 }
 
-const char* kTime = "[ 0-9]{9}[0-9]";  // %10lu
+// Expected lines with '@' where a time of the format %10lu stands: ten characters, blanks then
+// at least one digit.
+constexpr char kTime[] = "@";
 
-std::string line_deg(int d) { return "roots: deg\\(f\\)=" + std::to_string(d) + "\n"; }
-std::string line_powmod(int b) {
-    return "Roots: powmod: x\\^\\(p-1\\) mod f = x\\^" + std::to_string(b) + " \\+ \\.\\.\\. time = " + kTime + " ms\n";
+bool matches_shape(const std::string& out, const std::string& shape) {
+    std::size_t i = 0;
+    for (char c : shape) {
+        if (c != '@') {
+            if (i >= out.size() || out[i] != c) return false;
+            ++i;
+            continue;
+        }
+        if (i + 10 > out.size()) return false;
+        const std::string field = out.substr(i, 10);
+        const std::size_t digits = field.find_first_not_of(' ');
+        if (digits == std::string::npos || field.find_first_not_of("0123456789", digits) != std::string::npos) return false;
+        i += 10;
+    }
+    return i == out.size();
 }
-std::string line_count(int d, int g) { return "Roots: def\\(f\\)=" + std::to_string(d) + "  #roots=" + std::to_string(g) + "\n"; }
+
+std::string line_deg(int d) { return "roots: deg(f)=" + std::to_string(d) + "\n"; }
+std::string line_powmod(int b) { return "Roots: powmod: x^(p-1) mod f = x^" + std::to_string(b) + " + ... time = " + kTime + " ms\n"; }
+std::string line_count(int d, int g) { return "Roots: def(f)=" + std::to_string(d) + "  #roots=" + std::to_string(g) + "\n"; }
 std::string line_split() { return std::string("Roots: split time=") + kTime + " ms\n"; }
 
-void expect_lines(const Poly& f, i64 p, const std::string& pattern) {
+void expect_lines(const Poly& f, i64 p, const std::string& shape) {
     const std::string out = find_roots_quietly(f, p).second;
-    EXPECT_TRUE(std::regex_match(out, std::regex(pattern))) << out;
+    EXPECT_TRUE(matches_shape(out, shape)) << out;
+}
+
+TEST(Roots, TimeFieldShape) {
+    EXPECT_TRUE(matches_shape("t=         0 ms", "t=@ ms"));
+    EXPECT_TRUE(matches_shape("t=1234567890 ms", "t=@ ms"));
+    EXPECT_FALSE(matches_shape("t=        0 ms", "t=@ ms"));   // nine wide
+    EXPECT_FALSE(matches_shape("t=          ms", "t=@ ms"));   // no digit
+    EXPECT_FALSE(matches_shape("t=    12 3 ms", "t=@ ms"));
+    EXPECT_FALSE(matches_shape("t=         0 ms\n", "t=@ ms"));  // trailing text
 }
 
 TEST(Roots, PrintedLines) {
@@ -246,11 +271,11 @@ TEST(Roots, PrintedLines) {
     // a constant
     expect_lines({7}, p, line_deg(0));
     // three roots and a root-free factor: x^(p-1) mod f has degree 4 here, 3 roots
-    const Poly f = ref_mul(ref_from_roots({1, 2, 3}, p), irreducible_quadratic(p), p);
-    const Poly b = ref_powmod({0, 1}, static_cast<u64>(p - 1), f, p);
+    const Poly f = tp::mul(tp::from_roots({1, 2, 3}, p), irreducible_quadratic(p), p);
+    const Poly b = tp::powmod({0, 1}, static_cast<u64>(p - 1), f, p);
     expect_lines(f, p, line_deg(5) + line_powmod(deg(b)) + line_count(5, 3) + line_split());
     // f dividing x^(p-1) - 1: b = 0 and the count is the degree
-    expect_lines(ref_from_roots({1, 2, 3, 4}, 5), 5, line_deg(4) + line_powmod(0) + line_count(4, 4) + line_split());
+    expect_lines(tp::from_roots({1, 2, 3, 4}, 5), 5, line_deg(4) + line_powmod(0) + line_count(4, 4) + line_split());
 }
 
 TEST(Split, RootsOfAProductOfDistinctLinearFactors) {
@@ -259,7 +284,7 @@ TEST(Split, RootsOfAProductOfDistinctLinearFactors) {
         SCOPED_TRACE(p);
         const std::size_t k = static_cast<std::size_t>(std::min<i64>(p - 1, 20));
         const std::vector<i64> roots = distinct_residues(k, p, true, rng);
-        const Poly f = ref_from_roots(roots, p);
+        const Poly f = tp::from_roots(roots, p);
         Guarded F(f.size()), R(k), W(3 * k - 1);
         std::copy(f.begin(), f.end(), F.data());
         seed = 1;
@@ -289,8 +314,8 @@ TEST(Roots, LargerDegreeAtA62BitPrime) {
     Rng rng;
     const i64 p = kP62;
     const std::vector<i64> roots = distinct_residues(120, p, true, rng);
-    Poly f = ref_mul(ref_from_roots(roots, p), ref_from_roots({roots[3], roots[7]}, p), p);
-    f = ref_mul(f, irreducible_quadratic(p), p);
+    Poly f = tp::mul(tp::from_roots(roots, p), tp::from_roots({roots[3], roots[7]}, p), p);
+    f = tp::mul(f, irreducible_quadratic(p), p);
     expect_roots(f, roots, p);
 }
 
