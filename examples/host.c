@@ -33,6 +33,7 @@ typedef uint64_t (*mulrec64_fn)(uint64_t, uint64_t, Reciprocal);
 typedef int64_t (*powmodP64s_fn)(int64_t, int64_t, int64_t, Reciprocal);
 typedef int64_t (*rand64s_fn)(int64_t);
 typedef void (*vecprint64s_fn)(const int64_t *, int);
+typedef int (*alggcd64s_fn)(int64_t *, int, int *, int64_t *, int, int *, const int64_t *, int, int64_t *, uint64_t);
 typedef int (*polmul64s_fn)(const int64_t *, const int64_t *, int64_t *, int, int, uint64_t);
 typedef int (*poldiv64s_fn)(int64_t *, const int64_t *, int, int, uint64_t);
 typedef int (*poladd64s_fn)(const int64_t *, const int64_t *, int64_t *, int, int, uint64_t);
@@ -197,6 +198,20 @@ int main(int argc, char **argv) {
         free(f);
         free(found);
         free(work);
+    }
+    {
+        /* Over Z_7[z]/(z^2 + 1): gcd(3z x + 4, 2x + 2z) = x + z. Blocks of 2 words per
+         * coefficient in x, with their degrees in z. */
+        LOAD(alggcd64s);
+        LOAD(vecprint64s);
+        const int64_t M[3] = {1, 0, 1};
+        int64_t A[4] = {4, 0, 0, 3}, B[4] = {0, 2, 2, 0}, G[3];
+        int DA[2] = {0, 1}, DB[2] = {1, 0};
+        const int dg = alggcd64s_(A, 1, DA, B, 1, DB, M, 2, G, 7);
+        printf("gcd over Z_7[z]/(z^2+1) of 3z*x + 4 and 2x + 2z, coefficients in z from x^0 up: ");
+        for (i = 0; i <= dg; ++i) vecprint64s_(A + 2 * i, DA[i] + 1);
+        printf("\n");
+        expect(dg == 1 && DA[1] == 0 && A[2] == 1 && DA[0] == 1 && A[0] == 0 && A[1] == 1, "gcd over an extension");
     }
     dlclose(lib);
     if (failures) return 1;

@@ -153,6 +153,16 @@ ZPOLY_API void generateGcdexS(const int64_t *F, int r, int d, const int64_t *Q, 
 
 
 /* ---- Algebraic extensions and change of basis --------------------------------------- */
+/* K = Z_p[z]/(M), deg M = n. An element of K is a block of n words (a polynomial in z of degree
+ * below n) with an int degree; a polynomial over K of degree d in x is d+1 blocks at stride n with
+ * an int degree array. Words above a block's degree are stale. Matrices are n x n, row-major. */
+ZPOLY_API int phimapping(const int64_t *M, int n, const int64_t *Alpha, int r, const int *E, int64_t *Phi, int64_t *W, uint64_t p); /* Phi: column m = power-basis image of tower monomial m (last generator fastest); W 2n-1 words; prints one timing line, returns its length */
+ZPOLY_API void matrixvecmul64s(const int64_t *Mat, const int64_t *v, int n, int64_t *out, uint64_t p); /* out = Mat*v; out must not overlap v */
+ZPOLY_API void transpose(int64_t *Mat, int n);                     /* n x n matrix transposed in place */
+ZPOLY_API void printmatrix(const int64_t *Mat, int rows, int cols); /* one line [a,b,c] per row */
+ZPOLY_API int monic(int64_t *P, int k, int *D, const int64_t *M, int n, int64_t *G, int64_t *S, int64_t *T1, int64_t *T2, uint64_t p); /* P made monic over K: 0; or e > 0 with gcd(lc, M) of degree e in G, P untouched. S n+1, T1 2n+1, T2 max(n+1, 2n-1) words */
+ZPOLY_API int alggcd64s(int64_t *A, int dA, int *DA, int64_t *B, int dB, int *DB, const int64_t *M, int n, int64_t *G, uint64_t p); /* monic gcd over K, left in both A and B: its degree; or -e with a factor of M of degree e in G (n+1 words) */
+ZPOLY_API int alggcdphi64s(int64_t *A, int dA, int64_t *B, int dB, const int64_t *M, int n, const int64_t *Phi, const int64_t *PhiInv, int64_t *G, uint64_t p); /* alggcd64s of full blocks in the basis Phi maps from: gcd in A in that basis, in B in the power basis */
 
 
 /* ---- Roots and Berlekamp-Massey ----------------------------------------------------- */

@@ -1,0 +1,39 @@
+// Making a polynomial over K = Z_p[z]/(M) monic (M of degree n).
+//
+// Layout: an extension element is a block of n words, a polynomial in z of degree below n with
+// an int degree (-1 for zero); words above the degree are stale and never read. An extension
+// polynomial of degree k in x is k+1 blocks with stride n plus an int degree array D[0..k].
+#pragma once
+
+#include "field/modulus.hpp"
+#include "gcd/gcdext.hpp"
+#include "poly/basics.hpp"
+#include "poly/divide.hpp"
+#include "poly/multiply.hpp"
+
+namespace zp {
+
+// Multiplies blocks 0..k-1 of P by the inverse c^-1 mod M of the leading block c and sets the
+// leading block to 1; returns 0. When c is not invertible, returns e = deg gcd(c, M) > 0 with the
+// monic gcd in G (n+1 words) and P, D untouched. S (n+1 words) receives c^-1; T1 (2n+1 words)
+// holds the operands of the extended gcd; T2 (max(n+1, 2n-1) words) is its workspace and then
+// holds each product. A zero leading block stops with "inputs must be non-zero".
+inline int ext_monic(i64* P, i64 k, int* D, const i64* M, i64 n, i64* G, i64* S, i64* T1, i64* T2, const Modulus& Fp) {
+    i64* lead = P + k * n;
+    poly_copy(lead, D[k], T1);
+    poly_copy(M, n, T1 + n);
+    const GcdextResult g = poly_gcdext(T1, T1 + n, D[k], n, G, S, nullptr, T2, Fp);
+    if (g.dG > 0) return static_cast<int>(g.dG);
+    for (i64 i = 0; i < k; ++i) {
+        i64* block = P + i * n;
+        i64 d = poly_mul(block, S, T2, D[i], g.dS, Fp);
+        d = poly_divrem(T2, M, d, n, Fp);
+        poly_copy(T2, d, block);
+        D[i] = static_cast<int>(d);
+    }
+    lead[0] = 1;
+    D[k] = 0;
+    return 0;
+}
+
+}  // namespace zp
