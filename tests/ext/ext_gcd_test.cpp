@@ -10,7 +10,7 @@
 #include "support/child.hpp"
 #include "support/ext_reference.hpp"
 #include "support/guarded.hpp"
-#include "support/guarded_ints.hpp"
+#include "support/guarded.hpp"
 #include "zpoly.h"
 
 using namespace zpt;
