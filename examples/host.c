@@ -32,6 +32,10 @@ typedef uint64_t (*mulrec64_fn)(uint64_t, uint64_t, Reciprocal);
 typedef int64_t (*powmodP64s_fn)(int64_t, int64_t, int64_t, Reciprocal);
 typedef int64_t (*rand64s_fn)(int64_t);
 typedef void (*vecprint64s_fn)(const int64_t *, int);
+typedef int (*polmul64s_fn)(const int64_t *, const int64_t *, int64_t *, int, int, uint64_t);
+typedef int (*poldiv64s_fn)(int64_t *, const int64_t *, int, int, uint64_t);
+typedef int (*poladd64s_fn)(const int64_t *, const int64_t *, int64_t *, int, int, uint64_t);
+typedef void (*polprint64s_fn)(const int64_t *, int);
 
 static int failures = 0;
 
@@ -47,6 +51,10 @@ int main(int argc, char **argv) {
     const int64_t p = 4611686018427387847; /* the largest prime below 2^62 */
     int64_t draws[5];
     int64_t a = 123456789123456789, inv, r;
+    /* (3x^3 + 2x + 1) * (x^2 + 5) + (4x + 7), then divided by x^2 + 5 in place */
+    const int64_t fa[4] = {1, 2, 0, 3}, fb[3] = {5, 0, 1}, fr[2] = {7, 4};
+    int64_t prod[6], num[6], orig[6];
+    int dprod, dnum, drem;
     uint64_t *seedp, *multp;
     Reciprocal R;
     int i;
@@ -65,6 +73,10 @@ int main(int argc, char **argv) {
         LOAD(powmodP64s);
         LOAD(rand64s);
         LOAD(vecprint64s);
+        LOAD(polmul64s);
+        LOAD(poldiv64s);
+        LOAD(poladd64s);
+        LOAD(polprint64s);
         seedp = (uint64_t *)need("seed");
         multp = (uint64_t *)need("mult");
 
@@ -81,6 +93,25 @@ int main(int argc, char **argv) {
         expect(r == 1 && powmodP64s_(a, p - 1, p, R) == 1, "Fermat");
         printf("(p-1) + (p-1) = %lld\n", (long long)add64s_(p - 1, p - 1, p));
         expect(add64s_(p - 1, p - 1, p) == p - 2, "sum");
+
+        dprod = polmul64s_(fa, fb, prod, 3, 2, (uint64_t)p);
+        dnum = poladd64s_(prod, fr, num, dprod, 1, (uint64_t)p);
+        printf("a = (3x^3 + 2x + 1)(x^2 + 5) + 4x + 7 = ");
+        polprint64s_(num, dnum);
+        for (i = 0; i < 6; ++i) orig[i] = num[i];
+        drem = poldiv64s_(num, fb, dnum, 2, (uint64_t)p); /* remainder in num[0..1], quotient in num[2..5] */
+        printf("a / (x^2 + 5): quotient ");
+        polprint64s_(num + 2, dnum - 2);
+        printf("               remainder ");
+        polprint64s_(num, drem);
+        expect(dprod == 5 && dnum == 5 && drem == 1, "degrees of product and division");
+        for (i = 0; i < 4; ++i) expect(num[2 + i] == fa[i], "quotient");
+        expect(num[0] == fr[0] && num[1] == fr[1], "remainder");
+        /* q*b + r = a, checked with the library itself */
+        dprod = polmul64s_(num + 2, fb, prod, dnum - 2, 2, (uint64_t)p);
+        dprod = poladd64s_(prod, num, prod, dprod, drem, (uint64_t)p);
+        expect(dprod == 5, "degree of q*b + r");
+        for (i = 0; i < 6; ++i) expect(prod[i] == orig[i], "q*b + r = a");
 
         *seedp = 1;
         *multp = 6364136223846793003ull;

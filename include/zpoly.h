@@ -111,6 +111,33 @@ ZPOLY_API zpoly_u128 mulrec128i(zpoly_u128 a, zpoly_u128 b, Reciprocal R); /* a*
 
 
 /* ---- Dense polynomials: basics, addition, multiplication, division ------------------ */
+/* A polynomial is A[0..d], residues, degree int d (-1: zero); p is the prime. Returned degrees are
+ * exact unless stated. Arrays need room for every entry written; nothing here allocates. */
+ZPOLY_API int poldeg64s(const int64_t *A, int d);                  /* exact degree of A[0..d] (-1 if all zero) */
+ZPOLY_API void polcopy64s(const int64_t *A, int d, int64_t *B);    /* B[0..d] = A[0..d], upward; B may be at or below A */
+ZPOLY_API void polrev64s(int64_t *A, int64_t d);                   /* A[0..d] reversed in place; no degree computed */
+ZPOLY_API uint64_t poleval64s(const int64_t *A, int d, uint64_t x, uint64_t p); /* A(x) mod p, Horner */
+ZPOLY_API void polprint64s(const int64_t *A, int d);               /* prints the line c*x^i+...+c0; ("0;" for zero) */
+ZPOLY_API int poldiff64s(const int64_t *A, int d, int64_t *B, uint64_t p); /* B[0..d-1] = A'; B may be A */
+ZPOLY_API void polscamul64s(int64_t s, int64_t *A, int d, uint64_t p); /* A = s*A in place; s = -1 negates */
+ZPOLY_API void monic64s(int64_t *A, int d, uint64_t p);            /* A = A / A[d] in place (A[d] != 0) */
+ZPOLY_API int poladd64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB, uint64_t p); /* C = A + B; C may be A or B; degree scanned only if dA = dB */
+ZPOLY_API int poladdsca64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB, uint64_t s, uint64_t p, Reciprocal R); /* C = A + s*B; as poladd64s */
+ZPOLY_API int poladdto64s(int64_t *A, const int64_t *B, int dA, int dB, uint64_t p); /* A = A + B in place; room max(dA, dB) + 1 */
+ZPOLY_API int polsub64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB, uint64_t p); /* C = A - B; as poladd64s */
+ZPOLY_API int polsubfrom64s(int64_t *A, const int64_t *B, int dA, int dB, uint64_t p); /* A = A - B in place */
+ZPOLY_API int polsubmul(int64_t *A, const int64_t *B, uint64_t a, uint64_t b, int dA, int dB, uint64_t p); /* A = A - (a*x + b)*B in place; room max(dA, dB + 1) + 1 */
+ZPOLY_API int polsubmulP(int64_t *A, const int64_t *B, uint64_t a, uint64_t b, int dA, int dB, uint64_t p, Reciprocal R); /* as polsubmul; prints a line if the degree stays dA */
+ZPOLY_API int polmul64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB, uint64_t p); /* C[0..dA+dB] = A*B; C may be A and/or B */
+ZPOLY_API int polsqr64s(const int64_t *A, int64_t *B, int d, uint64_t p); /* B[0..2d] = A^2; B may be A */
+ZPOLY_API int polmulrec64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB, uint64_t p); /* polmul64s, each product reduced by reciprocal */
+ZPOLY_API int polfma64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB, int dC, uint64_t p); /* C = C + A*B; C must not overlap A or B */
+ZPOLY_API uint64_t dotprod64s(const int64_t *A, const int64_t *B, int n, uint64_t p); /* sum A[i]*B[i], i < n, mod p */
+ZPOLY_API void polmul164s(int64_t *A, int d, uint64_t a, uint64_t p, Reciprocal R); /* A = (x + a)*A in place; room d + 2 */
+ZPOLY_API uint64_t poldiv164s(const int64_t *A, int d, uint64_t a, int64_t *Q, uint64_t p, Reciprocal R); /* Q = A / (x - a), returns A(a); Q may be A; room d + 1 */
+ZPOLY_API int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB, uint64_t p); /* in place: remainder in A[0..dB-1], quotient in A[dB..dA]; returns deg remainder */
+ZPOLY_API int poldivrec64s(int64_t *A, const int64_t *B, int dA, int dB, uint64_t p); /* poldiv64s, each product reduced by reciprocal */
+ZPOLY_API int mulmod64s(const int64_t *A, const int64_t *B, const int64_t *M, int dA, int dB, int dM, int64_t *T, int64_t *C, int dC, int mode, uint64_t p); /* C = A*B mod M (mode 0), C + it (1), C - it (other); T scratch dA+dB+1 */
 
 
 /* ---- Convolution kernels ------------------------------------------------------------ */

@@ -1,0 +1,98 @@
+// Dense polynomial product, square and division (2n-1 terms by n) by the classical delayed-
+// reduction loops, for n = 16..2048 at p = 2^31 - 1 (word scheme), the largest prime below 2^50
+// and 2^63 - 25 (folded two-word scheme). Besides the time per call, each run reports the time
+// and the core cycles per inner-loop term (one exact product added into an accumulator); the
+// core clock is measured at start-up with a chain of dependent one-cycle additions.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "zpoly.h"
+
+namespace {
+
+constexpr std::int64_t kPrimes[] = {2147483647, 1125899906842597, 9223372036854775783};
+
+// Core cycles per second: 1000 dependent additions (one cycle each) per pass.
+double core_hz() {
+    static const double hz = [] {
+        std::uint64_t x = 0;
+        double best = 0;
+        for (int round = 0; round < 5; ++round) {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < 20000; ++i) __asm__ volatile(".rept 1000\n\tadd $1, %0\n\t.endr" : "+r"(x));
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            best = std::max(best, 2e7 / s);
+        }
+        std::fprintf(stderr, "core clock: %.3f GHz (dependent-add chain)\n", best * 1e-9);
+        return best;
+    }();
+    return hz;
+}
+
+std::vector<std::int64_t> random_poly(std::size_t n, std::int64_t p, std::uint64_t seed) {
+    std::mt19937_64 g(seed);
+    std::vector<std::int64_t> v(n);
+    for (auto& x : v) x = static_cast<std::int64_t>(g() % static_cast<std::uint64_t>(p));
+    if (v.back() == 0) v.back() = 1;
+    return v;
+}
+
+void report(benchmark::State& st, double terms_per_call) {
+    const double terms = terms_per_call * static_cast<double>(st.iterations());
+    st.counters["ns/term"] = benchmark::Counter(terms * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    st.counters["cyc/term"] = benchmark::Counter(terms / core_hz(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_polmul(benchmark::State& st) {
+    const std::int64_t p = kPrimes[st.range(0)];
+    const int n = static_cast<int>(st.range(1));
+    const auto a = random_poly(n, p, 1), b = random_poly(n, p, 2);
+    std::vector<std::int64_t> c(2 * n - 1);
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(polmul64s(a.data(), b.data(), c.data(), n - 1, n - 1, static_cast<std::uint64_t>(p)));
+        benchmark::ClobberMemory();
+    }
+    report(st, static_cast<double>(n) * n);
+}
+
+void BM_polsqr(benchmark::State& st) {
+    const std::int64_t p = kPrimes[st.range(0)];
+    const int n = static_cast<int>(st.range(1));
+    const auto a = random_poly(n, p, 1);
+    std::vector<std::int64_t> c(2 * n - 1);
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(polsqr64s(a.data(), c.data(), n - 1, static_cast<std::uint64_t>(p)));
+        benchmark::ClobberMemory();
+    }
+    report(st, static_cast<double>(n) * n / 2);  // cross products: about n^2/2
+}
+
+void BM_poldiv(benchmark::State& st) {
+    const std::int64_t p = kPrimes[st.range(0)];
+    const int n = static_cast<int>(st.range(1));
+    const auto a = random_poly(2 * n - 1, p, 1), b = random_poly(n, p, 2);
+    std::vector<std::int64_t> w(a.size());
+    for (auto _ : st) {
+        std::copy(a.begin(), a.end(), w.begin());  // the division works in place; the copy is timed too
+        benchmark::DoNotOptimize(poldiv64s(w.data(), b.data(), 2 * n - 2, n - 1, static_cast<std::uint64_t>(p)));
+        benchmark::ClobberMemory();
+    }
+    report(st, static_cast<double>(n) * (n - 1));  // every coefficient sums min(...) terms: n(n-1) in all
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"prime", "n"});
+    for (int prime = 0; prime < 3; ++prime)
+        for (int n = 16; n <= 2048; n *= 2) b->Args({prime, n});
+}
+
+BENCHMARK(BM_polmul)->Apply(sizes);
+BENCHMARK(BM_polsqr)->Apply(sizes);
+BENCHMARK(BM_poldiv)->Apply(sizes);
+
+}  // namespace

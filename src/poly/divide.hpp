@@ -1,0 +1,98 @@
+// Division with remainder in place: the dividend's array receives the remainder in A[0..dB-1]
+// and the quotient in A[dB..dA] (A[dB + k] the coefficient of x^k).
+//
+// Coefficient i, from dA down to 0, is t = A[i] - sum B[j]*A[i + dB - j] over
+// j = max(0, i - dq)..min(dB - 1, i), dq = dA - dB; for i >= dB it is then divided by the leading
+// coefficient of B and is a quotient coefficient. Every A[i + dB - j] read has index above i and
+// at least dB: a quotient coefficient already stored. So the pass is one delayed-reduction sum
+// per coefficient, and nothing is moved.
+#pragma once
+
+#include "field/accumulators.hpp"
+#include "field/fail.hpp"
+#include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
+#include "field/residue.hpp"
+#include "poly/degree.hpp"
+#include "poly/sum_products.hpp"
+
+namespace zp {
+
+namespace detail {
+inline void require_divisor(i64 dB) {
+    if (dB < 0) fail("division by zero");
+}
+
+// The top-down pass for dA >= dB (general case), the scheme fixed for the whole pass.
+template <bool kWord>
+inline void divrem_pass(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
+    const u64 p = M.p;
+    const i64 ps = static_cast<i64>(p);
+    const Reciprocal& R = M.R;
+    const i64 P = WordAcc::scale(p);
+    const i64 dq = dA - dB;
+    auto coefficient = [&](i64 i) -> i64 {
+        const i64 lo = i > dq ? i - dq : 0, hi = i < dB - 1 ? i : dB - 1;
+        const i64* x = B + lo;
+        const i64* y = A + (i + dB - lo);
+        if constexpr (kWord) {
+            return static_cast<i64>(word_sum<-1>(A[i], x, y, hi - lo + 1, P).reduce(P, R));
+        } else {
+            return sub(A[i], static_cast<i64>(folded_sum<-1>(x, y, hi - lo + 1, p).reduce(p, R)), ps);
+        }
+    };
+    const i64 lc = B[dB];
+    if (lc == 1) {
+        for (i64 i = dA; i >= dB; --i) A[i] = coefficient(i);
+    } else {
+        const u64 inv = shifted(static_cast<u64>(modinv(lc, ps)), R);
+        for (i64 i = dA; i >= dB; --i) A[i] = static_cast<i64>(mul_shifted(static_cast<u64>(coefficient(i)), inv, R));
+    }
+    for (i64 i = dB - 1; i >= 0; --i) A[i] = coefficient(i);
+}
+}  // namespace detail
+
+// B of exact degree dB; dB < 0 stops with "division by zero" before anything is written; dA < dB
+// returns dA with A untouched. Returns the exact degree of the remainder. A must not overlap B.
+// Word accumulation (start value A[i]) for p <= 2^31 - 1, folded two-word above. A monic divisor
+// of the dividend's degree is one subtraction of A[dA]*B, the quotient A[dA] staying in place.
+inline i64 poly_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
+    detail::require_divisor(dB);
+    if (dB > dA) return dA;
+    if (dA == dB && B[dB] == 1) {
+        const i64 ps = static_cast<i64>(M.p);
+        const u64 qs = shifted(static_cast<u64>(A[dA]), M.R);
+        for (i64 i = 0; i < dB; ++i)
+            if (B[i] != 0) A[i] = sub(A[i], static_cast<i64>(mul_shifted(static_cast<u64>(B[i]), qs, M.R)), ps);
+        return degree_scan(A, dB - 1);
+    }
+    if (word_scheme(M.p))
+        detail::divrem_pass<true>(A, B, dA, dB, M);
+    else
+        detail::divrem_pass<false>(A, B, dA, dB, M);
+    return degree_scan(A, dB - 1);
+}
+
+// The same division with every product reduced by the reciprocal and subtracted one at a time;
+// no special case for equal degrees. Same layout, result and stop.
+inline i64 poly_divrem_each_reduced(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
+    detail::require_divisor(dB);
+    if (dB > dA) return dA;
+    const i64 ps = static_cast<i64>(M.p);
+    const Reciprocal& R = M.R;
+    const i64 lc = B[dB];
+    const i64 dq = dA - dB;
+    const bool scale = lc != 1;
+    const u64 inv = scale ? shifted(static_cast<u64>(modinv(lc, ps)), R) : 0;
+    for (i64 i = dA; i >= 0; --i) {
+        const i64 lo = i > dq ? i - dq : 0, hi = i < dB - 1 ? i : dB - 1;
+        i64 t = A[i];
+        for (i64 j = lo; j <= hi; ++j)
+            t = sub(t, static_cast<i64>(mulrec(static_cast<u64>(B[j]), static_cast<u64>(A[i + dB - j]), R)), ps);
+        if (i >= dB && scale) t = static_cast<i64>(mul_shifted(static_cast<u64>(t), inv, R));
+        A[i] = t;
+    }
+    return degree_scan(A, dB - 1);
+}
+
+}  // namespace zp

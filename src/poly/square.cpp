@@ -1,0 +1,15 @@
+// Exported square: a thin wrapper over poly/square.hpp.
+#include "poly/square.hpp"
+
+#include "zpoly.h"
+
+using namespace zp;
+
+extern "C" {
+
+ZPOLY_API int polsqr64s(const int64_t* A, int64_t* B, int d, uint64_t p) {
+    if (d < 0) return d;
+    return static_cast<int>(poly_sqr(A, B, d, make_modulus(p)));
+}
+
+}  // extern "C"

@@ -1,0 +1,99 @@
+// Delayed-reduction sums of products on raw coefficient arrays: the inner loops of the product,
+// square, fused product and division routines, and the dot products of the interpolation code.
+//
+//   sum over t = 0..n-1 of x[t] * y[S*t]
+//
+// S = +1 walks both arrays upward (a dot product); S = -1 walks y downward from the pointer given
+// (a convolution: y points at the term that pairs with x[0]). Terms are consumed in increasing t;
+// pairs go to two independent accumulators (two dependency chains), each corrected after every
+// pair as its scheme requires, and a last odd product is added after the two are merged.
+// Every value must be a residue; n <= 0 is an empty sum.
+#pragma once
+
+#include "field/accumulators.hpp"
+#include "field/modulus.hpp"
+#include "zpoly.h"
+
+namespace zp {
+
+namespace detail {
+template <int S>
+inline u64 at(const i64* y, i64 t) {
+    return static_cast<u64>(y[S * t]);
+}
+inline u64 at(const i64* x, i64 t) { return static_cast<u64>(x[t]); }
+}  // namespace detail
+
+// Word scheme (p <= 2^31 - 1): t0 - sum, for a start value t0 in [0, P), P = WordAcc::scale(p).
+// The result lies in [-P, P), ready for WordAcc::reduce.
+template <int S>
+inline WordAcc word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
+    using detail::at;
+    WordAcc a{t0}, b{0};
+    i64 t = 0;
+    for (; t + 4 <= n; t += 4) {
+        a.sub2(at(x, t), at<S>(y, t), at(x, t + 1), at<S>(y, t + 1));
+        b.sub2(at(x, t + 2), at<S>(y, t + 2), at(x, t + 3), at<S>(y, t + 3));
+        a.fold(P);
+        b.fold(P);
+    }
+    if (t + 2 <= n) {
+        a.sub2(at(x, t), at<S>(y, t), at(x, t + 1), at<S>(y, t + 1));
+        a.fold(P);
+        t += 2;
+    }
+    if (n >= 4) a.merge(b, P);
+    if (t < n) a.sub(at(x, t), at<S>(y, t));
+    return a;
+}
+
+// Folded two-word scheme (any p < 2^63). The result has H < 2p, ready for FoldedAcc::reduce, or
+// for fold() when more is to be added.
+template <int S>
+inline FoldedAcc folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
+    using detail::at;
+    FoldedAcc a{0}, b{0};
+    i64 t = 0;
+    for (; t + 4 <= n; t += 4) {
+        a.add2(at(x, t), at<S>(y, t), at(x, t + 1), at<S>(y, t + 1));
+        b.add2(at(x, t + 2), at<S>(y, t + 2), at(x, t + 3), at<S>(y, t + 3));
+        a.fold(p);
+        b.fold(p);
+    }
+    if (t + 2 <= n) {
+        a.add2(at(x, t), at<S>(y, t), at(x, t + 1), at<S>(y, t + 1));
+        a.fold(p);
+        t += 2;
+    }
+    if (n >= 4) a.merge(b, p);
+    if (t < n) a.add(at(x, t), at<S>(y, t));
+    return a;
+}
+
+// Unfolded two-word scheme: no correction. The caller keeps n*(p-1)^2 below 2^128 (any n up to
+// 2^28 for p <= 2^50 - 1).
+template <int S>
+inline UnfoldedAcc unfolded_sum(const i64* x, const i64* y, i64 n) {
+    using detail::at;
+    UnfoldedAcc a{0}, b{0};
+    i64 t = 0;
+    for (; t + 4 <= n; t += 4) {
+        a.add2(at(x, t), at<S>(y, t), at(x, t + 1), at<S>(y, t + 1));
+        b.add2(at(x, t + 2), at<S>(y, t + 2), at(x, t + 3), at<S>(y, t + 3));
+    }
+    a.merge(b);
+    for (; t < n; ++t) a.add(at(x, t), at<S>(y, t));
+    return a;
+}
+
+// The residue of a sum of products, by the scheme that suits p.
+template <int S>
+inline u64 sum_products_mod(const i64* x, const i64* y, i64 n, u64 p, const Reciprocal& R) {
+    if (word_scheme(p)) {
+        const i64 P = WordAcc::scale(p);
+        return word_sum<S>(0, x, y, n, P).reduce_negated(P, R);
+    }
+    return folded_sum<S>(x, y, n, p).reduce(p, R);
+}
+
+}  // namespace zp
