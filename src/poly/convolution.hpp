@@ -19,7 +19,7 @@ namespace zp {
 inline UnfoldedAcc convolve_unfolded(const i64* x, const i64* y, i64 n) {
     UnfoldedAcc a{0};
     i64 t = 0;
-    for (; n - t > 3; t += 3) {
+    for (; t + 3 < n; t += 3) {
         a.add(static_cast<u64>(x[t]), static_cast<u64>(y[-t]));
         a.add(static_cast<u64>(x[t + 1]), static_cast<u64>(y[-t - 1]));
         a.add(static_cast<u64>(x[t + 2]), static_cast<u64>(y[-t - 2]));
@@ -34,7 +34,7 @@ inline UnfoldedAcc convolve_unfolded(const i64* x, const i64* y, i64 n) {
 inline FoldedAcc convolve_folded(const i64* x, const i64* y, i64 n, u64 p) {
     FoldedAcc a{0};
     i64 t = 0;
-    for (; n - t > 4; t += 4) {
+    for (; t + 4 < n; t += 4) {
         a.add(static_cast<u64>(x[t]), static_cast<u64>(y[-t]));
         a.fold(p);
         a.add(static_cast<u64>(x[t + 1]), static_cast<u64>(y[-t - 1]));
