@@ -85,8 +85,12 @@ void BM_poldiv(benchmark::State& st) {
     report(st, static_cast<double>(n) * (n - 1));  // every coefficient sums min(...) terms: n(n-1) in all
 }
 
+// On a shared machine the fastest of several repetitions is the figure least disturbed by others.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"prime", "n"});
+    b->ComputeStatistics("min", fastest);
     for (int prime = 0; prime < 3; ++prime)
         for (int n = 16; n <= 2048; n *= 2) b->Args({prime, n});
 }

@@ -34,6 +34,21 @@ struct WordAcc {
     void sub2(u64 x0, u64 y0, u64 x1, u64 y1) { t = static_cast<i64>(static_cast<u64>(t) - (x0 * y0 + x1 * y1)); }
     // From [-P, P) back to [0, P). The sign mask keeps it branch-free (the sign is unpredictable).
     void fold(i64 P) { t = static_cast<i64>(static_cast<u64>(t) + (static_cast<u64>(t >> 63) & static_cast<u64>(P))); }
+    // sub2 then fold, in the inner loops: on x86-64 the subtraction's own sign flag selects t + P
+    // (sub, lea, cmovs: three instructions, no branch, which the compiler does not guarantee).
+    void sub2_fold(u64 x0, u64 y0, u64 x1, u64 y1, i64 P) {
+        const u64 s = x0 * y0 + x1 * y1;
+#if defined(__x86_64__)
+        i64 u;
+        __asm__("sub %[s], %[t]\n\tlea (%[t],%[P]), %[u]\n\tcmovs %[u], %[t]"
+                : [t] "+r"(t), [u] "=&r"(u)
+                : [s] "r"(s), [P] "r"(P)
+                : "cc");
+#else
+        t = static_cast<i64>(static_cast<u64>(t) - s);
+        fold(P);
+#endif
+    }
     // Both states in [0, P): t + o - P lies in [-P, P); the fold brings it back to [0, P).
     void merge(const WordAcc& o, i64 P) {
         t = static_cast<i64>(static_cast<u64>(t) + static_cast<u64>(o.t) - static_cast<u64>(P));
@@ -65,10 +80,17 @@ struct FoldedAcc {
     void add(u64 x, u64 y) { v += static_cast<u128>(x) * y; }
     // The pair sum is below 2^127 and is formed off the accumulator's carry chain.
     void add2(u64 x0, u64 y0, u64 x1, u64 y1) { v += static_cast<u128>(x0) * y0 + static_cast<u128>(x1) * y1; }
-    // H < 2p -> H < p.
+    // H < 2p -> H < p. On x86-64 the subtraction's carry selects (sub, cmovae), which the compiler
+    // otherwise spells with an extra compare and move.
     void fold(u64 p) {
-        const u64 h = hi();
-        v = (static_cast<u128>(h >= p ? h - p : h) << 64) | lo();
+        u64 h = hi();
+#if defined(__x86_64__)
+        u64 d = h;
+        __asm__("sub %[p], %[d]\n\tcmovae %[d], %[h]" : [d] "+&r"(d), [h] "+r"(h) : [p] "r"(p) : "cc");
+#else
+        h = h >= p ? h - p : h;
+#endif
+        v = (static_cast<u128>(h) << 64) | lo();
     }
     // Both folded (H < p): the sum has H < 2p, folded once more.
     void merge(const FoldedAcc& o, u64 p) {

@@ -4,9 +4,13 @@
 //   sum over t = 0..n-1 of x[t] * y[S*t]
 //
 // S = +1 walks both arrays upward (a dot product); S = -1 walks y downward from the pointer given
-// (a convolution: y points at the term that pairs with x[0]). Terms are consumed in increasing t;
-// pairs go to two independent accumulators (two dependency chains), each corrected after every
-// pair as its scheme requires, and a last odd product is added after the two are merged.
+// (a convolution: y points at the term that pairs with x[0]). Terms are consumed in increasing t.
+// Long sums run eight terms per pass through four independent accumulators (four dependency
+// chains: the correction after each pair sits on its accumulator's chain), merged afterwards;
+// the remaining pairs and a last odd product go to the first accumulator. Measured on Zen 3 at
+// n = 1000: word scheme about 1.45 cycles per term (two accumulators: 1.9), folded two-word about
+// 1.9 (two accumulators with compiler-chosen selects: 2.2), unfolded about 1.7; the 128-bit
+// multiply with its add and add-with-carry costs about 1.7 by itself, the 64-bit one about 1.0.
 // Every value must be a residue; n <= 0 is an empty sum.
 #pragma once
 
@@ -29,20 +33,21 @@ inline u64 at(const i64* x, i64 t) { return static_cast<u64>(x[t]); }
 template <int S>
 inline WordAcc word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
     using detail::at;
-    WordAcc a{t0}, b{0};
+    WordAcc a{t0};
     i64 t = 0;
-    for (; t + 4 <= n; t += 4) {
-        a.sub2(at(x, t), at<S>(y, t), at(x, t + 1), at<S>(y, t + 1));
-        b.sub2(at(x, t + 2), at<S>(y, t + 2), at(x, t + 3), at<S>(y, t + 3));
-        a.fold(P);
-        b.fold(P);
+    if (n >= 8) {
+        WordAcc b{0}, c{0}, d{0};
+        for (; t + 8 <= n; t += 8) {
+            a.sub2_fold(at(x, t), at<S>(y, t), at(x, t + 1), at<S>(y, t + 1), P);
+            b.sub2_fold(at(x, t + 2), at<S>(y, t + 2), at(x, t + 3), at<S>(y, t + 3), P);
+            c.sub2_fold(at(x, t + 4), at<S>(y, t + 4), at(x, t + 5), at<S>(y, t + 5), P);
+            d.sub2_fold(at(x, t + 6), at<S>(y, t + 6), at(x, t + 7), at<S>(y, t + 7), P);
+        }
+        a.merge(b, P);
+        c.merge(d, P);
+        a.merge(c, P);
     }
-    if (t + 2 <= n) {
-        a.sub2(at(x, t), at<S>(y, t), at(x, t + 1), at<S>(y, t + 1));
-        a.fold(P);
-        t += 2;
-    }
-    if (n >= 4) a.merge(b, P);
+    for (; t + 2 <= n; t += 2) a.sub2_fold(at(x, t), at<S>(y, t), at(x, t + 1), at<S>(y, t + 1), P);
     if (t < n) a.sub(at(x, t), at<S>(y, t));
     return a;
 }
@@ -52,20 +57,28 @@ inline WordAcc word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
 template <int S>
 inline FoldedAcc folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
     using detail::at;
-    FoldedAcc a{0}, b{0};
+    FoldedAcc a{0};
     i64 t = 0;
-    for (; t + 4 <= n; t += 4) {
-        a.add2(at(x, t), at<S>(y, t), at(x, t + 1), at<S>(y, t + 1));
-        b.add2(at(x, t + 2), at<S>(y, t + 2), at(x, t + 3), at<S>(y, t + 3));
-        a.fold(p);
-        b.fold(p);
+    if (n >= 8) {
+        FoldedAcc b{0}, c{0}, d{0};
+        for (; t + 8 <= n; t += 8) {
+            a.add2(at(x, t), at<S>(y, t), at(x, t + 1), at<S>(y, t + 1));
+            b.add2(at(x, t + 2), at<S>(y, t + 2), at(x, t + 3), at<S>(y, t + 3));
+            c.add2(at(x, t + 4), at<S>(y, t + 4), at(x, t + 5), at<S>(y, t + 5));
+            d.add2(at(x, t + 6), at<S>(y, t + 6), at(x, t + 7), at<S>(y, t + 7));
+            a.fold(p);
+            b.fold(p);
+            c.fold(p);
+            d.fold(p);
+        }
+        a.merge(b, p);
+        c.merge(d, p);
+        a.merge(c, p);
     }
-    if (t + 2 <= n) {
+    for (; t + 2 <= n; t += 2) {
         a.add2(at(x, t), at<S>(y, t), at(x, t + 1), at<S>(y, t + 1));
         a.fold(p);
-        t += 2;
     }
-    if (n >= 4) a.merge(b, p);
     if (t < n) a.add(at(x, t), at<S>(y, t));
     return a;
 }
