@@ -20,9 +20,8 @@ inline UnfoldedAcc convolve_unfolded(const i64* x, const i64* y, i64 n) {
     UnfoldedAcc a{0};
     i64 t = 0;
     for (; t + 3 < n; t += 3) {
-        a.add(static_cast<u64>(x[t]), static_cast<u64>(y[-t]));
-        a.add(static_cast<u64>(x[t + 1]), static_cast<u64>(y[-t - 1]));
-        a.add(static_cast<u64>(x[t + 2]), static_cast<u64>(y[-t - 2]));
+        a.add3(static_cast<u64>(x[t]), static_cast<u64>(y[-t]), static_cast<u64>(x[t + 1]), static_cast<u64>(y[-t - 1]),
+               static_cast<u64>(x[t + 2]), static_cast<u64>(y[-t - 2]));
     }
     for (; t < n; ++t) a.add(static_cast<u64>(x[t]), static_cast<u64>(y[-t]));
     return a;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "field/accumulators.hpp"
 #include "support/guarded.hpp"
 #include "support/poly_reference.hpp"
 #include "support/primes.hpp"
@@ -147,6 +148,22 @@ TEST(Convolution, NegativeLowIndex) {
                 EXPECT_EQ(convol64s(A, B, lo, hi, k, static_cast<u64>(p)), static_cast<u64>(ref_convolution(A, B, lo, hi, k, p)))
                     << "p=" << p << " lo=" << lo << " hi=" << hi;
             }
+    }
+}
+
+// The three-product step of the unfolded loop on full 64-bit words, the carries from the low
+// word included: the same 128-bit sum (modulo 2^128) as three separate products.
+TEST(Convolution, ThreeProductStep) {
+    Rng rng;
+    for (int round = 0; round < 2000; ++round) {
+        const u64 w[6] = {rng.next(), rng.next(), rng.next(), rng.next(), rng.next(), rng.next()};
+        const u64 m = round % 2 ? ~u64{0} : rng.next();  // every word all ones in odd rounds
+        const u64 x[6] = {w[0] | m, w[1] | m, w[2] | m, w[3] | m, w[4] | m, w[5] | m};
+        const u128 start = (static_cast<u128>(rng.next()) << 64) | rng.next();
+        zp::UnfoldedAcc a{start};
+        a.add3(x[0], x[1], x[2], x[3], x[4], x[5]);
+        const u128 want = start + static_cast<u128>(x[0]) * x[1] + static_cast<u128>(x[2]) * x[3] + static_cast<u128>(x[4]) * x[5];
+        ASSERT_TRUE(a.v == want) << "round " << round;
     }
 }
 
