@@ -141,6 +141,11 @@ ZPOLY_API int mulmod64s(const int64_t *A, const int64_t *B, const int64_t *M, in
 
 
 /* ---- Convolution kernels ------------------------------------------------------------ */
+/* Sums A[i]*B[k-i] with i upward, 128-bit accumulation unfolded for p <= 2^50 - 1 (then at most
+ * 2^28 terms), folded above. fastPolyMult adds unfolded whatever p is: the caller keeps
+ * (min(dA, dB) + 1)*(p - 1)^2 below 2^128; for larger p polfma64s computes the same sum. */
+ZPOLY_API uint64_t convol64s(const int64_t *A, const int64_t *B, int lo, int64_t hi, int64_t k, uint64_t p); /* sum A[i]*B[k-i], i = lo..hi, mod p; 0 if hi < lo */
+ZPOLY_API int fastPolyMult(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB, uint64_t p); /* C[0..dA+dB] += A*B; returns 0; C must not overlap A, B */
 
 
 /* ---- GCDs, inverses and powers modulo a polynomial, multi-term Euclid --------------- */

@@ -127,6 +127,26 @@ struct UnfoldedAcc {
 
     void add(u64 x, u64 y) { v += static_cast<u128>(x) * y; }
     void add2(u64 x0, u64 y0, u64 x1, u64 y1) { v += static_cast<u128>(x0) * y0 + static_cast<u128>(x1) * y1; }
+    // Three products, each added straight into the accumulator. On x86-64 each is mul, add, adc
+    // on one carry chain; the compiler's own spelling of three 128-bit sums costs about a third
+    // more per product in a loop. The sanitizer build takes the plain path, so that the address
+    // checker still sees every read of the operands (it does not look inside asm).
+    void add3(u64 x0, u64 y0, u64 x1, u64 y1, u64 x2, u64 y2) {
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+        u64 l = lo(), h = hi(), a, d;
+        __asm__("mov %[x0], %[a]\n\tmulq %[y0]\n\tadd %[a], %[l]\n\tadc %[d], %[h]\n\t"
+                "mov %[x1], %[a]\n\tmulq %[y1]\n\tadd %[a], %[l]\n\tadc %[d], %[h]\n\t"
+                "mov %[x2], %[a]\n\tmulq %[y2]\n\tadd %[a], %[l]\n\tadc %[d], %[h]"
+                : [l] "+r"(l), [h] "+r"(h), [a] "=&a"(a), [d] "=&d"(d)
+                : [x0] "rm"(x0), [y0] "rm"(y0), [x1] "rm"(x1), [y1] "rm"(y1), [x2] "rm"(x2), [y2] "rm"(y2)
+                : "cc");
+        v = (static_cast<u128>(h) << 64) | l;
+#else
+        add(x0, y0);
+        add(x1, y1);
+        add(x2, y2);
+#endif
+    }
     // The sum of two unfolded sums; the caller keeps the total within the bound.
     void merge(const UnfoldedAcc& o) { v += o.v; }
     u64 reduce(u64 p, const Reciprocal& R) const {

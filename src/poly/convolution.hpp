@@ -1,0 +1,74 @@
+// Convolution kernels for hosts that write their own product loops: one coefficient of a product
+// over an index range the caller chooses, and a whole product added into a polynomial.
+//
+// Both sum A[i]*B[k-i] for i upward (x = A + lo walks up, y = B + k - lo walks down). Below the
+// unfolded threshold (p <= 2^50 - 1) every product of residues is below 2^100, so up to 2^28 of
+// them are added into 128 bits with no correction at all; above it the high word is folded
+// below p after at most two products.
+#pragma once
+
+#include "field/accumulators.hpp"
+#include "field/modulus.hpp"
+#include "field/residue.hpp"
+#include "poly/multiply.hpp"
+
+namespace zp {
+
+// sum x[t]*y[-t], t = 0..n-1, no correction: three products per step on one add-with-carry
+// chain, then the last one to three one by one. The caller keeps n*(p-1)^2 below 2^128.
+inline UnfoldedAcc convolve_unfolded(const i64* x, const i64* y, i64 n) {
+    UnfoldedAcc a{0};
+    i64 t = 0;
+    for (; t + 3 < n; t += 3) {
+        a.add3(static_cast<u64>(x[t]), static_cast<u64>(y[-t]), static_cast<u64>(x[t + 1]), static_cast<u64>(y[-t - 1]),
+               static_cast<u64>(x[t + 2]), static_cast<u64>(y[-t - 2]));
+    }
+    for (; t < n; ++t) a.add(static_cast<u64>(x[t]), static_cast<u64>(y[-t]));
+    return a;
+}
+
+// The same sum for any p < 2^63, folded: groups of four products with a fold after the first and
+// the third (the fourth and the next group's first share the next fold), then a fold after each
+// of the last one to four. No more than two products between folds; the result has H < p.
+inline FoldedAcc convolve_folded(const i64* x, const i64* y, i64 n, u64 p) {
+    FoldedAcc a{0};
+    i64 t = 0;
+    for (; t + 4 < n; t += 4) {
+        a.add(static_cast<u64>(x[t]), static_cast<u64>(y[-t]));
+        a.fold(p);
+        a.add(static_cast<u64>(x[t + 1]), static_cast<u64>(y[-t - 1]));
+        a.add(static_cast<u64>(x[t + 2]), static_cast<u64>(y[-t - 2]));
+        a.fold(p);
+        a.add(static_cast<u64>(x[t + 3]), static_cast<u64>(y[-t - 3]));
+    }
+    for (; t < n; ++t) {
+        a.add(static_cast<u64>(x[t]), static_cast<u64>(y[-t]));
+        a.fold(p);
+    }
+    return a;
+}
+
+// sum A[i]*B[k-i], i = lo..hi, mod p; 0 when hi < lo. Reads A[lo..hi] and B[k-hi..k-lo] only.
+// One reduction per call, so a hardware division (a reciprocal would cost one to make).
+inline u64 convolution(const i64* A, const i64* B, i64 lo, i64 hi, i64 k, u64 p) {
+    if (hi < lo) return 0;
+    const i64 n = hi - lo + 1;
+    if (unfolded_scheme(p)) return convolve_unfolded(A + lo, B + (k - lo), n).reduce_div(p);
+    return convolve_folded(A + lo, B + (k - lo), n, p).reduce_div(p);
+}
+
+// C[k] = C[k] + sum A[i]*B[k-i] mod p for k = 0..dA+dB, upward, unfolded whatever p is: the
+// caller keeps (min(dA, dB) + 1)*(p-1)^2 below 2^128. C holds dA+dB+1 residues on entry and must
+// not overlap A or B (A may be B). Empty sums (a negative degree) leave C[k] as it is; nothing is
+// written when dA + dB < 0.
+inline void poly_mul_accumulate(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    for (i64 k = 0; k <= dA + dB; ++k) {
+        const i64 lo = detail::lo_index(k, dB), hi = detail::hi_index(k, dA);
+        if (hi < lo) continue;
+        const u64 s = convolve_unfolded(A + lo, B + (k - lo), hi - lo + 1).reduce(M.p, M.R);
+        C[k] = add(static_cast<i64>(s), C[k], p);
+    }
+}
+
+}  // namespace zp
