@@ -74,6 +74,22 @@ PRODUCT_BENCH(latency, percent);
 
 namespace {
 
+// The scalar inverse as the Euclidean loops meet it: one dependent chain (each argument is the
+// previous inverse plus one), at the three primes and at a 63-bit composite modulus.
+void modinv_latency(benchmark::State& st) {
+    const std::int64_t p = st.range(0) < 3 ? kPrimes[st.range(0)] : std::int64_t{9223372036854775807};
+    std::int64_t x = 12345;
+    for (auto _ : st) {
+        for (int i = 0; i < 256; ++i) {
+            x = modinv64s(x, p) + 1;
+            if (x >= p) x = 2;
+        }
+        benchmark::DoNotOptimize(x);
+    }
+    st.SetItemsProcessed(st.iterations() * 256);
+}
+BENCHMARK(modinv_latency)->DenseRange(0, 3)->ArgName("prime");
+
 // One dependent add per core cycle: the time per item of this run is the length of a cycle, to
 // turn the other figures into cycles per product.
 void clock_calibration(benchmark::State& st) {

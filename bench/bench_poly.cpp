@@ -85,6 +85,22 @@ void BM_poldiv(benchmark::State& st) {
     report(st, static_cast<double>(n) * (n - 1));  // every coefficient sums min(...) terms: n(n-1) in all
 }
 
+// The linear-quotient step A = A - (a*x + b)*B with deg A = deg B = n - 1: n + 1 terms a call (the
+// top one written into the room above dA), the step applied again and again to the same A.
+void BM_polsubmulP(benchmark::State& st) {
+    const std::int64_t p = kPrimes[st.range(0)];
+    const int n = static_cast<int>(st.range(1));
+    auto a = random_poly(n + 1, p, 1);
+    const auto b = random_poly(n, p, 2), q = random_poly(2, p, 3);
+    const auto P = static_cast<std::uint64_t>(p);
+    const Reciprocal R = recip1(P);
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(polsubmulP(a.data(), b.data(), static_cast<std::uint64_t>(q[1]), static_cast<std::uint64_t>(q[0]), n - 1, n - 1, P, R));
+        benchmark::ClobberMemory();
+    }
+    report(st, static_cast<double>(n) + 1);
+}
+
 // On a shared machine the fastest of several repetitions is the figure least disturbed by others.
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
@@ -98,5 +114,6 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_polmul)->Apply(sizes);
 BENCHMARK(BM_polsqr)->Apply(sizes);
 BENCHMARK(BM_poldiv)->Apply(sizes);
+BENCHMARK(BM_polsubmulP)->Apply(sizes);
 
 }  // namespace

@@ -52,10 +52,12 @@ constexpr i64 mod(i64 a, i64 p) {
     return r < 0 ? r + p : r;
 }
 
-// Extended Euclid on (a, p) keeping only the coefficient of a. The cofactors stay below p in
-// magnitude; they are updated on unsigned words, which gives the same values without overflow.
-constexpr i64 modinv(i64 a, i64 p) {
-    if (p == 0) return a == 1 ? 1 : 0;
+namespace detail {
+
+// Extended Euclid on (a, p) keeping only the coefficient of a, one signed division a step. The
+// cofactors stay below p in magnitude; they are updated on unsigned words, which gives the same
+// values without overflow. Kept for arguments outside the contract (a or p negative).
+constexpr i64 modinv_signed(i64 a, i64 p) {
     i64 r0 = a, r1 = p;
     u64 s0 = 1, s1 = 0;
     for (;;) {
@@ -65,6 +67,41 @@ constexpr i64 modinv(i64 a, i64 p) {
         r0 = r1;
         r1 = t;
         const u64 s = s0 - static_cast<u64>(q) * s1;
+        s0 = s1;
+        s1 = s;
+    }
+    if (r1 != 1) return 0;
+    const i64 s = static_cast<i64>(s1);
+    return s < 0 ? s + p : s;
+}
+
+}  // namespace detail
+
+// The inverse of a modulo p in [0, p), or 0 when gcd(a, p) != 1 (p = 0: 1 for a = 1, else 0).
+// Extended Euclid on (p, a mod p), keeping the coefficient of a. About 40% of the quotients are
+// 1 (Gauss-Kuzmin); those steps take a subtraction instead of the hardware division, which is
+// the whole cost of the other steps. The unique result is the one of the plain loop above.
+constexpr i64 modinv(i64 a, i64 p) {
+    if (p == 0) return a == 1 ? 1 : 0;
+    if (a < 0 || p < 0) return detail::modinv_signed(a, p);
+    const u64 m = static_cast<u64>(p);
+    u64 r0 = m, r1 = static_cast<u64>(a);
+    if (r1 >= m) r1 %= m;
+    if (r1 == 0) return 0;
+    u64 s0 = 0, s1 = 1;  // s0*a = r0, s1*a = r1 (mod p), signed values on unsigned words
+    for (;;) {
+        u64 q, t;
+        if (r0 < 2 * r1) {  // r1 < 2^63: no wrap
+            q = 1;
+            t = r0 - r1;
+        } else {
+            q = r0 / r1;
+            t = r0 % r1;
+        }
+        if (t == 0) break;
+        const u64 s = s0 - q * s1;
+        r0 = r1;
+        r1 = t;
         s0 = s1;
         s1 = s;
     }

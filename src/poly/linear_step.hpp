@@ -2,33 +2,108 @@
 // when deg A = deg B + 1 (a, b the two quotient coefficients), and the matching cofactor update.
 #pragma once
 
+#include <cstdint>
+
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 
 namespace zp {
 
+namespace detail {
+
+// Largest p with 2(p - 1)^2 < 2^64: the sum a*x + b*y of two products of residues fits a word.
+inline constexpr u64 kWordPairMax = 3037000500;
+
+// The remainder of the 2-by-1 reduction alone (Moller-Granlund, see reciprocal.hpp), its
+// carries and corrections spelt out so that nothing goes through memory. U = u1*2^64 + u0 with
+// u1 < d; returns U mod d.
+inline u64 remainder_normalised(u64 u1, u64 u0, u64 v, u64 d) {
+    const u128 t = static_cast<u128>(v) * u1;
+    u64 q0;
+    const u64 carry = __builtin_add_overflow(static_cast<u64>(t), u0, &q0) ? 1 : 0;
+    const u64 q1 = static_cast<u64>(t >> 64) + u1 + 1 + carry;
+    u64 r = u0 - q1 * d;
+    r += r > q0 ? d : 0;
+    r -= r >= d ? d : 0;
+    return r;
+}
+
+// (a*x + b*y) mod p for residues x, y, with as = a << s, bs = b << s: the two products summed
+// exactly in 128 bits and reduced once. With d = p*2^s the shifted sum is below 2p*d < 2^64*d,
+// so its high word is below d and one reduction step gives the (shifted) remainder.
+inline u64 linear_term(u64 x, u64 y, u64 as, u64 bs, u64 v, u64 d, u64 s) {
+    const u128 u = static_cast<u128>(as) * x + static_cast<u128>(bs) * y;
+    return remainder_normalised(static_cast<u64>(u >> 64), static_cast<u64>(u), v, d) >> s;
+}
+
+// The same for p <= kWordPairMax from the unshifted a, b: u = a*x + b*y fits a word, and with
+// m = floor((2^64 - 1)/p) the quotient estimate hi(m*u) is the quotient or one less, so
+// u - hi(m*u)*p lies in [0, 2p) and one correction ends it.
+inline u64 linear_term_word(u64 x, u64 y, u64 a, u64 b, u64 m, u64 p) {
+    const u64 u = a * x + b * y;
+    const u64 r = u - static_cast<u64>((static_cast<u128>(m) * u) >> 64) * p;
+    return r >= p ? r - p : r;
+}
+
+// floor((2^64 - 1)/p) from the record, for p < 2^32 (shift s >= 32): the record's inverse is
+// floor((2^128 - 1)/(p*2^s)) - 2^64, and dropping its low 64 - s bits divides by 2^(64 - s).
+inline u64 word_reciprocal(const Reciprocal& R) { return (R.inverse >> (64 - R.shift)) + (u64{1} << R.shift); }
+
+// The common part i = 1..dB when A and B share memory: every B[i] is read after A[i - 1] was
+// written, one term at a time.
+inline void sub_linear_overlapping(i64* A, const i64* B, u64 as, u64 bs, i64 dB, i64 p, const Reciprocal& R) {
+    for (i64 i = 1; i <= dB; ++i) {
+        const u64 r = linear_term(static_cast<u64>(B[i - 1]), static_cast<u64>(B[i]), as, bs, R.inverse, R.d0, R.shift);
+        A[i] = sub(A[i], static_cast<i64>(r), p);
+    }
+}
+
+// The common part i = 1..dB for disjoint arrays: the constants in registers, each B[i] loaded
+// once and kept for the next term, two terms a pass. Term(x, y) gives (a*x + b*y) mod p.
+template <class Term>
+inline void sub_linear_disjoint(i64* __restrict A, const i64* __restrict B, i64 dB, i64 p, Term term) {
+    u64 x = static_cast<u64>(B[0]);
+    i64 i = 1;
+    for (; i < dB; i += 2) {
+        const u64 y = static_cast<u64>(B[i]), z = static_cast<u64>(B[i + 1]);
+        const u64 r0 = term(x, y), r1 = term(y, z);
+        A[i] = sub(A[i], static_cast<i64>(r0), p);
+        A[i + 1] = sub(A[i + 1], static_cast<i64>(r1), p);
+        x = z;
+    }
+    if (i == dB) A[i] = sub(A[i], static_cast<i64>(term(x, static_cast<u64>(B[i]))), p);
+}
+
+}  // namespace detail
+
 // Returns the degree of the result, from max(dA, dB + 1), a coefficient equal to 0 or to p
 // counting as zero; dB < 0 returns dA with A untouched. A needs room for max(dA, dB + 1) + 1.
-// The coefficient of x^i is A[i] - (a*B[i-1] + b*B[i]): the two products are summed exactly in
-// 128 bits (below 2(p-1)^2) and reduced once. The factors a, b are shifted by the record's shift
-// in advance, so the sum arrives normalised: with d = p*2^s, 2^s * sum < 2p * d < 2^64 * d, the
-// high word is below d, and a single reduction step gives the remainder.
+// The coefficient of x^i is A[i] - ((a*B[i-1] + b*B[i]) mod p), the difference corrected once.
+// Arrays that share memory (outside the callers' use, which always passes disjoint ones) take
+// the plain term-by-term order, so every input gives what it always gave.
 inline i64 poly_sub_linear_multiple(i64* A, const i64* B, u64 a, u64 b, i64 dA, i64 dB, const Modulus& M) {
     if (dB < 0) return dA;
+    const auto a_lo = reinterpret_cast<std::uintptr_t>(A), b_lo = reinterpret_cast<std::uintptr_t>(B);
+    const bool overlap = a_lo < b_lo + static_cast<std::uintptr_t>(dB + 1) * sizeof(i64) &&
+                         b_lo < a_lo + static_cast<std::uintptr_t>(dB + 2) * sizeof(i64);
     i64 d = dA;
     if (dB >= dA) {
         for (i64 i = dA + 1; i <= dB + 1; ++i) A[i] = 0;
         d = dB + 1;
     }
     const i64 p = static_cast<i64>(M.p);
-    const Reciprocal& R = M.R;
+    const Reciprocal R = M.R;
     const u64 as = shifted(a, R), bs = shifted(b, R);
     A[0] = sub(A[0], static_cast<i64>(mul_shifted(static_cast<u64>(B[0]), bs, R)), p);
-    for (i64 i = 1; i <= dB; ++i) {
-        const u128 u = static_cast<u128>(as) * static_cast<u64>(B[i - 1]) + static_cast<u128>(bs) * static_cast<u64>(B[i]);
-        const u64 r = reduce_normalised(static_cast<u64>(u >> 64), static_cast<u64>(u), R.inverse, R.d0).r >> R.shift;
-        A[i] = sub(A[i], static_cast<i64>(r), p);
+    if (overlap) {
+        detail::sub_linear_overlapping(A, B, as, bs, dB, p, R);
+    } else if (M.p <= detail::kWordPairMax) {
+        const u64 m = detail::word_reciprocal(R), P = M.p;
+        detail::sub_linear_disjoint(A, B, dB, p, [=](u64 x, u64 y) { return detail::linear_term_word(x, y, a, b, m, P); });
+    } else {
+        const u64 v = R.inverse, dd = R.d0, sh = R.shift;
+        detail::sub_linear_disjoint(A, B, dB, p, [=](u64 x, u64 y) { return detail::linear_term(x, y, as, bs, v, dd, sh); });
     }
     A[dB + 1] = sub(A[dB + 1], static_cast<i64>(mul_shifted(static_cast<u64>(B[dB]), as, R)), p);
     if (d >= 0 && (A[d] == 0 || A[d] == p)) {
