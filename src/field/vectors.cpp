@@ -14,7 +14,7 @@ ZPOLY_API void cleanArray64s(int64_t* v, int n) { zp::vec_zero(v, n); }
 // [a, b, c] with no line end.
 ZPOLY_API void vecprint64s(const int64_t* v, int n) {
     std::fputs("[", stdout);
-    for (int i = 0; i < n - 1; ++i) std::printf("%lld, ", static_cast<long long>(v[i]));
+    for (int i = 0; i + 1 < n; ++i) std::printf("%lld, ", static_cast<long long>(v[i]));
     if (n >= 1) std::printf("%lld", static_cast<long long>(v[n - 1]));
     std::fputs("]", stdout);
 }
@@ -22,7 +22,7 @@ ZPOLY_API void vecprint64s(const int64_t* v, int n) {
 // The line [a, b, c];
 ZPOLY_API void vecprint32s(const int* v, int n) {
     std::fputs("[", stdout);
-    for (int i = 0; i < n - 1; ++i) std::printf("%d, ", v[i]);
+    for (int i = 0; i + 1 < n; ++i) std::printf("%d, ", v[i]);
     if (n >= 1) std::printf("%d", v[n - 1]);
     std::puts("];");
 }

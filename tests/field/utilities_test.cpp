@@ -90,6 +90,8 @@ TEST(Printers, ExactText) {
         }
     }
     EXPECT_EQ(run_in_child([] { vecprint64s(nullptr, -2); }).out, "[]");
+    EXPECT_EQ(run_in_child([] { vecprint64s(nullptr, INT32_MIN); }).out, "[]");
+    EXPECT_EQ(run_in_child([] { vecprint32s(nullptr, INT32_MIN); }).out, "[];\n");
     const int big[2] = {INT32_MIN, INT32_MAX};
     EXPECT_EQ(run_in_child([&] { vecprint32s(big, 2); }).out, "[-2147483648, 2147483647];\n");
 }
