@@ -74,7 +74,8 @@ inline i64 poly_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
 }
 
 // The same division with every product reduced by the reciprocal and subtracted one at a time;
-// no special case for equal degrees. Same layout, result and stop.
+// no special case for equal degrees. Same layout, result and stop. Where the vector kernels run,
+// a long sum is theirs instead (the same residue, without a reduction per term).
 inline i64 poly_divrem_each_reduced(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
     detail::require_divisor(dB);
     if (dB > dA) return dA;
@@ -87,8 +88,12 @@ inline i64 poly_divrem_each_reduced(i64* A, const i64* B, i64 dA, i64 dB, const 
     for (i64 i = dA; i >= 0; --i) {
         const i64 lo = i > dq ? i - dq : 0, hi = i < dB - 1 ? i : dB - 1;
         i64 t = A[i];
-        for (i64 j = lo; j <= hi; ++j)
-            t = sub(t, static_cast<i64>(mulrec(static_cast<u64>(B[j]), static_cast<u64>(A[i + dB - j]), R)), ps);
+        if (detail::vector_folded(hi - lo + 1, M.p)) {
+            t = sub(t, static_cast<i64>(detail::vector_folded_sum<-1>(B + lo, A + (i + dB - lo), hi - lo + 1, M.p).reduce(M.p, R)), ps);
+        } else {
+            for (i64 j = lo; j <= hi; ++j)
+                t = sub(t, static_cast<i64>(mulrec(static_cast<u64>(B[j]), static_cast<u64>(A[i + dB - j]), R)), ps);
+        }
         if (i >= dB && scale) t = static_cast<i64>(mul_shifted(static_cast<u64>(t), inv, R));
         A[i] = t;
     }

@@ -41,13 +41,18 @@ inline i64 poly_mul(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Mo
 }
 
 // The same product with every term reduced by the reciprocal and summed with add (no
-// accumulation); same order, aliasing and result.
+// accumulation); same order, aliasing and result. Where the vector kernels run, a long sum is
+// theirs instead (the same residue, without a reduction per term).
 inline i64 poly_mul_each_reduced(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
     if (dA < 0 || dB < 0) return -1;
     const i64 dC = dA + dB;
     const i64 p = static_cast<i64>(M.p);
     for (i64 k = dC; k >= 0; --k) {
         const i64 lo = detail::lo_index(k, dB), hi = detail::hi_index(k, dA);
+        if (detail::vector_folded(hi - lo + 1, M.p)) {
+            C[k] = static_cast<i64>(detail::vector_folded_sum<-1>(A + lo, B + (k - lo), hi - lo + 1, M.p).reduce(M.p, M.R));
+            continue;
+        }
         i64 s = 0;
         for (i64 i = lo; i <= hi; ++i)
             s = add(s, static_cast<i64>(mulrec(static_cast<u64>(A[i]), static_cast<u64>(B[k - i]), M.R)), p);

@@ -109,7 +109,6 @@ inline UnfoldedAcc scalar_unfolded_sum(const i64* x, const i64* y, i64 n) {
     return a;
 }
 
-#if ZP_X86_VECTOR
 // The shortest sums worth the vector kernels (measured on Zen 3, both walking directions): below
 // them the scalar loops win, as a vector kernel spends some 20 to 40 cycles gathering its lanes
 // and, above 2^31, one division bringing the high word below p. Cycles per term at 1000 terms,
@@ -122,16 +121,23 @@ inline constexpr i64 kVectorMinFolded63 = 48;
 inline constexpr i64 kVectorMinUnfolded = 128;
 
 namespace detail {
-// Whether the AVX2 folded sum pays for n terms modulo p.
+// Whether the vector folded sum runs here and pays for n terms modulo p.
 inline bool vector_folded(i64 n, u64 p) {
+#if ZP_X86_VECTOR
     const i64 least = word_scheme(p) ? kVectorMinFolded31 : unfolded_scheme(p) ? kVectorMinFolded50 : kVectorMinFolded63;
     return n >= least && cpu::avx2();
+#else
+    (void)n, (void)p;
+    return false;
+#endif
 }
 
-// The AVX2 folded sum: the word lanes for p <= 2^31 - 1 (their state, minus the sum in [0, P),
-// becomes P - t in (0, P], H = 0), exact double products below 2^50, 32-bit limbs above.
+// The vector folded sum, for callers that have asked vector_folded(): the word lanes for
+// p <= 2^31 - 1 (their state, minus the sum in [0, P), becomes P - t in (0, P], H = 0), exact
+// double products below 2^50, 32-bit limbs above. H < p. (Without vector kernels: the scalar sum.)
 template <int S>
-inline FoldedAcc avx2_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
+inline FoldedAcc vector_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
+#if ZP_X86_VECTOR
     if (word_scheme(p)) {
         const i64 P = WordAcc::scale(p);
         const WordAcc w = avx2::word_sum<S>(x, y, n, P);
@@ -139,9 +145,11 @@ inline FoldedAcc avx2_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
     }
     if (unfolded_scheme(p)) return avx2::fma_sum<S>(x, y, n, p);
     return avx2::limb_sum_folded<S>(x, y, n, p);
+#else
+    return scalar_folded_sum<S>(x, y, n, p);
+#endif
 }
 }  // namespace detail
-#endif
 
 // t0 - sum for p <= 2^31 - 1, a state in [-P, P) (see scalar_word_sum).
 template <int S>
@@ -159,9 +167,7 @@ inline WordAcc word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
 // The sum for any p < 2^63, a folded state with H < 2p (see scalar_folded_sum).
 template <int S>
 inline FoldedAcc folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
-#if ZP_X86_VECTOR
-    if (detail::vector_folded(n, p)) return detail::avx2_folded_sum<S>(x, y, n, p);
-#endif
+    if (detail::vector_folded(n, p)) return detail::vector_folded_sum<S>(x, y, n, p);
     return scalar_folded_sum<S>(x, y, n, p);
 }
 

@@ -57,7 +57,7 @@ void check_all(i64 p, const Poly& x, const Poly& y) {
     with_direction<S>(x, y, [&](const i64* xs, const i64* ys, i64 n) {
         // Folded state, H < p, by the kernel the dispatch picks for p, and by the limb kernel
         // (which serves every p).
-        const zp::FoldedAcc f = zp::detail::avx2_folded_sum<S>(xs, ys, n, P);
+        const zp::FoldedAcc f = zp::detail::vector_folded_sum<S>(xs, ys, n, P);
         EXPECT_LT(f.hi(), P);
         EXPECT_EQ(f.reduce(P, M.R), want);
         const zp::FoldedAcc g = zp::avx2::limb_sum_folded<S>(xs, ys, n, P);
