@@ -34,10 +34,10 @@
 
 namespace zp::avx2 {
 
-// Lanes of B[base..base+3] that lie inside B[0..dB]; the others zero and not read.
-ZP_AVX2_INLINE __m256i load_b_inside(const i64* B, i64 base, i64 dB) {
+// Lanes of B[base..base+3] with indices in lowest..dB (lowest >= 0); the others zero and not read.
+ZP_AVX2_INLINE __m256i load_b_inside(const i64* B, i64 base, i64 lowest, i64 dB) {
     const __m256i idx = _mm256_add_epi64(_mm256_set1_epi64x(base), _mm256_setr_epi64x(0, 1, 2, 3));
-    const __m256i m = _mm256_and_si256(_mm256_cmpgt_epi64(idx, _mm256_set1_epi64x(-1)),
+    const __m256i m = _mm256_and_si256(_mm256_cmpgt_epi64(idx, _mm256_set1_epi64x(lowest - 1)),
                                        _mm256_cmpgt_epi64(_mm256_set1_epi64x(dB + 1), idx));
     // The block may start outside B: its address is formed as an integer.
     const auto at = reinterpret_cast<std::uintptr_t>(B) + static_cast<std::uintptr_t>(base) * sizeof(i64);
@@ -72,11 +72,11 @@ struct WordBlock {
             for (int v = 0; v < V; ++v) acc[v] = fold_word(_mm256_sub_epi64(acc[v], _mm256_mul_epu32(a, load(B + base + 4 * v))), P);
         }
     }
-    ZP_AVX2_INLINE void edge(const i64* B, i64 base, i64 dB, i64 ai) {
+    ZP_AVX2_INLINE void edge(const i64* B, i64 base, i64 lowest, i64 dB, i64 ai) {
         const __m256i a = _mm256_set1_epi64x(ai);
 #pragma GCC unroll 4
         for (int v = 0; v < V; ++v)
-            acc[v] = fold_word(_mm256_sub_epi64(acc[v], _mm256_mul_epu32(a, load_b_inside(B, base + 4 * v, dB))), P);
+            acc[v] = fold_word(_mm256_sub_epi64(acc[v], _mm256_mul_epu32(a, load_b_inside(B, base + 4 * v, lowest, dB))), P);
     }
     ZP_AVX2_INLINE void finish(u64* out, const Modulus& M) const {
         for (int v = 0; v < V; ++v) {
@@ -149,10 +149,10 @@ struct FmaBlock {
             if (steps == kSteps) flush();
         }
     }
-    ZP_AVX2_INLINE void edge(const i64* B, i64 base, i64 dB, i64 ai) {
+    ZP_AVX2_INLINE void edge(const i64* B, i64 base, i64 lowest, i64 dB, i64 ai) {
         const __m256d ad = to_double(_mm256_set1_epi64x(ai), K);
         __m256i bv[V];
-        for (int v = 0; v < V; ++v) bv[v] = load_b_inside(B, base + 4 * v, dB);
+        for (int v = 0; v < V; ++v) bv[v] = load_b_inside(B, base + 4 * v, lowest, dB);
         step(ad, bv);
         if (++steps == kSteps) flush();
     }
@@ -191,10 +191,10 @@ struct LimbBlock {
             for (int v = 0; v < V; ++v) add_product(A[v], a, ah, load(B + base + 4 * v));
         }
     }
-    ZP_AVX2_INLINE void edge(const i64* B, i64 base, i64 dB, i64 ai) {
+    ZP_AVX2_INLINE void edge(const i64* B, i64 base, i64 lowest, i64 dB, i64 ai) {
         const __m256i a = _mm256_set1_epi64x(ai), ah = _mm256_srli_epi64(a, 32);
 #pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) add_product(A[v], a, ah, load_b_inside(B, base + 4 * v, dB));
+        for (int v = 0; v < V; ++v) add_product(A[v], a, ah, load_b_inside(B, base + 4 * v, lowest, dB));
     }
     // Lane sums below 2^64 (fewer than 2^31 terms): the exact sum A3*2^96 + A2*2^64 + A1*2^32 + A0
     // of each coefficient, reduced modulo p.
@@ -213,39 +213,46 @@ struct LimbBlock {
 };
 
 // The residues of coefficients k0..k0+W-1 of A*B (degrees dA, dB >= 0; 0 <= k0 and
-// k0 + W - 1 <= dA + dB) into out[0..W-1].
-template <class Block>
+// k0 + W - 1 <= dA + dB) into out[0..W-1]. With kCross (a square, A = B, dA = dB) only the
+// cross terms A[i]*A[k-i] with i < k - i are taken, each once.
+template <bool kCross, class Block>
 ZP_AVX2_INLINE void product_block(Block& blk, const i64* A, const i64* B, i64 dA, i64 dB, i64 k0) {
     constexpr i64 W = Block::kWidth;
-    const i64 lo = std::max<i64>(0, k0 - dB), hi = std::min(k0 + W - 1, dA);
-    const i64 full_lo = std::max(lo, k0 + W - 1 - dB), full_hi = std::min(hi, k0);
+    i64 lo = std::max<i64>(0, k0 - dB), hi = std::min(k0 + W - 1, dA);
+    i64 full_lo = std::max(lo, k0 + W - 1 - dB), full_hi = std::min(hi, k0);
+    if constexpr (kCross) {
+        // Lane j takes i < k0 + j - i: i <= (k0 + j - 1) / 2, all lanes for i <= (k0 - 1) / 2.
+        hi = std::min(hi, (k0 + W - 2) >> 1);
+        full_hi = std::min(full_hi, (k0 - 1) >> 1);
+    }
     i64 i = lo;
-    for (const i64 e = std::min(full_lo, hi + 1); i < e; ++i) blk.edge(B, k0 - i, dB, A[i]);
+    // The B indices a lane of term i may take: 0..dB, and above i for the cross terms.
+    for (const i64 e = std::min(full_lo, hi + 1); i < e; ++i) blk.edge(B, k0 - i, kCross ? i + 1 : 0, dB, A[i]);
     if (i <= full_hi) {
         blk.full(A, B, k0 - i, i, full_hi);
         i = full_hi + 1;
     }
-    for (; i <= hi; ++i) blk.edge(B, k0 - i, dB, A[i]);
+    for (; i <= hi; ++i) blk.edge(B, k0 - i, kCross ? i + 1 : 0, dB, A[i]);
 }
 
-template <int V>
+template <int V, bool kCross = false>
 ZP_AVX2 inline void word_product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
     WordBlock<V> blk(WordAcc::scale(M.p));
-    product_block(blk, A, B, dA, dB, k0);
+    product_block<kCross>(blk, A, B, dA, dB, k0);
     blk.finish(out, M);
 }
 
-template <int V>
+template <int V, bool kCross = false>
 ZP_AVX2 inline void fma_product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
     FmaBlock<V> blk(M);
-    product_block(blk, A, B, dA, dB, k0);
+    product_block<kCross>(blk, A, B, dA, dB, k0);
     blk.finish(out);
 }
 
-template <int V>
+template <int V, bool kCross = false>
 ZP_AVX2 inline void limb_product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
     LimbBlock<V> blk(M);
-    product_block(blk, A, B, dA, dB, k0);
+    product_block<kCross>(blk, A, B, dA, dB, k0);
     blk.finish(out);
 }
 

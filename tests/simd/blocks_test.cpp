@@ -1,11 +1,14 @@
 // The vector blocks of product coefficients (several coefficients per pass, A[i] broadcast)
 // through the product routines: every prime class, shapes at and around the block thresholds,
 // unbalanced factors (blocks made mostly of edges), the in-place forms, the fused product that
-// runs its blocks upward, and sums long enough to flush the FMA lanes.
+// runs its blocks upward, the square's blocks of cross terms, the remainder blocks of the
+// divisions, and sums long enough to flush the FMA lanes.
 #include <gtest/gtest.h>
 
 #include "field/modulus.hpp"
+#include "poly/divide.hpp"
 #include "poly/multiply.hpp"
+#include "poly/square.hpp"
 #include "simd/simd_support.hpp"
 #include "support/poly_reference.hpp"
 #include "support/primes.hpp"
@@ -55,6 +58,56 @@ TEST(ProductBlocks, MatchSchoolbookInEveryForm) {
                     zp::poly_mul_add(a.data(), b.data(), f.data(), da, db, dc, M);
                     EXPECT_EQ(f, ref_add(d, want, p));
                 }
+            }
+        }
+    }
+}
+
+TEST(ProductBlocks, SquareBlocksMatchSchoolbook) {
+    ZPT_REQUIRE_AVX2();
+    Rng rng;
+    for (i64 p : prime_classes()) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        for (int d : {14, 15, 16, 17, 30, 31, 32, 33, 100, 254, 255, 256, 400}) {
+            for (int kind = 0; kind < 2; ++kind) {
+                SCOPED_TRACE(testing::Message() << "p=" << p << " d=" << d << " kind " << kind);
+                const Poly a = kind ? all_max(d, p) : random_poly(rng, d, p);
+                const Poly want = ref_mul(a, a, p);
+                Poly b(want.size());
+                EXPECT_EQ(zp::poly_sqr(a.data(), b.data(), d, M), 2 * d);
+                EXPECT_EQ(b, want);
+                Poly in = a;  // B = A
+                in.resize(want.size());
+                zp::poly_sqr(in.data(), in.data(), d, M);
+                EXPECT_EQ(in, want);
+            }
+        }
+    }
+}
+
+// Remainder coefficients by blocks of Q*B: quotient and divisor lengths around the threshold,
+// monic and general divisors, both divisions.
+TEST(ProductBlocks, RemainderBlocksMatchSchoolbook) {
+    ZPT_REQUIRE_AVX2();
+    Rng rng;
+    const std::vector<std::pair<int, int>> shapes = {{30, 15}, {31, 16}, {32, 17}, {40, 24}, {47, 16}, {63, 32},
+                                                     {64, 33}, {200, 100}, {300, 40}, {300, 280}, {600, 300}};
+    for (i64 p : prime_classes()) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        for (auto [da, db] : shapes) {
+            for (int kind = 0; kind < 3; ++kind) {
+                SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << da << " dB=" << db << " kind " << kind);
+                const Poly a = kind == 1 ? all_max(da, p) : random_poly(rng, da, p);
+                Poly b = kind == 1 ? all_max(db, p) : random_poly(rng, db, p);
+                if (kind == 2) b.back() = 1;  // monic
+                const auto [q, r] = ref_divrem(a, b, p);
+                Poly x = a, y = a;
+                const int dr = static_cast<int>(zp::poly_divrem(x.data(), b.data(), da, db, M));
+                zp::poly_divrem_each_reduced(y.data(), b.data(), da, db, M);
+                EXPECT_EQ(Poly(x.begin(), x.begin() + db), r);
+                EXPECT_EQ(Poly(x.begin() + db, x.end()), q);
+                EXPECT_EQ(dr, exact_deg(r));
+                EXPECT_EQ(y, x);
             }
         }
     }
