@@ -114,6 +114,7 @@ inline UnfoldedAcc scalar_unfolded_sum(const i64* x, const i64* y, i64 n) {
 // and, above 2^31, one division bringing the high word below p. Cycles per term at 1000 terms,
 // scalar / vector: word 1.4 / 0.35-0.5; folded p < 2^31 2.2 / 0.35-0.5; folded p < 2^50 (FMA)
 // 2.2 / 0.85-1.1; folded above (32-bit limbs) 2.2 / 1.35-1.6; unfolded (limbs) 1.7 / 1.4-1.7.
+// (The product, square and division loops take wider blocks: poly/avx2_product.hpp.)
 inline constexpr i64 kVectorMinWord = 20;
 inline constexpr i64 kVectorMinFolded31 = 8;
 inline constexpr i64 kVectorMinFolded50 = 24;
@@ -172,11 +173,12 @@ inline FoldedAcc folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
 }
 
 // The sum modulo 2^128 of words below 2^63 (see scalar_unfolded_sum); the limb kernel gives the
-// same 128-bit value.
+// same 128-bit value. It pays only for long upward sums (1.4 against 1.7 cycles per term); walking
+// down, its reversed loads eat the gain.
 template <int S>
 inline UnfoldedAcc unfolded_sum(const i64* x, const i64* y, i64 n) {
 #if ZP_X86_VECTOR
-    if (n >= kVectorMinUnfolded && cpu::avx2()) return avx2::limb_sum_unfolded<S>(x, y, n);
+    if (S == 1 && n >= kVectorMinUnfolded && cpu::avx2()) return avx2::limb_sum_unfolded<S>(x, y, n);
 #endif
     return scalar_unfolded_sum<S>(x, y, n);
 }
