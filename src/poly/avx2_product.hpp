@@ -2,13 +2,16 @@
 //
 // For each i the coefficient A[i] is broadcast and multiplied by the contiguous words
 // B[k0-i..k0-i+W-1]: lane j of the block gathers A[i]*B[k0+j-i], a term of coefficient k0 + j.
-// No lane reversal is needed and each A[i] serves W coefficients, which makes these loops about
-// twice as fast per term as the single sums of poly/avx2_sum_*.hpp. The index i runs over
+// No lane reversal is needed and each A[i] serves W coefficients, which makes these loops 1.3 to
+// 1.7 times as fast per term as the single sums of poly/avx2_sum_*.hpp (Zen 3, 1024 terms:
+// 0.34, 0.82 and 1.3 cycles for the three schemes below). The index i runs over
 // max(0, k0-dB)..min(k0+W-1, dA); where every lane has its term (B indices inside 0..dB) the
 // words are loaded whole, at the at most 2(W-1) values of i near the ends of the range with
 // masked loads that leave out (and do not touch) the words outside B. A block reads A and B
 // before it writes anything, and only indices up to k0 + W - 1, so top-down blocks allow the
-// product to overwrite its factors.
+// product to overwrite its factors. For a square the blocks take the cross terms only
+// (A[i]*A[k-i] with i < k - i, each pair once): the same loops with i stopping before the
+// middle of each lane's range, masked at the diagonal.
 //
 // Three lane schemes, each with the bound of its single-sum kernel:
 //   WordBlock (p <= 2^31 - 1): lanes in [0, P) congruent to minus the sum, P = p*2^32; two
