@@ -55,7 +55,8 @@ double core_hz() {
 
 void report(benchmark::State& st, double terms_per_call) {
     const double terms = terms_per_call * static_cast<double>(st.iterations());
-    st.counters["cyc/term"] = benchmark::Counter(terms / core_hz(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    st.counters["cyc/term"] =
+        benchmark::Counter(terms / core_hz(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 std::vector<i64> residues(std::size_t n, u64 p, std::uint64_t seed) {
@@ -173,7 +174,8 @@ void BM_routine(benchmark::State& st) {
     for (auto _ : st) {
         if constexpr (op == kMul) benchmark::DoNotOptimize(zp::poly_mul(a.data(), b.data(), c.data(), n - 1, n - 1, M));
         if constexpr (op == kSqr) benchmark::DoNotOptimize(zp::poly_sqr(a.data(), c.data(), n - 1, M));
-        if constexpr (op == kFma) benchmark::DoNotOptimize(zp::poly_mul_add(a.data(), b.data(), c.data(), n - 1, n - 1, -1, M));
+        if constexpr (op == kFma)
+            benchmark::DoNotOptimize(zp::poly_mul_add(a.data(), b.data(), c.data(), n - 1, n - 1, -1, M));
         if constexpr (op == kDot) benchmark::DoNotOptimize(zp::dot_product(a.data(), b.data(), n, p));
         if constexpr (op == kDiv) {
             std::copy(a.begin(), a.begin() + (2 * n - 1), w.begin());
@@ -236,7 +238,8 @@ void BM_peer(benchmark::State& st) {
         nmod_poly_init(Q, p), nmod_poly_init(R, p);
         for (i64 i = 0; i < n; ++i) nmod_poly_set_coeff_ui(F, i, static_cast<ulong>(an[i]));
         for (i64 i = 0; i < n; ++i) nmod_poly_set_coeff_ui(B, i, static_cast<ulong>(b[i]));
-        for (std::size_t i = 0; i < a.size(); ++i) nmod_poly_set_coeff_ui(A, static_cast<slong>(i), static_cast<ulong>(a[i]));
+        for (std::size_t i = 0; i < a.size(); ++i)
+            nmod_poly_set_coeff_ui(A, static_cast<slong>(i), static_cast<ulong>(a[i]));
         for (auto _ : st) {
             if constexpr (op == kMul) nmod_poly_mul(C, F, B);
             if constexpr (op == kSqr) nmod_poly_mul(C, F, F);
@@ -259,7 +262,8 @@ void BM_peer(benchmark::State& st) {
         NTL::zz_pX A, B, F, C, Q, R;
         for (i64 i = 0; i < n; ++i) NTL::SetCoeff(F, i, NTL::to_zz_p(static_cast<long>(an[i])));
         for (i64 i = 0; i < n; ++i) NTL::SetCoeff(B, i, NTL::to_zz_p(static_cast<long>(b[i])));
-        for (std::size_t i = 0; i < a.size(); ++i) NTL::SetCoeff(A, static_cast<long>(i), NTL::to_zz_p(static_cast<long>(a[i])));
+        for (std::size_t i = 0; i < a.size(); ++i)
+            NTL::SetCoeff(A, static_cast<long>(i), NTL::to_zz_p(static_cast<long>(a[i])));
         for (auto _ : st) {
             if constexpr (op == kMul) NTL::mul(C, F, B);
             if constexpr (op == kSqr) NTL::sqr(C, F);

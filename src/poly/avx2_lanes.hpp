@@ -31,8 +31,9 @@ ZP_AVX2_INLINE __m256i load(const i64* q) { return _mm256_loadu_si256(reinterpre
 // q[0], q[-1], q[-2], q[-3]: two 128-bit loads placed crosswise and the words swapped inside each
 // half (cheaper on Zen 3 than one load and a full cross-lane permutation).
 ZP_AVX2_INLINE __m256i load_reversed(const i64* q) {
-    const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 1))),
-                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 3)), 1);
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 1));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 3));
+    const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
     return _mm256_shuffle_epi32(v, 0x4E);
 }
 

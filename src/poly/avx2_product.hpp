@@ -72,14 +72,17 @@ struct WordBlock {
         if (i <= i1) {
             const __m256i a = _mm256_set1_epi64x(A[i]);
 #pragma GCC unroll 4
-            for (int v = 0; v < V; ++v) acc[v] = fold_word(_mm256_sub_epi64(acc[v], _mm256_mul_epu32(a, load(B + base + 4 * v))), P);
+            for (int v = 0; v < V; ++v)
+                acc[v] = fold_word(_mm256_sub_epi64(acc[v], _mm256_mul_epu32(a, load(B + base + 4 * v))), P);
         }
     }
     ZP_AVX2_INLINE void edge(const i64* B, i64 base, i64 lowest, i64 dB, i64 ai) {
         const __m256i a = _mm256_set1_epi64x(ai);
 #pragma GCC unroll 4
-        for (int v = 0; v < V; ++v)
-            acc[v] = fold_word(_mm256_sub_epi64(acc[v], _mm256_mul_epu32(a, load_b_inside(B, base + 4 * v, lowest, dB))), P);
+        for (int v = 0; v < V; ++v) {
+            const __m256i b = load_b_inside(B, base + 4 * v, lowest, dB);
+            acc[v] = fold_word(_mm256_sub_epi64(acc[v], _mm256_mul_epu32(a, b)), P);
+        }
     }
     ZP_AVX2_INLINE void finish(u64* out, const Modulus& M) const {
         for (int v = 0; v < V; ++v) {
@@ -118,7 +121,8 @@ struct FmaBlock {
                 const u64 m = hs.w[j] - c * kBits2p103;
                 const i64 e = static_cast<i64>(ls.w[j] - c * kBits3p51);
                 const int k = 4 * v + j;
-                u128 s = ((static_cast<u128>(hi[k]) << 64) | lo[k]) + (static_cast<u128>(m) << 51) + static_cast<u128>(static_cast<__int128>(e));
+                const u128 sum = (static_cast<u128>(m) << 51) + static_cast<u128>(static_cast<__int128>(e));  // >= 0
+                const u128 s = ((static_cast<u128>(hi[k]) << 64) | lo[k]) + sum;
                 u64 top = static_cast<u64>(s >> 64);
                 if (top >= M.p) top = reduce2(0, top, M.R);
                 hi[k] = top;

@@ -14,7 +14,9 @@
 // sum m = H - c*bits(2^103) in [0, c*2^49] and sum e = L - c*bits(1.5*2^52) in (-c*2^51, c*2^51);
 // summed over the four lanes, m < 4c*2^49 and |e| < 4c*2^51 fit a signed word while c <= 2^10,
 // so the terms are taken in chunks of 4*2^10, each chunk turned into its exact value m*2^51 + e
-// (below 2^112) and added into a two-word sum whose high word is then reduced below p. Lanes of a partial block multiply zeros (m = e = 0).
+// (below 2^112) and added into a two-word sum whose high word is then reduced below p.
+// Lanes of a partial block multiply zeros (m = e = 0). Floating-point exceptions: only
+// "inexact" can be raised (no value leaves [0, 2^105), none is a NaN).
 #pragma once
 
 #include "field/accumulators.hpp"
@@ -53,8 +55,8 @@ ZP_AVX2_INLINE void add_block(__m256i& hs, __m256i& ls, __m256i xv, __m256i yv, 
 // sum x[t]*y[S*t], t = 0..n-1, for residues below 2^50 modulo a prime p: a folded state, H < p.
 template <int S>
 ZP_AVX2 inline FoldedAcc fma_sum(const i64* x, const i64* y, i64 n, u64 p) {
-    const FmaConstants K{_mm256_set1_epi64x(static_cast<i64>(kBits2p52)), _mm256_set1_pd(0x1p52), _mm256_set1_pd(0x1p103),
-                         _mm256_set1_pd(0x1.8p52)};
+    const FmaConstants K{_mm256_set1_epi64x(static_cast<i64>(kBits2p52)), _mm256_set1_pd(0x1p52),
+                         _mm256_set1_pd(0x1p103), _mm256_set1_pd(0x1.8p52)};
     u128 sum = 0;
     i64 t = 0;
     while (t < n) {

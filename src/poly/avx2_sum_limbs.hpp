@@ -62,7 +62,8 @@ ZP_AVX2 inline WideSum limb_chunk(const i64* x, const i64* y, i64 n) {
     // The four lane sums of each of A0..A3 (each below 2^63) in one vector [S0, S1, S2, S3].
     const __m256i u = _mm256_add_epi64(_mm256_unpacklo_epi64(A.a0, A.a1), _mm256_unpackhi_epi64(A.a0, A.a1));
     const __m256i v = _mm256_add_epi64(_mm256_unpacklo_epi64(A.a2, A.a3), _mm256_unpackhi_epi64(A.a2, A.a3));
-    const Lanes s = lanes(_mm256_add_epi64(_mm256_permute2x128_si256(u, v, 0x20), _mm256_permute2x128_si256(u, v, 0x31)));
+    const __m256i all = _mm256_add_epi64(_mm256_permute2x128_si256(u, v, 0x20), _mm256_permute2x128_si256(u, v, 0x31));
+    const Lanes s = lanes(all);
     return WideSum{s.w[0] + (static_cast<u128>(s.w[1]) << 32), s.w[2] + (static_cast<u128>(s.w[3]) << 32)};
 }
 

@@ -110,7 +110,8 @@ inline i64 poly_divrem_each_reduced(i64* A, const i64* B, i64 dA, i64 dB, const 
         const i64 lo = i > dq ? i - dq : 0, hi = i < dB - 1 ? i : dB - 1;
         i64 t = A[i];
         if (detail::vector_folded(hi - lo + 1, M.p)) {
-            t = sub(t, static_cast<i64>(detail::vector_folded_sum<-1>(B + lo, A + (i + dB - lo), hi - lo + 1, M.p).reduce(M.p, R)), ps);
+            const FoldedAcc s = detail::vector_folded_sum<-1>(B + lo, A + (i + dB - lo), hi - lo + 1, M.p);
+            t = sub(t, static_cast<i64>(s.reduce(M.p, R)), ps);
         } else {
             for (i64 j = lo; j <= hi; ++j)
                 t = sub(t, static_cast<i64>(mulrec(static_cast<u64>(B[j]), static_cast<u64>(A[i + dB - j]), R)), ps);

@@ -108,7 +108,8 @@ inline i64 poly_mul_each_reduced(const i64* A, const i64* B, i64* C, i64 dA, i64
     for (i64 k = detail::product_blocks_down(A, B, C, dA, dB, M) - 1; k >= 0; --k) {
         const i64 lo = detail::lo_index(k, dB), hi = detail::hi_index(k, dA);
         if (detail::vector_folded(hi - lo + 1, M.p)) {
-            C[k] = static_cast<i64>(detail::vector_folded_sum<-1>(A + lo, B + (k - lo), hi - lo + 1, M.p).reduce(M.p, M.R));
+            const FoldedAcc s = detail::vector_folded_sum<-1>(A + lo, B + (k - lo), hi - lo + 1, M.p);
+            C[k] = static_cast<i64>(s.reduce(M.p, M.R));
             continue;
         }
         i64 s = 0;

@@ -125,7 +125,9 @@ namespace detail {
 // Whether the vector folded sum runs here and pays for n terms modulo p.
 inline bool vector_folded(i64 n, u64 p) {
 #if ZP_X86_VECTOR
-    const i64 least = word_scheme(p) ? kVectorMinFolded31 : unfolded_scheme(p) ? kVectorMinFolded50 : kVectorMinFolded63;
+    const i64 least = word_scheme(p)       ? kVectorMinFolded31
+                      : unfolded_scheme(p) ? kVectorMinFolded50
+                                           : kVectorMinFolded63;
     return n >= least && cpu::avx2();
 #else
     (void)n, (void)p;

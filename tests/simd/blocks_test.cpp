@@ -17,9 +17,10 @@ using namespace zpt;
 
 namespace {
 
-const std::vector<std::pair<int, int>> kShapes = {{14, 14}, {15, 15}, {15, 40}, {40, 15}, {16, 16}, {17, 300}, {300, 17},
-                                                  {30, 30}, {31, 31}, {31, 64}, {64, 31}, {32, 32}, {100, 101},
-                                                  {254, 254}, {255, 255}, {255, 400}, {256, 256}, {512, 300}};
+const std::vector<std::pair<int, int>> kShapes = {{14, 14},   {15, 15},   {15, 40},   {40, 15},   {16, 16},
+                                                  {17, 300},  {300, 17},  {30, 30},   {31, 31},   {31, 64},
+                                                  {64, 31},   {32, 32},   {100, 101}, {254, 254}, {255, 255},
+                                                  {255, 400}, {256, 256}, {512, 300}};
 
 TEST(ProductBlocks, MatchSchoolbookInEveryForm) {
     ZPT_REQUIRE_AVX2();
@@ -155,7 +156,8 @@ TEST(ProductBlocks, FmaLanesFlushedOnLongConstantSums) {
     const u64 sq = static_cast<u64>(static_cast<u128>(v) * static_cast<u64>(v) % P);
     for (int k = 0; k <= 2 * d; ++k) {
         const u64 count = static_cast<u64>(std::min(k, 2 * d - k) + 1);
-        ASSERT_EQ(static_cast<u64>(c[static_cast<std::size_t>(k)]), static_cast<u64>(static_cast<u128>(sq) * count % P)) << k;
+        const u64 want = static_cast<u64>(static_cast<u128>(sq) * count % P);
+        ASSERT_EQ(static_cast<u64>(c[static_cast<std::size_t>(k)]), want) << k;
     }
     // The single-sum kernel over as many terms.
     const u64 want = static_cast<u64>(static_cast<u128>(sq) * static_cast<u64>(d + 1) % P);

@@ -76,7 +76,8 @@ Outputs run_routines(i64 p, u64 seed) {
                     const Poly d = random_poly(rng, db, p);
                     Poly f = d;
                     f.resize(std::max(d.size(), prod.size()), 0);
-                    out.degrees.push_back(static_cast<int>(zp::poly_mul_add(a.data(), b.data(), f.data(), da, db, db, M)));
+                    const i64 df = zp::poly_mul_add(a.data(), b.data(), f.data(), da, db, db, M);
+                    out.degrees.push_back(static_cast<int>(df));
                     EXPECT_EQ(f, ref_add(d, prod, p));
                     out.values.push_back(f);
                 }
