@@ -111,9 +111,10 @@ inline UnfoldedAcc scalar_unfolded_sum(const i64* x, const i64* y, i64 n) {
 
 // The shortest sums worth the vector kernels (measured on Zen 3, both walking directions): below
 // them the scalar loops win, as a vector kernel spends some 20 to 40 cycles gathering its lanes
-// and, above 2^31, one division bringing the high word below p. Cycles per term at 1000 terms,
-// scalar / vector: word 1.4 / 0.35-0.5; folded p < 2^31 2.2 / 0.35-0.5; folded p < 2^50 (FMA)
-// 2.2 / 0.85-1.1; folded above (32-bit limbs) 2.2 / 1.35-1.6; unfolded (limbs) 1.7 / 1.4-1.7.
+// and, above 2^31, one division bringing the high word below p. Cycles per term at 4096 terms,
+// scalar / vector (upward-downward): word 1.3 / 0.47-0.52; folded p < 2^31 2.2 / 0.45-0.50;
+// folded p < 2^50 (FMA) 2.1 / 0.82-1.05; folded above (32-bit limbs) 2.1 / 1.25-1.53; unfolded
+// (limbs) 1.7 / 1.19-1.57.
 // (The product, square and division loops take wider blocks: poly/avx2_product.hpp.)
 inline constexpr i64 kVectorMinWord = 20;
 inline constexpr i64 kVectorMinFolded31 = 8;
