@@ -14,6 +14,7 @@
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "poly/degree.hpp"
+#include "poly/multiply.hpp"
 #include "poly/sum_products.hpp"
 
 namespace zp {
@@ -21,6 +22,26 @@ namespace zp {
 namespace detail {
 inline void require_divisor(i64 dB) {
     if (dB < 0) fail("division by zero");
+}
+
+// Once the quotient Q = A[dB..dA] is known, remainder coefficient i < dB is A[i] less
+// coefficient i of Q*B (the terms B[j]*Q[i - j]): independent of one another, so where the
+// vector kernels run they come in product blocks from the bottom. Writes A[0..k-1] for the
+// returned k (A[k..dB-1] are left to the single sums), 0 when there are no blocks. The blocks
+// read Q and B only, which A[0..dB-1] does not overlap; the single sums that follow read only
+// the quotient too, so the order of the remainder coefficients is free.
+inline i64 remainder_blocks(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
+    const i64 dq = dA - dB;
+    i64 k = 0;
+    if (dB < 1 || !vector_blocks(dq, dB - 1, M.p)) return k;
+    const i64* Q = A + dB;
+    const i64 ps = static_cast<i64>(M.p);
+    u64 out[kBlockWidth];
+    for (; k + kBlockWidth <= dB; k += kBlockWidth) {
+        product_block(Q, B, dq, dB - 1, k, out, M);
+        for (i64 j = 0; j < kBlockWidth; ++j) A[k + j] = sub(A[k + j], static_cast<i64>(out[j]), ps);
+    }
+    return k;
 }
 
 // The top-down pass for dA >= dB (general case), the scheme fixed for the whole pass.
@@ -48,7 +69,7 @@ inline void divrem_pass(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) 
         const u64 inv = shifted(static_cast<u64>(modinv(lc, ps)), R);
         for (i64 i = dA; i >= dB; --i) A[i] = static_cast<i64>(mul_shifted(static_cast<u64>(coefficient(i)), inv, R));
     }
-    for (i64 i = dB - 1; i >= 0; --i) A[i] = coefficient(i);
+    for (i64 i = dB - 1, done = remainder_blocks(A, B, dA, dB, M); i >= done; --i) A[i] = coefficient(i);
 }
 }  // namespace detail
 
@@ -74,7 +95,8 @@ inline i64 poly_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
 }
 
 // The same division with every product reduced by the reciprocal and subtracted one at a time;
-// no special case for equal degrees. Same layout, result and stop.
+// no special case for equal degrees. Same layout, result and stop. Where the vector kernels run,
+// a long sum is theirs instead (the same residue, without a reduction per term).
 inline i64 poly_divrem_each_reduced(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
     detail::require_divisor(dB);
     if (dB > dA) return dA;
@@ -84,14 +106,23 @@ inline i64 poly_divrem_each_reduced(i64* A, const i64* B, i64 dA, i64 dB, const 
     const i64 dq = dA - dB;
     const bool scale = lc != 1;
     const u64 inv = scale ? shifted(static_cast<u64>(modinv(lc, ps)), R) : 0;
-    for (i64 i = dA; i >= 0; --i) {
+    auto coefficient = [&](i64 i) -> i64 {
         const i64 lo = i > dq ? i - dq : 0, hi = i < dB - 1 ? i : dB - 1;
         i64 t = A[i];
-        for (i64 j = lo; j <= hi; ++j)
-            t = sub(t, static_cast<i64>(mulrec(static_cast<u64>(B[j]), static_cast<u64>(A[i + dB - j]), R)), ps);
-        if (i >= dB && scale) t = static_cast<i64>(mul_shifted(static_cast<u64>(t), inv, R));
-        A[i] = t;
+        if (detail::vector_folded(hi - lo + 1, M.p)) {
+            const FoldedAcc s = detail::vector_folded_sum<-1>(B + lo, A + (i + dB - lo), hi - lo + 1, M.p);
+            t = sub(t, static_cast<i64>(s.reduce(M.p, R)), ps);
+        } else {
+            for (i64 j = lo; j <= hi; ++j)
+                t = sub(t, static_cast<i64>(mulrec(static_cast<u64>(B[j]), static_cast<u64>(A[i + dB - j]), R)), ps);
+        }
+        return t;
+    };
+    for (i64 i = dA; i >= dB; --i) {
+        const i64 t = coefficient(i);
+        A[i] = scale ? static_cast<i64>(mul_shifted(static_cast<u64>(t), inv, R)) : t;
     }
+    for (i64 i = dB - 1, done = detail::remainder_blocks(A, B, dA, dB, M); i >= done; --i) A[i] = coefficient(i);
     return degree_scan(A, dB - 1);
 }
 

@@ -12,10 +12,20 @@
 // 1.9 (two accumulators with compiler-chosen selects: 2.2), unfolded about 1.7; the 128-bit
 // multiply with its add and add-with-carry costs about 1.7 by itself, the 64-bit one about 1.0.
 // Every value must be a residue; n <= 0 is an empty sum.
+//
+// word_sum, folded_sum and unfolded_sum choose, per call, between these scalar loops (always
+// there, named scalar_*) and the AVX2 kernels of poly/avx2_sum_*.hpp, taken for sums long enough
+// to repay them when the processor has AVX2 and FMA (field/cpu.hpp). Both paths return a
+// state within the same bound and congruent to the same sum, so every reduced result is the same
+// to the bit; only the unreduced word or two-word state may differ.
 #pragma once
 
 #include "field/accumulators.hpp"
+#include "field/cpu.hpp"
 #include "field/modulus.hpp"
+#include "poly/avx2_sum_fma.hpp"
+#include "poly/avx2_sum_limbs.hpp"
+#include "poly/avx2_sum_word.hpp"
 #include "zpoly.h"
 
 namespace zp {
@@ -31,7 +41,7 @@ inline u64 at(const i64* x, i64 t) { return static_cast<u64>(x[t]); }
 // Word scheme (p <= 2^31 - 1): t0 - sum, for a start value t0 in [0, P), P = WordAcc::scale(p).
 // The result lies in [-P, P), ready for WordAcc::reduce.
 template <int S>
-inline WordAcc word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
+inline WordAcc scalar_word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
     using detail::at;
     WordAcc a{t0};
     i64 t = 0;
@@ -55,7 +65,7 @@ inline WordAcc word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
 // Folded two-word scheme (any p < 2^63). The result has H < 2p, ready for FoldedAcc::reduce, or
 // for fold() when more is to be added.
 template <int S>
-inline FoldedAcc folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
+inline FoldedAcc scalar_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
     using detail::at;
     FoldedAcc a{0};
     i64 t = 0;
@@ -86,7 +96,7 @@ inline FoldedAcc folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
 // Unfolded two-word scheme: no correction. The caller keeps n*(p-1)^2 below 2^128 (any n up to
 // 2^28 for p <= 2^50 - 1).
 template <int S>
-inline UnfoldedAcc unfolded_sum(const i64* x, const i64* y, i64 n) {
+inline UnfoldedAcc scalar_unfolded_sum(const i64* x, const i64* y, i64 n) {
     using detail::at;
     UnfoldedAcc a{0}, b{0};
     i64 t = 0;
@@ -97,6 +107,83 @@ inline UnfoldedAcc unfolded_sum(const i64* x, const i64* y, i64 n) {
     a.merge(b);
     for (; t < n; ++t) a.add(at(x, t), at<S>(y, t));
     return a;
+}
+
+// The shortest sums worth the vector kernels (measured on Zen 3, both walking directions): below
+// them the scalar loops win, as a vector kernel spends some 20 to 40 cycles gathering its lanes
+// and, above 2^31, one division bringing the high word below p. Cycles per term at 4096 terms,
+// scalar / vector (upward-downward): word 1.3 / 0.47-0.52; folded p < 2^31 2.2 / 0.45-0.50;
+// folded p < 2^50 (FMA) 2.1 / 0.82-1.05; folded above (32-bit limbs) 2.1 / 1.25-1.53; unfolded
+// (limbs) 1.7 / 1.19-1.57.
+// (The product, square and division loops take wider blocks: poly/avx2_product.hpp.)
+inline constexpr i64 kVectorMinWord = 20;
+inline constexpr i64 kVectorMinFolded31 = 8;
+inline constexpr i64 kVectorMinFolded50 = 24;
+inline constexpr i64 kVectorMinFolded63 = 48;
+inline constexpr i64 kVectorMinUnfolded = 128;
+
+namespace detail {
+// Whether the vector folded sum runs here and pays for n terms modulo p.
+inline bool vector_folded(i64 n, u64 p) {
+#if ZP_X86_VECTOR
+    const i64 least = word_scheme(p)       ? kVectorMinFolded31
+                      : unfolded_scheme(p) ? kVectorMinFolded50
+                                           : kVectorMinFolded63;
+    return n >= least && cpu::avx2();
+#else
+    (void)n, (void)p;
+    return false;
+#endif
+}
+
+// The vector folded sum, for callers that have asked vector_folded(): the word lanes for
+// p <= 2^31 - 1 (their state, minus the sum in [0, P), becomes P - t in (0, P], H = 0), exact
+// double products below 2^50, 32-bit limbs above. H < p. (Without vector kernels: the scalar sum.)
+template <int S>
+inline FoldedAcc vector_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
+#if ZP_X86_VECTOR
+    if (word_scheme(p)) {
+        const i64 P = WordAcc::scale(p);
+        const WordAcc w = avx2::word_sum<S>(x, y, n, P);
+        return FoldedAcc{static_cast<u128>(static_cast<u64>(P) - static_cast<u64>(w.t))};
+    }
+    if (unfolded_scheme(p)) return avx2::fma_sum<S>(x, y, n, p);
+    return avx2::limb_sum_folded<S>(x, y, n, p);
+#else
+    return scalar_folded_sum<S>(x, y, n, p);
+#endif
+}
+}  // namespace detail
+
+// t0 - sum for p <= 2^31 - 1, a state in [-P, P) (see scalar_word_sum).
+template <int S>
+inline WordAcc word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
+#if ZP_X86_VECTOR
+    if (n >= kVectorMinWord && cpu::avx2()) {
+        WordAcc a{t0};
+        a.merge(avx2::word_sum<S>(x, y, n, P), P);  // both in [0, P)
+        return a;
+    }
+#endif
+    return scalar_word_sum<S>(t0, x, y, n, P);
+}
+
+// The sum for any p < 2^63, a folded state with H < 2p (see scalar_folded_sum).
+template <int S>
+inline FoldedAcc folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
+    if (detail::vector_folded(n, p)) return detail::vector_folded_sum<S>(x, y, n, p);
+    return scalar_folded_sum<S>(x, y, n, p);
+}
+
+// The sum modulo 2^128 of words below 2^63 (see scalar_unfolded_sum); the limb kernel gives the
+// same 128-bit value. It pays only for long upward sums (1.4 against 1.7 cycles per term); walking
+// down, its reversed loads eat the gain.
+template <int S>
+inline UnfoldedAcc unfolded_sum(const i64* x, const i64* y, i64 n) {
+#if ZP_X86_VECTOR
+    if (S == 1 && n >= kVectorMinUnfolded && cpu::avx2()) return avx2::limb_sum_unfolded<S>(x, y, n);
+#endif
+    return scalar_unfolded_sum<S>(x, y, n);
 }
 
 // The residue of a sum of products, by the scheme that suits p.

@@ -1,0 +1,298 @@
+// The sum-of-products kernels, scalar loop against AVX2 kernel, per scheme and prime class, for
+// term counts from 4 (where the dispatch thresholds lie) to 4096, both walking directions; the
+// polynomial routines (the inline kernels the exports wrap) with the vector kernels switched off
+// and on; and the exported product, square and division against FLINT (nmod_poly) and NTL
+// (zz_pX) where they were found at configure time (NTL's small-prime type takes primes below
+// 2^60 only, so its runs at 2^63 - 25 are skipped). Each run reports core cycles per term (one
+// product of residues in the schoolbook count); the core clock is measured at start-up with a
+// chain of dependent one-cycle additions.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "field/cpu.hpp"
+#include "field/modulus.hpp"
+#include "poly/divide.hpp"
+#include "poly/dot_product.hpp"
+#include "poly/multiply.hpp"
+#include "poly/square.hpp"
+#include "poly/sum_products.hpp"
+#include "zpoly.h"
+
+#ifdef ZPOLY_BENCH_FLINT
+#include <flint/nmod_poly.h>
+#endif
+#ifdef ZPOLY_BENCH_NTL
+#include <NTL/lzz_pX.h>
+#endif
+
+namespace {
+
+using zp::i64;
+using zp::u64;
+
+constexpr u64 kPrimes[] = {2147483647, 1125899906842597, 9223372036854775783};
+
+double core_hz() {
+    static const double hz = [] {
+        std::uint64_t x = 0;
+        double best = 0;
+        for (int round = 0; round < 5; ++round) {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < 20000; ++i) __asm__ volatile(".rept 1000\n\tadd $1, %0\n\t.endr" : "+r"(x));
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            best = std::max(best, 2e7 / s);
+        }
+        std::fprintf(stderr, "core clock: %.3f GHz (dependent-add chain)\n", best * 1e-9);
+        return best;
+    }();
+    return hz;
+}
+
+void report(benchmark::State& st, double terms_per_call) {
+    const double terms = terms_per_call * static_cast<double>(st.iterations());
+    st.counters["cyc/term"] =
+        benchmark::Counter(terms / core_hz(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::vector<i64> residues(std::size_t n, u64 p, std::uint64_t seed) {
+    std::mt19937_64 g(seed);
+    std::vector<i64> v(n);
+    for (auto& x : v) x = static_cast<i64>(g() % p);
+    return v;
+}
+
+enum Scheme { kWord, kFolded, kUnfolded };
+
+// One kernel on n terms; y is handed over at its top for the downward walk.
+template <Scheme K, int S, bool kVector>
+u64 run(const i64* x, const i64* y, i64 n, u64 p) {
+    if constexpr (K == kWord) {
+        const i64 P = zp::WordAcc::scale(p);
+        if constexpr (kVector) return static_cast<u64>(zp::avx2::word_sum<S>(x, y, n, P).t);
+        return static_cast<u64>(zp::scalar_word_sum<S>(0, x, y, n, P).t);
+    } else if constexpr (K == kFolded) {
+        if constexpr (kVector) return zp::detail::vector_folded_sum<S>(x, y, n, p).lo();
+        return zp::scalar_folded_sum<S>(x, y, n, p).lo();
+    } else {
+        if constexpr (kVector) return zp::avx2::limb_sum_unfolded<S>(x, y, n).lo();
+        return zp::scalar_unfolded_sum<S>(x, y, n).lo();
+    }
+}
+
+template <Scheme K, int S, bool kVector>
+void BM_kernel(benchmark::State& st) {
+    if (kVector && !zp::cpu::avx2()) {
+        st.SkipWithError("no AVX2");
+        return;
+    }
+    const u64 p = kPrimes[st.range(0)];
+    const i64 n = st.range(1);
+    // Many short sums walk a longer array, as the product loops do.
+    const i64 span = std::max<i64>(n, 512);
+    const auto x = residues(static_cast<std::size_t>(span), p, 1), y = residues(static_cast<std::size_t>(span), p, 2);
+    const i64 count = span - n + 1;
+    for (auto _ : st) {
+        u64 acc = 0;
+        for (i64 o = 0; o < count; o += 7) {
+            const i64* yy = S == 1 ? y.data() + o : y.data() + (o + n - 1);
+            acc += run<K, S, kVector>(x.data() + o, yy, n, p);
+        }
+        benchmark::DoNotOptimize(acc);
+    }
+    report(st, static_cast<double>(n) * static_cast<double>((count + 6) / 7));
+}
+
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+void kernel_sizes(benchmark::internal::Benchmark* b, int first_prime, int last_prime) {
+    b->ArgNames({"prime", "n"});
+    b->ComputeStatistics("min", fastest);
+    for (int prime = first_prime; prime <= last_prime; ++prime)
+        for (int n : {4, 8, 12, 16, 24, 32, 48, 64, 256, 4096}) b->Args({prime, n});
+}
+void word_sizes(benchmark::internal::Benchmark* b) { kernel_sizes(b, 0, 0); }
+void all_sizes(benchmark::internal::Benchmark* b) { kernel_sizes(b, 0, 2); }
+
+BENCHMARK(BM_kernel<kWord, -1, false>)->Apply(word_sizes);
+BENCHMARK(BM_kernel<kWord, -1, true>)->Apply(word_sizes);
+BENCHMARK(BM_kernel<kWord, 1, false>)->Apply(word_sizes);
+BENCHMARK(BM_kernel<kWord, 1, true>)->Apply(word_sizes);
+BENCHMARK(BM_kernel<kFolded, -1, false>)->Apply(all_sizes);
+BENCHMARK(BM_kernel<kFolded, -1, true>)->Apply(all_sizes);
+BENCHMARK(BM_kernel<kFolded, 1, false>)->Apply(all_sizes);
+BENCHMARK(BM_kernel<kFolded, 1, true>)->Apply(all_sizes);
+BENCHMARK(BM_kernel<kUnfolded, -1, false>)->Apply(word_sizes);
+BENCHMARK(BM_kernel<kUnfolded, -1, true>)->Apply(word_sizes);
+BENCHMARK(BM_kernel<kUnfolded, 1, false>)->Apply(word_sizes);
+BENCHMARK(BM_kernel<kUnfolded, 1, true>)->Apply(word_sizes);
+
+// ---- routines on each kernel level --------------------------------------------------------
+
+enum Op { kMul, kSqr, kDiv, kFma, kDot };
+
+// Terms of the schoolbook count per call for size n (products of n by n, square of n, division of
+// 2n - 1 by n, dot product of n).
+double op_terms(Op op, double n) {
+    switch (op) {
+        case kMul:
+        case kFma: return n * n;
+        case kSqr: return n * n / 2;
+        case kDiv: return n * (n - 1);
+        case kDot: return n;
+    }
+    return n;
+}
+
+class LevelScope {
+public:
+    explicit LevelScope(bool vector) : before_(zp::cpu::set_vector_level(vector ? zp::cpu::kAvx2 : zp::cpu::kScalar)) {}
+    ~LevelScope() { zp::cpu::set_vector_level(before_); }
+
+private:
+    zp::cpu::Level before_;
+};
+
+template <Op op, bool kVector>
+void BM_routine(benchmark::State& st) {
+    if (kVector && !zp::cpu::detect_level()) {
+        st.SkipWithError("no AVX2");
+        return;
+    }
+    LevelScope level(kVector);
+    const u64 p = kPrimes[st.range(0)];
+    const i64 n = st.range(1);
+    const zp::Modulus M = zp::make_modulus(p);
+    const auto a = residues(static_cast<std::size_t>(2 * n), p, 1), b = residues(static_cast<std::size_t>(n), p, 2);
+    std::vector<i64> c(static_cast<std::size_t>(2 * n)), w(a.size());
+    std::vector<i64> bm = b;
+    bm.back() = 1 + bm.back() % (static_cast<i64>(p) - 1);  // an exact divisor degree
+    for (auto _ : st) {
+        if constexpr (op == kMul) benchmark::DoNotOptimize(zp::poly_mul(a.data(), b.data(), c.data(), n - 1, n - 1, M));
+        if constexpr (op == kSqr) benchmark::DoNotOptimize(zp::poly_sqr(a.data(), c.data(), n - 1, M));
+        if constexpr (op == kFma)
+            benchmark::DoNotOptimize(zp::poly_mul_add(a.data(), b.data(), c.data(), n - 1, n - 1, -1, M));
+        if constexpr (op == kDot) benchmark::DoNotOptimize(zp::dot_product(a.data(), b.data(), n, p));
+        if constexpr (op == kDiv) {
+            std::copy(a.begin(), a.begin() + (2 * n - 1), w.begin());
+            // The division's pass itself (poly_divrem less its checks, whose stop is not linked here).
+            if (zp::word_scheme(p))
+                zp::detail::divrem_pass<true>(w.data(), bm.data(), 2 * n - 2, n - 1, M);
+            else
+                zp::detail::divrem_pass<false>(w.data(), bm.data(), 2 * n - 2, n - 1, M);
+        }
+        benchmark::ClobberMemory();
+    }
+    report(st, op_terms(op, static_cast<double>(n)));
+}
+
+void routine_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"prime", "n"});
+    b->ComputeStatistics("min", fastest);
+    for (int prime = 0; prime < 3; ++prime)
+        for (int n : {16, 64, 256, 1024}) b->Args({prime, n});
+}
+
+BENCHMARK(BM_routine<kMul, false>)->Apply(routine_sizes);
+BENCHMARK(BM_routine<kMul, true>)->Apply(routine_sizes);
+BENCHMARK(BM_routine<kSqr, false>)->Apply(routine_sizes);
+BENCHMARK(BM_routine<kSqr, true>)->Apply(routine_sizes);
+BENCHMARK(BM_routine<kDiv, false>)->Apply(routine_sizes);
+BENCHMARK(BM_routine<kDiv, true>)->Apply(routine_sizes);
+BENCHMARK(BM_routine<kFma, false>)->Apply(routine_sizes);
+BENCHMARK(BM_routine<kFma, true>)->Apply(routine_sizes);
+BENCHMARK(BM_routine<kDot, false>)->Apply(routine_sizes);
+BENCHMARK(BM_routine<kDot, true>)->Apply(routine_sizes);
+
+// ---- the exported routines against FLINT and NTL --------------------------------------------
+
+enum Who { kOurs, kFlint, kNtl };
+
+template <Op op, Who who>
+void BM_peer(benchmark::State& st) {
+    const u64 p = kPrimes[st.range(0)];
+    const i64 n = st.range(1);
+    auto a = residues(static_cast<std::size_t>(2 * n - 1), p, 1), b = residues(static_cast<std::size_t>(n), p, 2);
+    b.back() = 1 + b.back() % (static_cast<i64>(p) - 1);
+    const auto an = std::vector<i64>(a.begin(), a.begin() + n);  // the n-term factor
+    if constexpr (who == kOurs) {
+        std::vector<i64> c(static_cast<std::size_t>(2 * n)), w(a.size());
+        const int d = static_cast<int>(n) - 1;
+        for (auto _ : st) {
+            if constexpr (op == kMul) benchmark::DoNotOptimize(polmul64s(an.data(), b.data(), c.data(), d, d, p));
+            if constexpr (op == kSqr) benchmark::DoNotOptimize(polsqr64s(an.data(), c.data(), d, p));
+            if constexpr (op == kDiv) {
+                std::copy(a.begin(), a.end(), w.begin());
+                benchmark::DoNotOptimize(poldiv64s(w.data(), b.data(), 2 * d, d, p));
+            }
+            benchmark::ClobberMemory();
+        }
+    } else if constexpr (who == kFlint) {
+#ifdef ZPOLY_BENCH_FLINT
+        nmod_poly_t A, B, F, C, Q, R;
+        nmod_poly_init(A, p), nmod_poly_init(B, p), nmod_poly_init(F, p), nmod_poly_init(C, p);
+        nmod_poly_init(Q, p), nmod_poly_init(R, p);
+        for (i64 i = 0; i < n; ++i) nmod_poly_set_coeff_ui(F, i, static_cast<ulong>(an[i]));
+        for (i64 i = 0; i < n; ++i) nmod_poly_set_coeff_ui(B, i, static_cast<ulong>(b[i]));
+        for (std::size_t i = 0; i < a.size(); ++i)
+            nmod_poly_set_coeff_ui(A, static_cast<slong>(i), static_cast<ulong>(a[i]));
+        for (auto _ : st) {
+            if constexpr (op == kMul) nmod_poly_mul(C, F, B);
+            if constexpr (op == kSqr) nmod_poly_mul(C, F, F);
+            if constexpr (op == kDiv) nmod_poly_divrem(Q, R, A, B);
+            benchmark::ClobberMemory();
+        }
+        nmod_poly_clear(A), nmod_poly_clear(B), nmod_poly_clear(F), nmod_poly_clear(C);
+        nmod_poly_clear(Q), nmod_poly_clear(R);
+#else
+        st.SkipWithError("FLINT not found");
+        return;
+#endif
+    } else {
+#ifdef ZPOLY_BENCH_NTL
+        if (p >= (u64{1} << 60)) {
+            st.SkipWithError("NTL zz_p takes primes below 2^60");
+            return;
+        }
+        NTL::zz_p::init(static_cast<long>(p));
+        NTL::zz_pX A, B, F, C, Q, R;
+        for (i64 i = 0; i < n; ++i) NTL::SetCoeff(F, i, NTL::to_zz_p(static_cast<long>(an[i])));
+        for (i64 i = 0; i < n; ++i) NTL::SetCoeff(B, i, NTL::to_zz_p(static_cast<long>(b[i])));
+        for (std::size_t i = 0; i < a.size(); ++i)
+            NTL::SetCoeff(A, static_cast<long>(i), NTL::to_zz_p(static_cast<long>(a[i])));
+        for (auto _ : st) {
+            if constexpr (op == kMul) NTL::mul(C, F, B);
+            if constexpr (op == kSqr) NTL::sqr(C, F);
+            if constexpr (op == kDiv) NTL::DivRem(Q, R, A, B);
+            benchmark::ClobberMemory();
+        }
+#else
+        st.SkipWithError("NTL not found");
+        return;
+#endif
+    }
+    report(st, op_terms(op, static_cast<double>(n)));
+}
+
+void peer_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"prime", "n"});
+    b->ComputeStatistics("min", fastest);
+    for (int prime = 0; prime < 3; ++prime)
+        for (int n = 16; n <= 2048; n *= 2) b->Args({prime, n});
+}
+
+BENCHMARK(BM_peer<kMul, kOurs>)->Apply(peer_sizes);
+BENCHMARK(BM_peer<kMul, kFlint>)->Apply(peer_sizes);
+BENCHMARK(BM_peer<kMul, kNtl>)->Apply(peer_sizes);
+BENCHMARK(BM_peer<kSqr, kOurs>)->Apply(peer_sizes);
+BENCHMARK(BM_peer<kSqr, kFlint>)->Apply(peer_sizes);
+BENCHMARK(BM_peer<kSqr, kNtl>)->Apply(peer_sizes);
+BENCHMARK(BM_peer<kDiv, kOurs>)->Apply(peer_sizes);
+BENCHMARK(BM_peer<kDiv, kFlint>)->Apply(peer_sizes);
+BENCHMARK(BM_peer<kDiv, kNtl>)->Apply(peer_sizes);
+
+}  // namespace

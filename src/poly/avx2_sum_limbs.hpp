@@ -1,0 +1,102 @@
+// AVX2 exact sums of products of words below 2^63, four lanes of 32-bit limb products.
+//
+// With x = xh*2^32 + xl and y = yh*2^32 + yl (xh, yh < 2^31), vpmuludq gives
+//   p00 = xl*yl < 2^64, p01 = xl*yh < 2^63, p10 = xh*yl < 2^63, p11 = xh*yh < 2^62,
+// and x*y = p11*2^64 + m*2^32 + p00 with m = p01 + p10 < 2^64. Four lane sums gather the 32-bit
+// halves by weight:
+//   A0 += lo(p00),  A1 += hi(p00) + lo(m),  A2 += hi(m) + lo(p11),  A3 += hi(p11),
+// each step adding less than 2^33 to a lane; so a lane that took c blocks stays exact while
+// c < 2^31. The terms are taken in chunks of 2^30 (2^28 blocks per lane, so each lane sum stays
+// below 2^61 and the sum of a limb over the four lanes below 2^63), each chunk giving the exact
+// sum A3*2^96 + A2*2^64 + A1*2^32 + A0 over its lanes. Lanes of a partial block multiply
+// zeros.
+#pragma once
+
+#include "field/accumulators.hpp"
+#include "field/residue.hpp"
+#include "poly/avx2_lanes.hpp"
+
+#if ZP_X86_VECTOR
+
+namespace zp::avx2 {
+
+inline constexpr i64 kLimbChunk = i64{1} << 30;
+
+// An exact sum hi*2^64 + lo (hi, lo below 2^96).
+struct WideSum {
+    u128 lo;
+    u128 hi;
+};
+
+struct LimbLanes {
+    __m256i a0, a1, a2, a3;
+};
+
+ZP_AVX2_INLINE void add_limbs(LimbLanes& A, __m256i xv, __m256i yv, __m256i low32) {
+    const __m256i xh = _mm256_srli_epi64(xv, 32), yh = _mm256_srli_epi64(yv, 32);
+    const __m256i p00 = _mm256_mul_epu32(xv, yv);
+    const __m256i m = _mm256_add_epi64(_mm256_mul_epu32(xv, yh), _mm256_mul_epu32(xh, yv));
+    const __m256i p11 = _mm256_mul_epu32(xh, yh);
+    A.a0 = _mm256_add_epi64(A.a0, _mm256_and_si256(p00, low32));
+    A.a1 = _mm256_add_epi64(A.a1, _mm256_add_epi64(_mm256_srli_epi64(p00, 32), _mm256_and_si256(m, low32)));
+    A.a2 = _mm256_add_epi64(A.a2, _mm256_add_epi64(_mm256_srli_epi64(m, 32), _mm256_and_si256(p11, low32)));
+    A.a3 = _mm256_add_epi64(A.a3, _mm256_srli_epi64(p11, 32));
+}
+
+// The exact sum of x[t]*y[S*t], t = 0..n-1, for 0 <= n <= kLimbChunk.
+template <int S>
+ZP_AVX2 inline WideSum limb_chunk(const i64* x, const i64* y, i64 n) {
+    const __m256i low32 = _mm256_set1_epi64x(0xffffffff);
+    const __m256i z = _mm256_setzero_si256();
+    LimbLanes A{z, z, z, z};
+    i64 t = 0;
+    for (; t + 8 <= n; t += 8) {
+        add_limbs(A, load(x + t), load_y<S>(y, t), low32);
+        add_limbs(A, load(x + t + 4), load_y<S>(y, t + 4), low32);
+    }
+    if (t + 4 <= n) {
+        add_limbs(A, load(x + t), load_y<S>(y, t), low32);
+        t += 4;
+    }
+    if (t < n) add_limbs(A, load_x_part(x, t, n - t), load_y_part<S>(y, t, n - t), low32);
+    // The four lane sums of each of A0..A3 (each below 2^63) in one vector [S0, S1, S2, S3].
+    const __m256i u = _mm256_add_epi64(_mm256_unpacklo_epi64(A.a0, A.a1), _mm256_unpackhi_epi64(A.a0, A.a1));
+    const __m256i v = _mm256_add_epi64(_mm256_unpacklo_epi64(A.a2, A.a3), _mm256_unpackhi_epi64(A.a2, A.a3));
+    const __m256i all = _mm256_add_epi64(_mm256_permute2x128_si256(u, v, 0x20), _mm256_permute2x128_si256(u, v, 0x31));
+    const Lanes s = lanes(all);
+    return WideSum{s.w[0] + (static_cast<u128>(s.w[1]) << 32), s.w[2] + (static_cast<u128>(s.w[3]) << 32)};
+}
+
+// The sum modulo 2^128 (the unfolded accumulation's value).
+template <int S>
+ZP_AVX2 inline UnfoldedAcc limb_sum_unfolded(const i64* x, const i64* y, i64 n) {
+    u128 v = 0;
+    for (i64 t = 0; t < n; t += kLimbChunk) {
+        const WideSum s = limb_chunk<S>(x + t, y + S * t, n - t < kLimbChunk ? n - t : kLimbChunk);
+        v += s.lo + (s.hi << 64);
+    }
+    return UnfoldedAcc{v};
+}
+
+// The sum modulo p as a folded state, H < p.
+template <int S>
+ZP_AVX2 inline FoldedAcc limb_sum_folded(const i64* x, const i64* y, i64 n, u64 p) {
+    u64 h = 0, l = 0;  // h*2^64 + l, h < p
+    i64 t = 0;
+    do {
+        const WideSum s = limb_chunk<S>(x + t, y + S * t, n - t < kLimbChunk ? n - t : kLimbChunk);
+        // (h + s.hi)*2^64 + l + s.lo: the new low word and a high part below 2^102.
+        const u128 low = static_cast<u128>(l) + s.lo;
+        const u128 high = s.hi + h + (low >> 64);
+        l = static_cast<u64>(low);
+        u64 h1 = static_cast<u64>(high >> 64), q;
+        if (h1 >= p) h1 %= p;
+        h = div_rem(h1, static_cast<u64>(high), p, &q);
+        t += kLimbChunk;
+    } while (t < n);
+    return FoldedAcc{(static_cast<u128>(h) << 64) | l};
+}
+
+}  // namespace zp::avx2
+
+#endif  // ZP_X86_VECTOR
