@@ -12,7 +12,7 @@
 namespace zp {
 
 inline u64 interp_dot(const i64* A, const i64* B, i64 n, const Modulus& M) {
-    if (unfolded_scheme(M.p)) return unfolded_sum<1>(A, B, n).reduce(M.p, M.R);
+    if (unfolded_scheme(M.p)) return unfolded_sum_residue<1>(A, B, n, M.p).reduce(M.p, M.R);
     return folded_sum<1>(A, B, n, M.p).reduce(M.p, M.R);
 }
 

@@ -28,8 +28,10 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
+#include "poly/avx2_product.hpp"
 #include "poly/basics.hpp"
 #include "poly/multiply.hpp"
+#include "poly/sum_products.hpp"
 
 namespace zp {
 
@@ -136,6 +138,19 @@ template <int Q, bool kUnfolded>
 inline void rows_times_columns(const i64* Mrow, i64 rows, i64 len, const i64* T, i64* const* dst, i64 first, i64 step,
                                i64 limit, const Modulus& M) {
     const u64 p = M.p;
+#if ZP_X86_VECTOR
+    // The vector rows (poly/avx2_product.hpp) give the residues of the same exact sums.
+    if (Q % 4 == 0 && cpu::avx2() && (!kUnfolded || unfolded_exact(len, p))) {
+        for (i64 r = 0; r < rows; ++r, Mrow += len) {
+            const i64 i = first + r * step;
+            if (i > limit) continue;
+            u64 v[Q];
+            avx2::row_block<Q / 4>(Mrow, T, len, v, M);
+            for (int q = 0; q < Q; ++q) dst[q][i] = static_cast<i64>(v[q]);
+        }
+        return;
+    }
+#endif
     for (i64 r = 0; r < rows; ++r, Mrow += len) {
         const i64 i = first + r * step;  // the coefficient this row gives
         u128 acc[Q] = {};

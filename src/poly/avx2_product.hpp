@@ -84,6 +84,25 @@ struct WordBlock {
             acc[v] = fold_word(_mm256_sub_epi64(acc[v], _mm256_mul_epu32(a, b)), P);
         }
     }
+    // Terms c = 0..len-1 of a row: lane j gathers a[c]*T[c*W + j] (W = kWidth), two per fold.
+    ZP_AVX2_INLINE void row(const i64* a, const i64* T, i64 len) {
+        i64 c = 0;
+        for (; c + 2 <= len; c += 2, T += 2 * kWidth) {
+            const __m256i a0 = _mm256_set1_epi64x(a[c]), a1 = _mm256_set1_epi64x(a[c + 1]);
+#pragma GCC unroll 4
+            for (int v = 0; v < V; ++v) {
+                const __m256i s = _mm256_add_epi64(_mm256_mul_epu32(a0, load(T + 4 * v)),
+                                                   _mm256_mul_epu32(a1, load(T + kWidth + 4 * v)));
+                acc[v] = fold_word(_mm256_sub_epi64(acc[v], s), P);
+            }
+        }
+        if (c < len) {
+            const __m256i a0 = _mm256_set1_epi64x(a[c]);
+#pragma GCC unroll 4
+            for (int v = 0; v < V; ++v)
+                acc[v] = fold_word(_mm256_sub_epi64(acc[v], _mm256_mul_epu32(a0, load(T + 4 * v))), P);
+        }
+    }
     ZP_AVX2_INLINE void finish(u64* out, const Modulus& M) const {
         for (int v = 0; v < V; ++v) {
             const Lanes l = lanes(acc[v]);
@@ -163,6 +182,19 @@ struct FmaBlock {
         step(ad, bv);
         if (++steps == kSteps) flush();
     }
+    ZP_AVX2_INLINE void row(const i64* a, const i64* T, i64 len) {
+        for (i64 c = 0; c < len;) {
+            const i64 end = std::min(len, c + (kSteps - steps));
+            for (; c < end; ++c) {
+                const __m256d ad = to_double(_mm256_set1_epi64x(a[c]), K);
+                __m256i bv[V];
+                for (int v = 0; v < V; ++v) bv[v] = load(T + c * kWidth + 4 * v);
+                step(ad, bv);
+                ++steps;
+            }
+            if (steps == kSteps) flush();
+        }
+    }
     ZP_AVX2_INLINE void finish(u64* out) {
         if (steps > 0) flush();
         for (int k = 0; k < kWidth; ++k) out[k] = reduce2(hi[k], lo[k], M.R);
@@ -202,6 +234,13 @@ struct LimbBlock {
         const __m256i a = _mm256_set1_epi64x(ai), ah = _mm256_srli_epi64(a, 32);
 #pragma GCC unroll 4
         for (int v = 0; v < V; ++v) add_product(A[v], a, ah, load_b_inside(B, base + 4 * v, lowest, dB));
+    }
+    ZP_AVX2_INLINE void row(const i64* a, const i64* T, i64 len) {
+        for (i64 c = 0; c < len; ++c, T += kWidth) {
+            const __m256i x = _mm256_set1_epi64x(a[c]), xh = _mm256_srli_epi64(x, 32);
+#pragma GCC unroll 4
+            for (int v = 0; v < V; ++v) add_product(A[v], x, xh, load(T + 4 * v));
+        }
     }
     // Lane sums below 2^64 (fewer than 2^31 terms): the exact sum A3*2^96 + A2*2^64 + A1*2^32 + A0
     // of each coefficient, reduced modulo p.
@@ -261,6 +300,26 @@ ZP_AVX2 inline void limb_product_block(const i64* A, const i64* B, i64 dA, i64 d
     LimbBlock<V> blk(M);
     product_block<kCross>(blk, A, B, dA, dB, k0);
     blk.finish(out);
+}
+
+// One row against W interleaved vectors: out[j] = sum a[c]*T[c*W + j] mod p, c = 0..len-1, for
+// residues (W = 4V, len < 2^31). Each a[c] is broadcast and meets W contiguous words, as in the
+// product blocks; the interpolation of several columns at once (bivar/multiply.hpp) is this.
+template <int V>
+ZP_AVX2 inline void row_block(const i64* a, const i64* T, i64 len, u64* out, const Modulus& M) {
+    if (word_scheme(M.p)) {
+        WordBlock<V> blk(WordAcc::scale(M.p));
+        blk.row(a, T, len);
+        blk.finish(out, M);
+    } else if (unfolded_scheme(M.p)) {
+        FmaBlock<V> blk(M);
+        blk.row(a, T, len);
+        blk.finish(out);
+    } else {
+        LimbBlock<V> blk(M);
+        blk.row(a, T, len);
+        blk.finish(out);
+    }
 }
 
 }  // namespace zp::avx2

@@ -11,6 +11,7 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "poly/multiply.hpp"
+#include "poly/sum_products.hpp"
 
 namespace zp {
 
@@ -49,21 +50,36 @@ inline FoldedAcc convolve_folded(const i64* x, const i64* y, i64 n, u64 p) {
 }
 
 // sum A[i]*B[k-i], i = lo..hi, mod p; 0 when hi < lo. Reads A[lo..hi] and B[k-hi..k-lo] only.
-// One reduction per call, so a hardware division (a reciprocal would cost one to make).
+// One reduction per call, so a hardware division (a reciprocal would cost one to make). Long
+// exact sums go to the vector folded sum of poly/sum_products.hpp (H < p, the same residue).
 inline u64 convolution(const i64* A, const i64* B, i64 lo, i64 hi, i64 k, u64 p) {
     if (hi < lo) return 0;
     const i64 n = hi - lo + 1;
-    if (unfolded_scheme(p)) return convolve_unfolded(A + lo, B + (k - lo), n).reduce_div(p);
+    const bool unfolded = unfolded_scheme(p);
+    if (detail::vector_folded(n, p) && (!unfolded || detail::unfolded_exact(n, p)))
+        return detail::vector_folded_sum<-1>(A + lo, B + (k - lo), n, p).reduce_div(p);
+    if (unfolded) return convolve_unfolded(A + lo, B + (k - lo), n).reduce_div(p);
     return convolve_folded(A + lo, B + (k - lo), n, p).reduce_div(p);
 }
 
 // C[k] = C[k] + sum A[i]*B[k-i] mod p for k = 0..dA+dB, upward, unfolded whatever p is: the
 // caller keeps (min(dA, dB) + 1)*(p-1)^2 below 2^128. C holds dA+dB+1 residues on entry and must
 // not overlap A or B (A may be B). Empty sums (a negative degree) leave C[k] as it is; nothing is
-// written when dA + dB < 0.
+// written when dA + dB < 0. Where the vector kernels run and every sum is exact, the coefficients
+// come in upward blocks (poly/avx2_product.hpp: the same residues), the top ones as single sums.
 inline void poly_mul_accumulate(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
-    for (i64 k = 0; k <= dA + dB; ++k) {
+    const i64 dP = dA + dB;
+    i64 k = 0;
+    if (dA >= 0 && dB >= 0 && detail::vector_blocks(dA, dB, M.p) &&
+        detail::unfolded_exact((dA < dB ? dA : dB) + 1, M.p)) {
+        u64 out[detail::kBlockWidth];
+        for (; k + detail::kBlockWidth <= dP + 1; k += detail::kBlockWidth) {
+            detail::product_block(A, B, dA, dB, k, out, M);
+            for (i64 j = 0; j < detail::kBlockWidth; ++j) C[k + j] = add(static_cast<i64>(out[j]), C[k + j], p);
+        }
+    }
+    for (; k <= dP; ++k) {
         const i64 lo = detail::lo_index(k, dB), hi = detail::hi_index(k, dA);
         if (hi < lo) continue;
         const u64 s = convolve_unfolded(A + lo, B + (k - lo), hi - lo + 1).reduce(M.p, M.R);

@@ -186,6 +186,28 @@ inline UnfoldedAcc unfolded_sum(const i64* x, const i64* y, i64 n) {
     return scalar_unfolded_sum<S>(x, y, n);
 }
 
+namespace detail {
+// Whether n*(p-1)^2 < 2^128: an unfolded sum of n products of residues is then the exact sum, and
+// any other exact summation (the vector folded kernels) gives the same residue. Beyond it the
+// unfolded sum is taken modulo 2^128, which only the unfolded loops reproduce.
+inline bool unfolded_exact(i64 n, u64 p) {
+    if (n <= 0) return true;
+    const u128 sq = static_cast<u128>(p - 1) * (p - 1);  // below 2^126
+    return sq == 0 || static_cast<u128>(n) <= ~u128{0} / sq;
+}
+}  // namespace detail
+
+// The unfolded sum of residues as far as its residue goes: where the sum is exact the vector
+// folded kernels (word lanes below 2^31, FMA below 2^50: faster than the limb kernel of
+// unfolded_sum, and in both directions) give a state with H < p and the same residue; otherwise
+// unfolded_sum. Reduce the result with UnfoldedAcc::reduce or reduce_div.
+template <int S>
+inline UnfoldedAcc unfolded_sum_residue(const i64* x, const i64* y, i64 n, u64 p) {
+    if (detail::vector_folded(n, p) && detail::unfolded_exact(n, p))
+        return UnfoldedAcc{detail::vector_folded_sum<S>(x, y, n, p).v};
+    return unfolded_sum<S>(x, y, n);
+}
+
 // The residue of a sum of products, by the scheme that suits p.
 template <int S>
 inline u64 sum_products_mod(const i64* x, const i64* y, i64 n, u64 p, const Reciprocal& R) {
