@@ -1,0 +1,163 @@
+// The convolution kernels on the vector paths and on the scalar path (the kernel level lowered for
+// the scope): one convolution sum (vector folded sums where the sum is exact) and a product added
+// into a polynomial (upward blocks of coefficients), against the slow exact sums at the prime
+// class edges, for every term count from 0 to 40 and a few thousand; where the caller's bound on
+// the unfolded sum is broken, both paths still give the same (wrapped) values; and operands against
+// inaccessible pages where the vector kernels read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "field/modulus.hpp"
+#include "poly/convolution.hpp"
+#include "simd/simd_support.hpp"
+#include "support/page_edge.hpp"
+#include "support/poly_reference.hpp"
+#include "support/primes.hpp"
+
+using namespace zpt;
+
+namespace {
+
+const std::vector<i64> kEdgePrimes = {kP31, kP31Up, kP50Down, kP50Up, kP63};
+const zp::cpu::Level kLevels[] = {zp::cpu::kAvx2, zp::cpu::kScalar};
+
+std::vector<i64> term_counts() {
+    std::vector<i64> v;
+    for (i64 n = 0; n <= 40; ++n) v.push_back(n);
+    for (i64 n : {127, 128, 129, 1000, 2999, 4099, 4096 + 4097}) v.push_back(n);
+    return v;
+}
+
+// The largest number of products (p-1)^2 whose sum stays below 2^128 (saturated at 2^20).
+i64 max_unfolded_terms(i64 p) {
+    const u128 sq = static_cast<u128>(static_cast<u64>(p - 1)) * static_cast<u64>(p - 1);
+    const u128 n = ~u128{0} / sq;
+    return n > (u128{1} << 20) ? i64{1} << 20 : static_cast<i64>(n);
+}
+
+i64 ref_convolution(const i64* a, const i64* b, i64 lo, i64 hi, i64 k, i64 p) {
+    std::vector<std::pair<i64, i64>> terms;
+    for (i64 i = lo; i <= hi; ++i) terms.emplace_back(a[i], b[k - i]);
+    return ref_sum_mod(terms, p);
+}
+
+const char* level_name(zp::cpu::Level l) { return l == zp::cpu::kScalar ? "scalar" : "vector"; }
+
+TEST(ConvolutionVector, SumsMatchTheExactSumAtBothLevels) {
+    Rng rng;
+    for (auto level : kLevels) {
+        ScopedLevel scope(level);
+        for (i64 p : kEdgePrimes)
+            for (i64 n : term_counts())
+                for (bool all_max_input : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << level_name(level) << " p=" << p << " terms=" << n
+                                                    << (all_max_input ? " all p-1" : " random"));
+                    const i64 lo = static_cast<i64>(rng.below(4)), hi = lo + n - 1;
+                    const i64 k = hi + static_cast<i64>(rng.below(4));
+                    Poly a = rng.residues(static_cast<std::size_t>(std::max(hi, lo) + 3), p);
+                    Poly b = rng.residues(static_cast<std::size_t>(k + 3), p);
+                    if (all_max_input) {
+                        std::fill(a.begin() + lo, a.begin() + lo + n, p - 1);
+                        std::fill(b.begin() + (k - hi), b.begin() + (k - lo) + 1, p - 1);
+                    }
+                    const u64 want = n == 0 ? 0 : static_cast<u64>(ref_convolution(a.data(), b.data(), lo, hi, k, p));
+                    EXPECT_EQ(zp::convolution(a.data(), b.data(), lo, hi, k, static_cast<u64>(p)), want);
+                }
+    }
+}
+
+// C = D + A*B for shapes whose shorter factor runs over every lane and block remainder, factors of
+// a few thousand coefficients, and (above 2^50) only as many terms per sum as the 128-bit bound
+// admits.
+TEST(ConvolutionVector, ProductAddedMatchesSchoolbookAtBothLevels) {
+    Rng rng;
+    std::vector<std::pair<int, int>> shapes;
+    for (int d = -1; d <= 40; ++d) {
+        shapes.emplace_back(d, d);
+        shapes.emplace_back(d, 41);
+        shapes.emplace_back(70, d);
+    }
+    for (auto s : {std::pair{999, 999}, std::pair{2999, 17}, std::pair{17, 2999}, std::pair{1023, 1024}}) shapes.push_back(s);
+    for (auto level : kLevels) {
+        ScopedLevel scope(level);
+        for (i64 p : kEdgePrimes) {
+            const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+            for (auto [da, db] : shapes) {
+                if (std::min(da, db) + 1 > max_unfolded_terms(p)) continue;
+                for (bool all_max_input : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << level_name(level) << " p=" << p << " dA=" << da << " dB=" << db
+                                                    << (all_max_input ? " all p-1" : " random"));
+                    const Poly a = all_max_input ? all_max(da, p) : random_poly(rng, da, p);
+                    const Poly b = all_max_input ? all_max(db, p) : random_poly(rng, db, p);
+                    const std::size_t size = static_cast<std::size_t>(std::max(da + db + 1, 0));
+                    const Poly d = all_max_input ? Poly(size, p - 1) : rng.residues(size, p);
+                    Poly c = d;
+                    c.push_back(-7);  // past the product: never written
+                    zp::poly_mul_accumulate(a.data(), b.data(), c.data(), da, db, M);
+                    EXPECT_EQ(c.back(), -7);
+                    c.pop_back();
+                    EXPECT_EQ(c, (da < 0 || db < 0) ? d : ref_add(d, ref_mul(a, b, p), p));
+                }
+            }
+        }
+    }
+}
+
+// Above the caller's bound the unfolded sums wrap modulo 2^128; the vector paths leave such
+// calls to the scalar loops, so the values are the same at both levels.
+TEST(ConvolutionVector, WrappedSumsAreTheSameAtBothLevels) {
+    Rng rng;
+    for (i64 p : {kP62, kP63})
+        for (int d : {40, 300}) {
+            SCOPED_TRACE(testing::Message() << "p=" << p << " d=" << d);
+            ASSERT_GT(d + 1, max_unfolded_terms(p));
+            const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+            const Poly a = all_max(d, p), b = all_max(d, p);
+            Poly cv(static_cast<std::size_t>(2 * d + 1), 0), cs = cv;
+            u64 sv, ss;
+            {
+                ScopedLevel scope(zp::cpu::kAvx2);
+                zp::poly_mul_accumulate(a.data(), b.data(), cv.data(), d, d, M);
+                sv = zp::convolution(a.data(), b.data(), 0, d, d, static_cast<u64>(p));
+            }
+            {
+                ScopedLevel scope(zp::cpu::kScalar);
+                zp::poly_mul_accumulate(a.data(), b.data(), cs.data(), d, d, M);
+                ss = zp::convolution(a.data(), b.data(), 0, d, d, static_cast<u64>(p));
+            }
+            EXPECT_EQ(cv, cs);
+            EXPECT_EQ(sv, ss);
+        }
+}
+
+// A ending at the page end; B ending there, or starting at the page start (the lowest term read).
+TEST(ConvolutionVector, OperandsAgainstInaccessiblePages) {
+    ZPT_REQUIRE_AVX2();
+    Rng rng;
+    PageEdge pa, pb;
+    std::vector<std::size_t> counts;
+    for (std::size_t n = 0; n <= 40; ++n) counts.push_back(n);
+    counts.push_back(pa.words());
+    for (i64 p : kEdgePrimes) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        for (std::size_t n : counts)
+            for (bool b_at_start : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "p=" << p << " terms=" << n << (b_at_start ? " B at page start" : ""));
+                const Poly av = rng.residues(n, p), bv = rng.residues(n, p);
+                i64* a = pa.ending(n);
+                i64* b = b_at_start ? pb.starting() : pb.ending(n);
+                std::copy(av.begin(), av.end(), a);
+                std::copy(bv.begin(), bv.end(), b);
+                const i64 m = static_cast<i64>(n);
+                const u64 want = n == 0 ? 0 : static_cast<u64>(ref_convolution(av.data(), bv.data(), 0, m - 1, m - 1, p));
+                EXPECT_EQ(zp::convolution(a, b, 0, m - 1, m - 1, static_cast<u64>(p)), want);
+                if (m > max_unfolded_terms(p)) continue;
+                Poly c(static_cast<std::size_t>(std::max<i64>(2 * m - 1, 0)), 0);
+                zp::poly_mul_accumulate(a, b, c.data(), m - 1, m - 1, M);
+                EXPECT_EQ(c, ref_mul(av, bv, p));
+            }
+    }
+}
+
+}  // namespace
