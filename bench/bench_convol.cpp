@@ -2,9 +2,9 @@
 // (folded) adding a product of two degree n-1 polynomials into C, n = 16..2048, at p = 2^31 - 1
 // and the largest prime below 2^50; each fastPolyMult run also reports polfma64s/fastPolyMult,
 // timed over the same number of calls right after it. convol64s over n terms on both sides of the
-// unfolded threshold and at 2^63 - 25. Times per call, per inner-loop term (one exact product
-// added), and core cycles per term; the core clock is measured at start-up with a chain of
-// dependent one-cycle additions.
+// unfolded threshold, at 2^63 - 25 and at 2^31 - 1 (prime index 3). Times per call, per
+// inner-loop term (one exact product added), and core cycles per term; the core clock is measured
+// at start-up with a chain of dependent one-cycle additions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,7 +18,7 @@
 namespace {
 
 constexpr std::int64_t kBelow50[] = {2147483647, 1125899906842597};  // 2^31 - 1, largest below 2^50
-constexpr std::int64_t kConvolPrimes[] = {1125899906842597, 1125899906842679, 9223372036854775783};
+constexpr std::int64_t kConvolPrimes[] = {1125899906842597, 1125899906842679, 9223372036854775783, 2147483647};
 
 // Core cycles per second: 1000 dependent additions (one cycle each) per pass.
 double core_hz() {
@@ -108,7 +108,7 @@ void product_sizes(benchmark::internal::Benchmark* b) {
 
 void convol_sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"prime", "n"});
-    for (int prime = 0; prime < 3; ++prime)
+    for (int prime = 0; prime < 4; ++prime)
         for (int n : {1, 2, 3, 4, 5, 8, 16, 64, 256, 1024, 4096}) b->Args({prime, n});
 }
 

@@ -49,17 +49,33 @@ inline FoldedAcc convolve_folded(const i64* x, const i64* y, i64 n, u64 p) {
     return a;
 }
 
+// The shortest convolution sums worth the vector folded sums (measured, both against the loops
+// below): under 2^50 the unfolded loop with its three-product steps, which the word lanes beat
+// from about 20 terms on and the FMA lanes from 24; above, the folded loop, which the limb lanes
+// walking down match at 64 terms and beat by a fifth to a third from 256 on.
+inline constexpr i64 kVectorMinConvolution = 24;
+inline constexpr i64 kVectorMinConvolution63 = 128;
+
+namespace detail {
+// The vector sum of a convolution, out of line so that short sums pay nothing for it.
+[[gnu::noinline]] inline u64 convolution_vector(const i64* x, const i64* y, i64 n, u64 p) {
+    return vector_folded_sum<-1>(x, y, n, p).reduce_div(p);
+}
+}  // namespace detail
+
 // sum A[i]*B[k-i], i = lo..hi, mod p; 0 when hi < lo. Reads A[lo..hi] and B[k-hi..k-lo] only.
 // One reduction per call, so a hardware division (a reciprocal would cost one to make). Long
 // exact sums go to the vector folded sum of poly/sum_products.hpp (H < p, the same residue).
 inline u64 convolution(const i64* A, const i64* B, i64 lo, i64 hi, i64 k, u64 p) {
     if (hi < lo) return 0;
     const i64 n = hi - lo + 1;
+    const i64 *x = A + lo, *y = B + (k - lo);
     const bool unfolded = unfolded_scheme(p);
-    if (detail::vector_folded(n, p) && (!unfolded || detail::unfolded_exact(n, p)))
-        return detail::vector_folded_sum<-1>(A + lo, B + (k - lo), n, p).reduce_div(p);
-    if (unfolded) return convolve_unfolded(A + lo, B + (k - lo), n).reduce_div(p);
-    return convolve_folded(A + lo, B + (k - lo), n, p).reduce_div(p);
+    if (n >= (unfolded ? kVectorMinConvolution : kVectorMinConvolution63) && detail::vector_folded(n, p) &&
+        (!unfolded || detail::unfolded_exact(n, p)))
+        return detail::convolution_vector(x, y, n, p);
+    if (unfolded) return convolve_unfolded(x, y, n).reduce_div(p);
+    return convolve_folded(x, y, n, p).reduce_div(p);
 }
 
 // C[k] = C[k] + sum A[i]*B[k-i] mod p for k = 0..dA+dB, upward, unfolded whatever p is: the
@@ -67,12 +83,18 @@ inline u64 convolution(const i64* A, const i64* B, i64 lo, i64 hi, i64 k, u64 p)
 // not overlap A or B (A may be B). Empty sums (a negative degree) leave C[k] as it is; nothing is
 // written when dA + dB < 0. Where the vector kernels run and every sum is exact, the coefficients
 // come in upward blocks (poly/avx2_product.hpp: the same residues), the top ones as single sums.
+// Against the unfolded loop the FMA blocks (2^31 < p < 2^50) pay only from kFmaBlockMinTerms
+// terms per sum on (measured: 0.9 times as fast at 64, 1.3 times at 128); the word and limb blocks
+// from the block threshold of the products.
+inline constexpr i64 kFmaBlockMinTerms = 128;
+
 inline void poly_mul_accumulate(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
-    const i64 dP = dA + dB;
+    const i64 dP = dA + dB, shorter = (dA < dB ? dA : dB) + 1;
+    const bool fma = !word_scheme(M.p) && unfolded_scheme(M.p);
     i64 k = 0;
-    if (dA >= 0 && dB >= 0 && detail::vector_blocks(dA, dB, M.p) &&
-        detail::unfolded_exact((dA < dB ? dA : dB) + 1, M.p)) {
+    if (dA >= 0 && dB >= 0 && detail::vector_blocks(dA, dB, M.p) && (!fma || shorter >= kFmaBlockMinTerms) &&
+        detail::unfolded_exact(shorter, M.p)) {
         u64 out[detail::kBlockWidth];
         for (; k + detail::kBlockWidth <= dP + 1; k += detail::kBlockWidth) {
             detail::product_block(A, B, dA, dB, k, out, M);

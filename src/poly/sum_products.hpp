@@ -191,6 +191,7 @@ namespace detail {
 // any other exact summation (the vector folded kernels) gives the same residue. Beyond it the
 // unfolded sum is taken modulo 2^128, which only the unfolded loops reproduce.
 inline bool unfolded_exact(i64 n, u64 p) {
+    if (n <= (i64{1} << 28) && unfolded_scheme(p)) return true;  // (p-1)^2 < 2^100: no division
     if (n <= 0) return true;
     const u128 sq = static_cast<u128>(p - 1) * (p - 1);  // below 2^126
     return sq == 0 || static_cast<u128>(n) <= ~u128{0} / sq;

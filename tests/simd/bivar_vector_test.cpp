@@ -163,7 +163,8 @@ TEST(BivarVector, RowKernelMatchesTheExactSums) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
         for (i64 len : lens)
             for (bool all_max_input : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "p=" << p << " len=" << len << (all_max_input ? " all p-1" : " random"));
+                SCOPED_TRACE(testing::Message() << "p=" << p << " len=" << len
+                                                << (all_max_input ? " all p-1" : " random"));
                 const std::size_t s = static_cast<std::size_t>(len);
                 const Poly a = all_max_input ? Poly(s, p - 1) : rng.residues(s, p);
                 const Poly t4 = all_max_input ? Poly(4 * s, p - 1) : rng.residues(4 * s, p);
@@ -240,7 +241,8 @@ TEST(BivarVector, ProductsMatchTheNaiveProductAtBothLevels) {
             const i64* F[3] = {A.data(), B.data(), C.data()};
             const int dx[3] = {s.dAx, s.dBx, 1}, dy[3] = {s.dAy, s.dBy, 0};
             for (auto level : kLevels) {
-                SCOPED_TRACE(testing::Message() << level_name(level) << " p=" << p << " dRx=" << dRx << " dRy=" << s.dRy);
+                SCOPED_TRACE(testing::Message() << level_name(level) << " p=" << p << " dRx=" << dRx
+                                                << " dRy=" << s.dRy);
                 ScopedLevel scope(level);
                 std::vector<i64> R(static_cast<std::size_t>((dRx + 1) * (s.dRy + 1)), -1);
                 std::vector<i64> W(static_cast<std::size_t>(zp::bivar_workspace(dRx, s.dRy, 2)));

@@ -78,7 +78,9 @@ TEST(ConvolutionVector, ProductAddedMatchesSchoolbookAtBothLevels) {
         shapes.emplace_back(d, 41);
         shapes.emplace_back(70, d);
     }
-    for (auto s : {std::pair{999, 999}, std::pair{2999, 17}, std::pair{17, 2999}, std::pair{1023, 1024}}) shapes.push_back(s);
+    for (auto s : {std::pair{999, 999}, std::pair{2999, 17}, std::pair{17, 2999}, std::pair{1023, 1024},
+                   std::pair{126, 126}, std::pair{127, 300}})
+        shapes.push_back(s);
     for (auto level : kLevels) {
         ScopedLevel scope(level);
         for (i64 p : kEdgePrimes) {
@@ -143,14 +145,16 @@ TEST(ConvolutionVector, OperandsAgainstInaccessiblePages) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
         for (std::size_t n : counts)
             for (bool b_at_start : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "p=" << p << " terms=" << n << (b_at_start ? " B at page start" : ""));
+                SCOPED_TRACE(testing::Message() << "p=" << p << " terms=" << n
+                                                << (b_at_start ? " B at page start" : ""));
                 const Poly av = rng.residues(n, p), bv = rng.residues(n, p);
                 i64* a = pa.ending(n);
                 i64* b = b_at_start ? pb.starting() : pb.ending(n);
                 std::copy(av.begin(), av.end(), a);
                 std::copy(bv.begin(), bv.end(), b);
                 const i64 m = static_cast<i64>(n);
-                const u64 want = n == 0 ? 0 : static_cast<u64>(ref_convolution(av.data(), bv.data(), 0, m - 1, m - 1, p));
+                const u64 want =
+                    n == 0 ? 0 : static_cast<u64>(ref_convolution(av.data(), bv.data(), 0, m - 1, m - 1, p));
                 EXPECT_EQ(zp::convolution(a, b, 0, m - 1, m - 1, static_cast<u64>(p)), want);
                 if (m > max_unfolded_terms(p)) continue;
                 Poly c(static_cast<std::size_t>(std::max<i64>(2 * m - 1, 0)), 0);
