@@ -273,18 +273,21 @@ inline void bivar_mul(const i64* const* F, const int* dx, const int* dy, int k, 
     }
 
     // Four columns at a time while their sums and differences fit the scratch region (each
-    // matrix row then serves four dot products), the rest one by one.
-    constexpr int kColumns = 4;
+    // matrix row then serves four dot products), the rest one by one. The vector rows take eight
+    // where they fit (two vectors of lanes per matrix entry), then four.
     const i64 rx = static_cast<i64>(dRx) + 1;
     i64 j = 0;
-    if (2 * kColumns * (half + 1) <= setup_scratch(N)) {
-        for (; j + kColumns <= ry; j += kColumns) {
+    auto columns = [&]<int Q>() {
+        if (2 * Q * (half + 1) > setup_scratch(N)) return;
+        for (; j + Q <= ry; j += Q) {
             if (unfolded_scheme(p))
-                detail::interpolate_columns<kColumns, true>(matrix, images, ry, j, N, R, rx, scratch, M);
+                detail::interpolate_columns<Q, true>(matrix, images, ry, j, N, R, rx, scratch, M);
             else
-                detail::interpolate_columns<kColumns, false>(matrix, images, ry, j, N, R, rx, scratch, M);
+                detail::interpolate_columns<Q, false>(matrix, images, ry, j, N, R, rx, scratch, M);
         }
-    }
+    };
+    if (cpu::avx2()) columns.template operator()<8>();
+    columns.template operator()<4>();
     u64 counter = 0;
     for (; j < ry; ++j) {
         for (i64 t = 0; t <= N; ++t) values[t] = images[t * ry + j];

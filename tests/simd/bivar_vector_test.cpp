@@ -222,15 +222,17 @@ std::vector<i64> random_array(Rng& rng, int dx, int dy, i64 p) {
 }
 
 // Products whose interpolation rows (N/2 + 1 terms, N = dRx rounded up to even) run over every
-// length from 1 to 41 and one of 301, with four-column passes and single columns left over.
+// length from 1 to 41 and one of 301, with eight- and four-column passes and single columns left
+// over.
 TEST(BivarVector, ProductsMatchTheNaiveProductAtBothLevels) {
     Rng rng;
     struct Shape {
         int dAx, dAy, dBx, dBy, dRy;
     };
     std::vector<Shape> shapes;
-    for (int dRx = 0; dRx <= 81; ++dRx) shapes.push_back({dRx / 2, 1, dRx - dRx / 2, 2, dRx % 3 == 0 ? 3 : 5});
-    shapes.push_back({300, 2, 300, 2, 4});
+    const int pads[] = {3, 5, 12};  // 4 columns; 4 + 2; 8 + 4 + 1
+    for (int dRx = 0; dRx <= 81; ++dRx) shapes.push_back({dRx / 2, 1, dRx - dRx / 2, 2, pads[dRx % 3]});
+    shapes.push_back({300, 2, 300, 2, 12});
     for (i64 p : kEdgePrimes) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
         for (const Shape& s : shapes) {
