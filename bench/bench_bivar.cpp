@@ -2,9 +2,14 @@
 // the largest prime below 2^50 (unfolded dot products) and 2^63 - 25 (folded): polmulbivar64s
 // against the naive four-fold loop (delayed reduction per output entry is not available to it:
 // one reduced product per term) and, where FLINT is installed, against nmod_poly_mul on the
-// Kronecker substitution y = x^(2d+1) of the same inputs (packing and unpacking included).
+// Kronecker substitution y = x^(2d+1) of the same inputs (packing and unpacking included). Also
+// DotProduct and DotProductP over n terms at 2^31 - 1, below 2^50 and at 2^63 - 25 (the last
+// for DotProduct only with its sum out of range: a cost figure, not a result).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -73,6 +78,41 @@ void BM_naive(benchmark::State& st) {
     }
     terms(st, d);
 }
+
+// Core cycles per second: 1000 dependent additions (one cycle each) per pass.
+double core_hz() {
+    static const double hz = [] {
+        std::uint64_t x = 0;
+        double best = 0;
+        for (int round = 0; round < 5; ++round) {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < 20000; ++i) __asm__ volatile(".rept 1000\n\tadd $1, %0\n\t.endr" : "+r"(x));
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            best = std::max(best, 2e7 / s);
+        }
+        std::fprintf(stderr, "core clock: %.3f GHz (dependent-add chain)\n", best * 1e-9);
+        return best;
+    }();
+    return hz;
+}
+
+// The dot products of the interpolation over n terms (DotProduct only where its sum is exact):
+// per call, and core cycles per term.
+constexpr std::int64_t kDotPrimes[] = {2147483647, 1125899906842597, 9223372036854775783};
+
+void BM_dot(benchmark::State& st) {
+    const auto p = static_cast<std::uint64_t>(kDotPrimes[st.range(0)]);
+    const int n = static_cast<int>(st.range(1));
+    const bool folded = st.range(2) != 0;
+    std::mt19937_64 g(3);
+    std::vector<std::uint64_t> a(static_cast<std::size_t>(n)), b(a.size());
+    for (auto& x : a) x = g() % p;
+    for (auto& x : b) x = g() % p;
+    for (auto _ : st) benchmark::DoNotOptimize(folded ? DotProductP(a.data(), b.data(), n - 1, p) : DotProduct(a.data(), b.data(), n - 1, p));
+    const double terms = static_cast<double>(n) * static_cast<double>(st.iterations());
+    st.counters["cyc/term"] = benchmark::Counter(terms / core_hz(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_dot)->ArgsProduct({{0, 1, 2}, {16, 64, 256, 1024, 4096}, {0, 1}})->ArgNames({"prime", "n", "folded"});
 
 #ifdef ZPOLY_BENCH_FLINT
 void BM_flint_kronecker(benchmark::State& st) {
