@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "field/cpu.hpp"
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
+#include "poly/avx2_linear_step.hpp"
 
 namespace zp {
 
@@ -75,6 +77,27 @@ inline void sub_linear_disjoint(i64* __restrict A, const i64* __restrict B, i64 
     if (i == dB) A[i] = sub(A[i], static_cast<i64>(term(x, static_cast<u64>(B[i]))), p);
 }
 
+// The fewest terms dB for the vector kernels (poly/avx2_linear_step.hpp): word lanes for
+// p <= 2^31 - 1, FMA lanes up to 2^50 - 1, both only for residues a, b; above, the scalar loop.
+inline constexpr i64 kVectorMinLinear = 8;
+
+// The vector kernel's whole blocks of the disjoint step, i = 1..returned count (0: none ran).
+inline i64 sub_linear_vector(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, i64 dB, u64 p) {
+#if ZP_X86_VECTOR
+    if (dB < kVectorMinLinear || !unfolded_scheme(p) || a >= p || b >= p || !cpu::avx2()) return 0;
+    const i64 blocks = dB / 4;
+    if (word_scheme(p)) {
+        avx2::linear_step_word(A, B, a, b, blocks, p);
+    } else {
+        avx2::linear_step_fma(A, B, a, b, blocks, p);
+    }
+    return 4 * blocks;
+#else
+    (void)A, (void)B, (void)a, (void)b, (void)dB, (void)p;
+    return 0;
+#endif
+}
+
 }  // namespace detail
 
 // Returns the degree of the result, from max(dA, dB + 1), a coefficient equal to 0 or to p
@@ -98,12 +121,18 @@ inline i64 poly_sub_linear_multiple(i64* A, const i64* B, u64 a, u64 b, i64 dA, 
     A[0] = sub(A[0], static_cast<i64>(mul_shifted(static_cast<u64>(B[0]), bs, R)), p);
     if (overlap) {
         detail::sub_linear_overlapping(A, B, as, bs, dB, p, R);
-    } else if (M.p <= detail::kWordPairMax) {
-        const u64 m = detail::word_reciprocal(R), P = M.p;
-        detail::sub_linear_disjoint(A, B, dB, p, [=](u64 x, u64 y) { return detail::linear_term_word(x, y, a, b, m, P); });
     } else {
-        const u64 v = R.inverse, dd = R.d0, sh = R.shift;
-        detail::sub_linear_disjoint(A, B, dB, p, [=](u64 x, u64 y) { return detail::linear_term(x, y, as, bs, v, dd, sh); });
+        // The vector blocks first (terms 1..k), then the scalar loop from k + 1 on.
+        const i64 k = detail::sub_linear_vector(A, B, a, b, dB, M.p);
+        i64* const Ak = A + k;
+        const i64* const Bk = B + k;
+        if (M.p <= detail::kWordPairMax) {
+            const u64 m = detail::word_reciprocal(R), P = M.p;
+            detail::sub_linear_disjoint(Ak, Bk, dB - k, p, [=](u64 x, u64 y) { return detail::linear_term_word(x, y, a, b, m, P); });
+        } else {
+            const u64 v = R.inverse, dd = R.d0, sh = R.shift;
+            detail::sub_linear_disjoint(Ak, Bk, dB - k, p, [=](u64 x, u64 y) { return detail::linear_term(x, y, as, bs, v, dd, sh); });
+        }
     }
     A[dB + 1] = sub(A[dB + 1], static_cast<i64>(mul_shifted(static_cast<u64>(B[dB]), as, R)), p);
     if (d >= 0 && (A[d] == 0 || A[d] == p)) {
