@@ -17,6 +17,11 @@
 //   q' = round(s/p) leaves s - q'*p (exact) in (-p, p), and one correction gives [0, p). The
 //   double is turned back into its integer by adding 2^52 (exact) and dropping the exponent bits.
 //   Only "inexact" can be raised; nothing depends on the rounding direction the host has set.
+// Limb lanes, any p < 2^63: 64-bit lanes multiplied through their 32-bit halves. Shoup
+//   multipliers a' = floor(a*2^64/p), b' likewise: q = hi(x*a') (the high word of the 128-bit
+//   product, from four 32-by-32 products) is floor(a*x/p) or one less for x < 2^64, so
+//   r = lo(a*x) - lo(q*p) (wrapping; three 32-by-32 products each) is a*x - q*p in [0, 2p),
+//   2p < 2^64, and one unsigned correction brings it into [0, p); the sum of two likewise.
 #pragma once
 
 #include "poly/avx2_lanes.hpp"
@@ -91,6 +96,54 @@ ZP_AVX2 inline void linear_step_fma(i64* __restrict A, const i64* __restrict B, 
         r = _mm256_add_pd(r, _mm256_and_pd(_mm256_cmp_pd(r, zero, _CMP_LT_OQ), K.p));
         const __m256i t = _mm256_xor_si256(_mm256_castpd_si256(_mm256_add_pd(r, K.d52)), K.b52);
         linear_store(A, i, t, pi);
+    }
+}
+
+// Limb lanes.
+struct LinearLimbs {
+    __m256i p, p_hi;  // p and its high half
+    __m256i sign;     // 2^63 in every lane, for unsigned comparisons
+    __m256i low32;    // 2^32 - 1
+};
+
+// v - p where v >= p, else v (unsigned lanes, v < 2p < 2^64).
+ZP_AVX2_INLINE __m256i limbs_correct(__m256i v, const LinearLimbs& K) {
+    const __m256i below = _mm256_cmpgt_epi64(_mm256_xor_si256(K.p, K.sign), _mm256_xor_si256(v, K.sign));
+    return _mm256_blendv_epi8(_mm256_sub_epi64(v, K.p), v, below);
+}
+
+// The low word of x*m, m = m_hi*2^32 + (low half of m).
+ZP_AVX2_INLINE __m256i limbs_mul_low(__m256i x, __m256i x_hi, __m256i m, __m256i m_hi) {
+    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(x_hi, m), _mm256_mul_epu32(x, m_hi));
+    return _mm256_add_epi64(_mm256_mul_epu32(x, m), _mm256_slli_epi64(cross, 32));
+}
+
+// a*x mod p in [0, p) for m = a, ms = a' (high halves alongside).
+ZP_AVX2_INLINE __m256i limbs_product(__m256i x, __m256i m, __m256i m_hi, __m256i ms, __m256i ms_hi, const LinearLimbs& K) {
+    const __m256i x_hi = _mm256_srli_epi64(x, 32);
+    // q = hi(x*ms): the two middle products and the carry out of the low word.
+    const __m256i ll = _mm256_mul_epu32(x, ms), lh = _mm256_mul_epu32(x, ms_hi);
+    const __m256i hl = _mm256_mul_epu32(x_hi, ms), hh = _mm256_mul_epu32(x_hi, ms_hi);
+    const __m256i mid = _mm256_add_epi64(_mm256_add_epi64(_mm256_srli_epi64(ll, 32), _mm256_and_si256(lh, K.low32)),
+                                         _mm256_and_si256(hl, K.low32));
+    const __m256i q = _mm256_add_epi64(_mm256_add_epi64(hh, _mm256_srli_epi64(mid, 32)),
+                                       _mm256_add_epi64(_mm256_srli_epi64(lh, 32), _mm256_srli_epi64(hl, 32)));
+    const __m256i r = _mm256_sub_epi64(limbs_mul_low(x, x_hi, m, m_hi), limbs_mul_low(q, _mm256_srli_epi64(q, 32), K.p, K.p_hi));
+    return limbs_correct(r, K);
+}
+
+ZP_AVX2_INLINE __m256i bc(u64 v) { return _mm256_set1_epi64x(static_cast<i64>(v)); }
+
+// Limb lanes, any p < 2^63, residues a, b, their multipliers as = a', bs = b'. Terms i = 1..4*blocks.
+ZP_AVX2 inline void linear_step_limbs(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, u64 as, u64 bs, i64 blocks, u64 p) {
+    const LinearLimbs K{bc(p), bc(p >> 32), bc(u64{1} << 63), bc(0xFFFFFFFF)};
+    const __m256i av = bc(a), av_hi = bc(a >> 32), asv = bc(as), asv_hi = bc(as >> 32);
+    const __m256i bv = bc(b), bv_hi = bc(b >> 32), bsv = bc(bs), bsv_hi = bc(bs >> 32);
+    const i64 end = 1 + 4 * blocks;
+    for (i64 i = 1; i < end; i += 4) {
+        const __m256i r0 = limbs_product(load(B + i - 1), av, av_hi, asv, asv_hi, K);
+        const __m256i r1 = limbs_product(load(B + i), bv, bv_hi, bsv, bsv_hi, K);
+        linear_store(A, i, limbs_correct(_mm256_add_epi64(r0, r1), K), K.p);
     }
 }
 

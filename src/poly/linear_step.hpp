@@ -77,23 +77,35 @@ inline void sub_linear_disjoint(i64* __restrict A, const i64* __restrict B, i64 
     if (i == dB) A[i] = sub(A[i], static_cast<i64>(term(x, static_cast<u64>(B[i]))), p);
 }
 
-// The fewest terms dB for the vector kernels (poly/avx2_linear_step.hpp): word lanes for
-// p <= 2^31 - 1, FMA lanes up to 2^50 - 1, both only for residues a, b; above, the scalar loop.
+// The fewest terms dB for the vector kernels (poly/avx2_linear_step.hpp), only for residues
+// a, b: word lanes for p <= 2^31 - 1, FMA lanes up to 2^50 - 1, limb lanes above (whose two
+// multipliers cost two reductions by the reciprocal). Cycles per term at 1024 terms, scalar /
+// vector, measured side by side on a busy EPYC host: 7.4 / 2.8 (2^31 - 1), 11.9 / 4.4 (below
+// 2^50), 11.8 / 7.3 (2^63 - 25).
 inline constexpr i64 kVectorMinLinear = 8;
+inline constexpr i64 kVectorMinLinearLimbs = 16;
 
 // The vector kernel's whole blocks of the disjoint step, i = 1..returned count (0: none ran).
-inline i64 sub_linear_vector(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, i64 dB, u64 p) {
+inline i64 sub_linear_vector(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, i64 dB, const Modulus& M) {
 #if ZP_X86_VECTOR
-    if (dB < kVectorMinLinear || !unfolded_scheme(p) || a >= p || b >= p || !cpu::avx2()) return 0;
+    const u64 p = M.p;
+    if (dB < kVectorMinLinear || a >= p || b >= p || !cpu::avx2()) return 0;
     const i64 blocks = dB / 4;
     if (word_scheme(p)) {
         avx2::linear_step_word(A, B, a, b, blocks, p);
-    } else {
+    } else if (unfolded_scheme(p)) {
         avx2::linear_step_fma(A, B, a, b, blocks, p);
+    } else {
+        if (dB < kVectorMinLinearLimbs) return 0;
+        // Shoup multipliers floor(a*2^64/p): the quotient of (a << s)*2^64 by d = p << s.
+        const Reciprocal& R = M.R;
+        const u64 as = reduce_normalised(a << R.shift, 0, R.inverse, R.d0).q;
+        const u64 bs = reduce_normalised(b << R.shift, 0, R.inverse, R.d0).q;
+        avx2::linear_step_limbs(A, B, a, b, as, bs, blocks, p);
     }
     return 4 * blocks;
 #else
-    (void)A, (void)B, (void)a, (void)b, (void)dB, (void)p;
+    (void)A, (void)B, (void)a, (void)b, (void)dB, (void)M;
     return 0;
 #endif
 }
@@ -123,7 +135,7 @@ inline i64 poly_sub_linear_multiple(i64* A, const i64* B, u64 a, u64 b, i64 dA, 
         detail::sub_linear_overlapping(A, B, as, bs, dB, p, R);
     } else {
         // The vector blocks first (terms 1..k), then the scalar loop from k + 1 on.
-        const i64 k = detail::sub_linear_vector(A, B, a, b, dB, M.p);
+        const i64 k = detail::sub_linear_vector(A, B, a, b, dB, M);
         i64* const Ak = A + k;
         const i64* const Bk = B + k;
         if (M.p <= detail::kWordPairMax) {
