@@ -116,7 +116,9 @@ inline i64 sub_linear_vector(i64* __restrict A, const i64* __restrict B, u64 a, 
 // counting as zero; dB < 0 returns dA with A untouched. A needs room for max(dA, dB + 1) + 1.
 // The coefficient of x^i is A[i] - ((a*B[i-1] + b*B[i]) mod p), the difference corrected once.
 // Arrays that share memory (outside the callers' use, which always passes disjoint ones) take
-// the plain term-by-term order, so every input gives what it always gave.
+// the plain term-by-term order, so every input gives what it always gave. Disjoint arrays with
+// residues a, b and B entries in [0, p] take the vector kernels for whole blocks of four terms
+// where the processor has them (poly/avx2_linear_step.hpp): the same words, to the bit.
 inline i64 poly_sub_linear_multiple(i64* A, const i64* B, u64 a, u64 b, i64 dA, i64 dB, const Modulus& M) {
     if (dB < 0) return dA;
     const auto a_lo = reinterpret_cast<std::uintptr_t>(A), b_lo = reinterpret_cast<std::uintptr_t>(B);
