@@ -44,11 +44,13 @@ ZP_AVX2_INLINE __m256i word_product(__m256i x, __m256i m, __m256i ms, __m256i pv
     return _mm256_min_epu32(r, _mm256_sub_epi64(r, pv));
 }
 
-// Word lanes, p <= 2^31 - 1, residues a, b. Terms i = 1..4*blocks.
-ZP_AVX2 inline void linear_step_word(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, i64 blocks, u64 p) {
+// Word lanes, p <= 2^31 - 1, residues a, b with a_shoup = floor(a*2^32/p), b_shoup likewise.
+// Terms i = 1..4*blocks.
+ZP_AVX2 inline void linear_step_word(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, u64 a_shoup, u64 b_shoup,
+                                     i64 blocks, u64 p) {
     const __m256i av = _mm256_set1_epi64x(static_cast<i64>(a)), bv = _mm256_set1_epi64x(static_cast<i64>(b));
-    const __m256i as = _mm256_set1_epi64x(static_cast<i64>((a << 32) / p));
-    const __m256i bs = _mm256_set1_epi64x(static_cast<i64>((b << 32) / p));
+    const __m256i as = _mm256_set1_epi64x(static_cast<i64>(a_shoup));
+    const __m256i bs = _mm256_set1_epi64x(static_cast<i64>(b_shoup));
     const __m256i pv = _mm256_set1_epi64x(static_cast<i64>(p));
     const i64 end = 1 + 4 * blocks;
     for (i64 i = 1; i < end; i += 4) {

@@ -83,7 +83,7 @@ inline void sub_linear_disjoint(i64* __restrict A, const i64* __restrict B, i64 
 // vector, measured side by side on a busy EPYC host: 7.4 / 2.8 (2^31 - 1), 11.9 / 4.4 (below
 // 2^50), 11.8 / 7.3 (2^63 - 25).
 inline constexpr i64 kVectorMinLinear = 8;
-inline constexpr i64 kVectorMinLinearLimbs = 16;
+inline constexpr i64 kVectorMinLinearLimbs = 32;
 
 // The vector kernel's whole blocks of the disjoint step, i = 1..returned count (0: none ran).
 inline i64 sub_linear_vector(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, i64 dB, const Modulus& M) {
@@ -92,7 +92,15 @@ inline i64 sub_linear_vector(i64* __restrict A, const i64* __restrict B, u64 a, 
     if (dB < kVectorMinLinear || a >= p || b >= p || !cpu::avx2()) return 0;
     const i64 blocks = dB / 4;
     if (word_scheme(p)) {
-        avx2::linear_step_word(A, B, a, b, blocks, p);
+        // Shoup multipliers floor(a*2^32/p) without a division: u = a*2^32 < 2^63 and
+        // m = floor((2^64 - 1)/p) give hi(m*u) = floor(u/p) or one less (as in linear_term_word).
+        const u64 m = word_reciprocal(M.R);
+        const auto shoup = [m, p](u64 c) {
+            const u64 u = c << 32;
+            const u64 q = static_cast<u64>((static_cast<u128>(m) * u) >> 64);
+            return u - q * p >= p ? q + 1 : q;
+        };
+        avx2::linear_step_word(A, B, a, b, shoup(a), shoup(b), blocks, p);
     } else if (unfolded_scheme(p)) {
         avx2::linear_step_fma(A, B, a, b, blocks, p);
     } else {
