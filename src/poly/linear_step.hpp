@@ -80,8 +80,8 @@ inline void sub_linear_disjoint(i64* __restrict A, const i64* __restrict B, i64 
 // The fewest terms dB for the vector kernels (poly/avx2_linear_step.hpp), only for residues
 // a, b: word lanes for p <= 2^31 - 1, FMA lanes up to 2^50 - 1, limb lanes above (whose two
 // multipliers cost two reductions by the reciprocal). Cycles per term at 1024 terms, scalar /
-// vector, measured side by side on a busy EPYC host: 7.4 / 2.8 (2^31 - 1), 11.9 / 4.4 (below
-// 2^50), 11.8 / 7.3 (2^63 - 25).
+// vector, measured side by side on a busy EPYC host: 6.5 / 1.8 (2^31 - 1), 9.6 / 3.2 (below
+// 2^50), 9.8 / 5.9 (2^63 - 25); at 16 terms 10 / 4.4, 12.8 / 6.7, 10.4 / 9.5.
 inline constexpr i64 kVectorMinLinear = 8;
 inline constexpr i64 kVectorMinLinearLimbs = 32;
 
