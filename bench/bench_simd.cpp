@@ -18,6 +18,7 @@
 #include "field/modulus.hpp"
 #include "poly/divide.hpp"
 #include "poly/dot_product.hpp"
+#include "poly/linear_step.hpp"
 #include "poly/multiply.hpp"
 #include "poly/square.hpp"
 #include "poly/sum_products.hpp"
@@ -133,17 +134,18 @@ BENCHMARK(BM_kernel<kUnfolded, 1, true>)->Apply(word_sizes);
 
 // ---- routines on each kernel level --------------------------------------------------------
 
-enum Op { kMul, kSqr, kDiv, kFma, kDot };
+enum Op { kMul, kSqr, kDiv, kFma, kDot, kLinear };
 
 // Terms of the schoolbook count per call for size n (products of n by n, square of n, division of
-// 2n - 1 by n, dot product of n).
+// 2n - 1 by n, dot product of n, linear-quotient step on n terms).
 double op_terms(Op op, double n) {
     switch (op) {
         case kMul:
         case kFma: return n * n;
         case kSqr: return n * n / 2;
         case kDiv: return n * (n - 1);
-        case kDot: return n;
+        case kDot:
+        case kLinear: return n;
     }
     return n;
 }
@@ -177,6 +179,9 @@ void BM_routine(benchmark::State& st) {
         if constexpr (op == kFma)
             benchmark::DoNotOptimize(zp::poly_mul_add(a.data(), b.data(), c.data(), n - 1, n - 1, -1, M));
         if constexpr (op == kDot) benchmark::DoNotOptimize(zp::dot_product(a.data(), b.data(), n, p));
+        if constexpr (op == kLinear)  // applied again and again to the same A: deg A = n, deg B = n - 1
+            benchmark::DoNotOptimize(zp::poly_sub_linear_multiple(w.data(), b.data(), static_cast<u64>(a[0]),
+                                                                  static_cast<u64>(a[1]), n, n - 1, M));
         if constexpr (op == kDiv) {
             std::copy(a.begin(), a.begin() + (2 * n - 1), w.begin());
             // The division's pass itself (poly_divrem less its checks, whose stop is not linked here).
@@ -207,6 +212,8 @@ BENCHMARK(BM_routine<kFma, false>)->Apply(routine_sizes);
 BENCHMARK(BM_routine<kFma, true>)->Apply(routine_sizes);
 BENCHMARK(BM_routine<kDot, false>)->Apply(routine_sizes);
 BENCHMARK(BM_routine<kDot, true>)->Apply(routine_sizes);
+BENCHMARK(BM_routine<kLinear, false>)->Apply(routine_sizes);
+BENCHMARK(BM_routine<kLinear, true>)->Apply(routine_sizes);
 
 // ---- the exported routines against FLINT and NTL --------------------------------------------
 
