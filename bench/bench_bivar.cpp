@@ -5,6 +5,7 @@
 // Kronecker substitution y = x^(2d+1) of the same inputs (packing and unpacking included). Also
 // DotProduct and DotProductP over n terms at 2^31 - 1, below 2^50 and at 2^63 - 25 (the last
 // for DotProduct only with its sum out of range: a cost figure, not a result).
+#include "bench_support.hpp"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,22 +80,7 @@ void BM_naive(benchmark::State& st) {
     terms(st, d);
 }
 
-// Core cycles per second: 1000 dependent additions (one cycle each) per pass.
-double core_hz() {
-    static const double hz = [] {
-        std::uint64_t x = 0;
-        double best = 0;
-        for (int round = 0; round < 5; ++round) {
-            const auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < 20000; ++i) __asm__ volatile(".rept 1000\n\tadd $1, %0\n\t.endr" : "+r"(x));
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            best = std::max(best, 2e7 / s);
-        }
-        std::fprintf(stderr, "core clock: %.3f GHz (dependent-add chain)\n", best * 1e-9);
-        return best;
-    }();
-    return hz;
-}
+using zpbench::core_hz;
 
 // The dot products of the interpolation over n terms (DotProduct only where its sum is exact):
 // per call, and core cycles per term.

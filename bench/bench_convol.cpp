@@ -5,6 +5,7 @@
 // unfolded threshold, at 2^63 - 25 and at 2^31 - 1 (prime index 3). Times per call, per
 // inner-loop term (one exact product added), and core cycles per term; the core clock is measured
 // at start-up with a chain of dependent one-cycle additions.
+#include "bench_support.hpp"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,22 +21,7 @@ namespace {
 constexpr std::int64_t kBelow50[] = {2147483647, 1125899906842597};  // 2^31 - 1, largest below 2^50
 constexpr std::int64_t kConvolPrimes[] = {1125899906842597, 1125899906842679, 9223372036854775783, 2147483647};
 
-// Core cycles per second: 1000 dependent additions (one cycle each) per pass.
-double core_hz() {
-    static const double hz = [] {
-        std::uint64_t x = 0;
-        double best = 0;
-        for (int round = 0; round < 5; ++round) {
-            const auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < 20000; ++i) __asm__ volatile(".rept 1000\n\tadd $1, %0\n\t.endr" : "+r"(x));
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            best = std::max(best, 2e7 / s);
-        }
-        std::fprintf(stderr, "core clock: %.3f GHz (dependent-add chain)\n", best * 1e-9);
-        return best;
-    }();
-    return hz;
-}
+using zpbench::core_hz;
 
 std::vector<std::int64_t> random_poly(std::size_t n, std::int64_t p, std::uint64_t seed) {
     std::mt19937_64 g(seed);

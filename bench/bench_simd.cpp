@@ -6,6 +6,7 @@
 // 2^60 only, so its runs at 2^63 - 25 are skipped). Each run reports core cycles per term (one
 // product of residues in the schoolbook count); the core clock is measured at start-up with a
 // chain of dependent one-cycle additions.
+#include "bench_support.hpp"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,21 +39,7 @@ using zp::u64;
 
 constexpr u64 kPrimes[] = {2147483647, 1125899906842597, 9223372036854775783};
 
-double core_hz() {
-    static const double hz = [] {
-        std::uint64_t x = 0;
-        double best = 0;
-        for (int round = 0; round < 5; ++round) {
-            const auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < 20000; ++i) __asm__ volatile(".rept 1000\n\tadd $1, %0\n\t.endr" : "+r"(x));
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            best = std::max(best, 2e7 / s);
-        }
-        std::fprintf(stderr, "core clock: %.3f GHz (dependent-add chain)\n", best * 1e-9);
-        return best;
-    }();
-    return hz;
-}
+using zpbench::core_hz;
 
 void report(benchmark::State& st, double terms_per_call) {
     const double terms = terms_per_call * static_cast<double>(st.iterations());
