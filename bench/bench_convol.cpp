@@ -22,20 +22,10 @@ constexpr std::int64_t kBelow50[] = {2147483647, 1125899906842597};  // 2^31 - 1
 constexpr std::int64_t kConvolPrimes[] = {1125899906842597, 1125899906842679, 9223372036854775783, 2147483647};
 
 using zpbench::core_hz;
+using zpbench::random_poly;
+using zpbench::report;
 
-std::vector<std::int64_t> random_poly(std::size_t n, std::int64_t p, std::uint64_t seed) {
-    std::mt19937_64 g(seed);
-    std::vector<std::int64_t> v(n);
-    for (auto& x : v) x = static_cast<std::int64_t>(g() % static_cast<std::uint64_t>(p));
-    if (v.back() == 0) v.back() = 1;
-    return v;
-}
 
-void report(benchmark::State& st, double terms_per_call) {
-    const double terms = terms_per_call * static_cast<double>(st.iterations());
-    st.counters["ns/term"] = benchmark::Counter(terms * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    st.counters["cyc/term"] = benchmark::Counter(terms / core_hz(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 using Clock = std::chrono::steady_clock;
 

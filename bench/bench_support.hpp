@@ -1,10 +1,15 @@
-// Shared by the benchmark programs: the core clock, to turn times into cycles per term.
+// Shared by the benchmark programs: the core clock, to turn times into cycles per term, random
+// operands and the per-term counters.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <random>
+#include <vector>
 
 namespace zpbench {
 
@@ -23,6 +28,22 @@ inline double core_hz() {
         return best;
     }();
     return hz;
+}
+
+// A random polynomial of n coefficients below p with a non-zero leading one.
+inline std::vector<std::int64_t> random_poly(std::size_t n, std::int64_t p, std::uint64_t seed) {
+    std::mt19937_64 g(seed);
+    std::vector<std::int64_t> v(n);
+    for (auto& x : v) x = static_cast<std::int64_t>(g() % static_cast<std::uint64_t>(p));
+    if (v.back() == 0) v.back() = 1;
+    return v;
+}
+
+// ns and core cycles per term, for calls of terms_per_call inner-loop terms each.
+inline void report(benchmark::State& st, double terms_per_call) {
+    const double terms = terms_per_call * static_cast<double>(st.iterations());
+    st.counters["ns/term"] = benchmark::Counter(terms * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    st.counters["cyc/term"] = benchmark::Counter(terms / core_hz(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace zpbench
