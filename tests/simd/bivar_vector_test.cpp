@@ -22,22 +22,11 @@ using namespace zpt;
 
 namespace {
 
-const std::vector<i64> kEdgePrimes = {kP31, kP31Up, kP50Down, kP50Up, kP63};
-const zp::cpu::Level kLevels[] = {zp::cpu::kAvx2, zp::cpu::kScalar};
-
-const char* level_name(zp::cpu::Level l) { return l == zp::cpu::kScalar ? "scalar" : "vector"; }
-
 std::vector<i64> term_counts() {
     std::vector<i64> v;
     for (i64 n = 0; n <= 40; ++n) v.push_back(n);
     for (i64 n : {127, 128, 129, 2999, 4095, 4096, 4097, 9000}) v.push_back(n);
     return v;
-}
-
-i64 max_unfolded_terms(i64 p) {
-    const u128 sq = static_cast<u128>(static_cast<u64>(p - 1)) * static_cast<u64>(p - 1);
-    const u128 n = ~u128{0} / sq;
-    return n > (u128{1} << 20) ? i64{1} << 20 : static_cast<i64>(n);
 }
 
 u64 ref_dot(const i64* a, const i64* b, i64 n, i64 p) {

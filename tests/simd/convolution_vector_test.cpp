@@ -19,9 +19,6 @@ using namespace zpt;
 
 namespace {
 
-const std::vector<i64> kEdgePrimes = {kP31, kP31Up, kP50Down, kP50Up, kP63};
-const zp::cpu::Level kLevels[] = {zp::cpu::kAvx2, zp::cpu::kScalar};
-
 std::vector<i64> term_counts() {
     std::vector<i64> v;
     for (i64 n = 0; n <= 40; ++n) v.push_back(n);
@@ -29,20 +26,11 @@ std::vector<i64> term_counts() {
     return v;
 }
 
-// The largest number of products (p-1)^2 whose sum stays below 2^128 (saturated at 2^20).
-i64 max_unfolded_terms(i64 p) {
-    const u128 sq = static_cast<u128>(static_cast<u64>(p - 1)) * static_cast<u64>(p - 1);
-    const u128 n = ~u128{0} / sq;
-    return n > (u128{1} << 20) ? i64{1} << 20 : static_cast<i64>(n);
-}
-
 i64 ref_convolution(const i64* a, const i64* b, i64 lo, i64 hi, i64 k, i64 p) {
     std::vector<std::pair<i64, i64>> terms;
     for (i64 i = lo; i <= hi; ++i) terms.emplace_back(a[i], b[k - i]);
     return ref_sum_mod(terms, p);
 }
-
-const char* level_name(zp::cpu::Level l) { return l == zp::cpu::kScalar ? "scalar" : "vector"; }
 
 TEST(ConvolutionVector, SumsMatchTheExactSumAtBothLevels) {
     Rng rng;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "field/cpu.hpp"
+#include "support/primes.hpp"
 
 namespace zpt {
 
@@ -19,6 +23,19 @@ public:
 private:
     zp::cpu::Level before_;
 };
+
+// The prime class edges the vector kernels switch at, and both kernel levels.
+inline const std::vector<i64> kEdgePrimes = {kP31, kP31Up, kP50Down, kP50Up, kP63};
+inline constexpr zp::cpu::Level kLevels[] = {zp::cpu::kAvx2, zp::cpu::kScalar};
+
+inline const char* level_name(zp::cpu::Level l) { return l == zp::cpu::kScalar ? "scalar" : "vector"; }
+
+// The largest number of products (p-1)^2 whose sum stays below 2^128 (saturated at 2^20).
+inline i64 max_unfolded_terms(i64 p) {
+    const unsigned __int128 sq = static_cast<unsigned __int128>(static_cast<u64>(p - 1)) * static_cast<u64>(p - 1);
+    const unsigned __int128 n = ~static_cast<unsigned __int128>(0) / sq;
+    return n > (static_cast<unsigned __int128>(1) << 20) ? i64{1} << 20 : static_cast<i64>(n);
+}
 
 }  // namespace zpt
 
