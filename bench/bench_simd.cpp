@@ -276,7 +276,8 @@ void peer_sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"prime", "n"});
     b->ComputeStatistics("min", fastest);
     for (int prime = 0; prime < 3; ++prime)
-        for (int n = 16; n <= 2048; n *= 2) b->Args({prime, n});
+        for (int n : {16, 24, 32, 48, 64, 96, 128, 129, 192, 256, 257, 384, 512, 513, 768, 1024, 1025, 2048})
+            b->Args({prime, n});
 }
 
 BENCHMARK(BM_peer<kMul, kOurs>)->Apply(peer_sizes);

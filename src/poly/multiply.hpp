@@ -15,30 +15,19 @@
 namespace zp {
 
 namespace detail {
-// The number of coefficients of the shorter factor from which the Karatsuba product is faster
-// than the classical one (measured on Zen 3; see bench/bench_poly.cpp).
+// The Karatsuba recursion splits factors of at least t coefficients (the vector loops are at their
+// best per term from about 100 coefficients on) and is taken for factors of at least 2t: measured
+// on Zen 3 (bench/bench_karatsuba.cpp) at 2^31 - 1, below 2^50 and at 2^63 - 25, 512 by 512
+// coefficients with t = 192 take 0.76, 0.83 and 0.83 of the classical time, 1024 by 1024 0.81,
+// 0.69 and 0.68. Below 2^50 the transforms come first; this serves where they cannot (a C
+// overlapping a factor, the rounding mode, or longer products).
 inline i64 karatsuba_threshold(u64 p) {
-    if (cpu::avx2()) return word_scheme(p) ? 96 : unfolded_scheme(p) ? 64 : 48;
-    return 32;
-}
-
-// The transform product from this many coefficients of the shorter factor (Zen 3; see
-// bench/bench_karatsuba.cpp).
-inline constexpr i64 kNttMinTerms = 128;
-
-inline bool ntt_pays(const i64* A, const i64* B, const i64* C, i64 dA, i64 dB, const Modulus& M) {
-#if ZP_X86_VECTOR
-    return (dA < dB ? dA : dB) + 1 >= kNttMinTerms && dA + dB + 1 <= ntt::kMax && unfolded_scheme(M.p) && cpu::avx2() &&
-           !overlap(C, dA + dB + 1, A, dA + 1) && !overlap(C, dA + dB + 1, B, dB + 1) && rounding_to_nearest() &&
-           canonical(A, dA + 1, M.p) && canonical(B, dB + 1, M.p);
-#else
-    (void)A, (void)B, (void)C, (void)dA, (void)dB, (void)M;
-    return false;
-#endif
+    (void)p;
+    return cpu::avx2() ? 192 : 96;
 }
 
 inline bool karatsuba_pays(const i64* A, const i64* B, i64 dA, i64 dB, i64 t, const Modulus& M) {
-    return (dA < dB ? dA : dB) + 1 >= t && canonical(A, dA + 1, M.p) && canonical(B, dB + 1, M.p);
+    return (dA < dB ? dA : dB) + 1 >= 2 * t && canonical(A, dA + 1, M.p) && canonical(B, dB + 1, M.p);
 }
 }  // namespace detail
 
@@ -47,8 +36,8 @@ inline bool karatsuba_pays(const i64* A, const i64* B, i64 dA, i64 dB, i64 t, co
 inline i64 poly_mul(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
     if (dA < 0 || dB < 0) return -1;
 #if ZP_X86_VECTOR
-    if (detail::ntt_pays(A, B, C, dA, dB, M)) {
-        detail::ntt_product(A, B, C, dA, dB, false, M);
+    if (const i64 L = detail::ntt_length(A, B, C, dA, dB, false, M)) {
+        detail::ntt_product(A, B, C, dA, dB, false, L, M);
         return degree_scan(C, dA + dB);
     }
 #endif
@@ -62,8 +51,8 @@ inline i64 poly_mul(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Mo
 inline i64 poly_mul_each_reduced(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
     if (dA < 0 || dB < 0) return -1;
 #if ZP_X86_VECTOR
-    if (detail::ntt_pays(A, B, C, dA, dB, M)) {
-        detail::ntt_product(A, B, C, dA, dB, false, M);
+    if (const i64 L = detail::ntt_length(A, B, C, dA, dB, false, M)) {
+        detail::ntt_product(A, B, C, dA, dB, false, L, M);
         return degree_scan(C, dA + dB);
     }
 #endif

@@ -1,20 +1,25 @@
 // Products and squares through number-theoretic transforms: for p < 2^50 the exact integer
-// coefficients of A*B (below 2^11 * 2^100) are found modulo three transform primes (two for
-// p <= 2^31 - 1, coefficients below 2^73) by AVX2 transforms (poly/avx2_ntt.hpp), put together by
+// coefficients of A*B (below 2^11 * 2^100, or twice that where the product wraps around, see
+// ntt_product) are found modulo three transform primes (two for p <= 2^31 - 1, coefficients
+// below 2^74) by AVX2 transforms (poly/avx2_ntt.hpp), put together by
 // Garner's mixed-radix form and reduced modulo p. Since each coefficient is the exact
 // convolution sum reduced, the results equal those of the classical loops bit for bit.
 //
-// Conditions, checked by the caller (poly/multiply.hpp, poly/square.hpp): AVX2 and FMA, every
-// coefficient a canonical residue, dA + dB + 1 <= ntt::kMax, C overlapping neither factor (every
+// Conditions, checked by the caller (poly/multiply.hpp, poly/square.hpp, through ntt_plan): AVX2
+// and FMA, every coefficient a canonical residue, C overlapping neither factor (every
 // transform prime reads the factors again after C has been written), and the rounding mode to
 // nearest. Room: three transform buffers of ntt::kMax doubles on the stack (48 KiB), nothing on
 // the heap; C[0..dA+dB] only is written.
 #pragma once
 
+#include "field/cpu.hpp"
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "poly/avx2_ntt.hpp"
+#include "poly/classical_product.hpp"
+#include "poly/classical_square.hpp"
+#include "poly/karatsuba.hpp"
 #include "poly/ntt_tables.hpp"
 
 #if ZP_X86_VECTOR
@@ -109,29 +114,87 @@ ZP_AVX2 inline void ntt_garner_store(i64* C, i64 n, const double* z, const doubl
     }
 }
 
-// C[0..dA+dB] = A*B (A*A when square; B is then not read) under the conditions at the top.
+// C[0..dA+dB] = A*B (A*A when square; B is then not read) under the conditions at the top, by
+// transforms of L points (a power of two, 8 <= L <= ntt::kMax, L >= max(dA, dB) + 1). When the
+// product is longer than L, the transforms give it modulo x^L - 1: its top coefficients
+// C[L..dA+dB] (those of the product of A[L-dB..dA] and B[L-dA..dB] from their middle up) are
+// formed first by the classical loops, written where they belong, and subtracted from the
+// wrapped ones.
 [[gnu::noinline]] ZP_AVX2 inline void ntt_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, bool square,
-                                                  const Modulus& M) {
+                                                  i64 L, const Modulus& M) {
     alignas(32) double buf[3][ntt::kMax];
     double* f = buf[0];
     double* g = buf[1];
     double* z = buf[2];
     const i64 n = dA + dB + 1;
-    i64 L = 8;
-    while (L < n) L *= 2;
-    const i64 n4 = (n + 3) & ~i64{3};  // whole vectors (L >= 8 is a multiple of 4)
+    const i64 wrap = n - L;
     const u64 p = M.p;
+    if (wrap > 0) {  // C[L-wrap+1..n-1] = A[L-dB..dA] * B[L-dA..dB], of which C[L..] are the top
+        if (square) {
+            poly_sqr_classical(A + (L - dA), C + (L - wrap + 1), wrap - 1, M);
+        } else {
+            poly_mul_classical(A + (L - dB), B + (L - dA), C + (L - wrap + 1), wrap - 1, wrap - 1, M);
+        }
+    }
+    const i64 m = wrap > 0 ? L : n;          // coefficients from the transforms
+    const i64 m4 = (m + 3) & ~i64{3};        // whole vectors (L >= 8 is a multiple of 4)
 
     ntt_image(A, dA + 1, B, dB + 1, square, L, 0, z, g);  // z = r0
     ntt_image(A, dA + 1, B, dB + 1, square, L, 1, f, g);  // f = r1
-    ntt_garner_first(f, z, n4);                           // f = t1
-    ntt_garner_store<false>(C, n, z, f, ntt::kPrime[0] % p, M);
-    if (word_scheme(p)) return;  // coefficients below 2^73 < q0*q1
+    ntt_garner_first(f, z, m4);                           // f = t1
+    ntt_garner_store<false>(C, m, z, f, ntt::kPrime[0] % p, M);
+    if (!word_scheme(p)) {  // for p <= 2^31 - 1 the coefficients are below 2^74 < q0*q1
+        ntt_garner_carry(z, f, m4);                           // z = (r0 + q0*t1) mod q2
+        ntt_image(A, dA + 1, B, dB + 1, square, L, 2, f, g);  // f = r2
+        ntt_garner_second(f, z, m4);                          // f = t2
+        ntt_garner_store<true>(C, m, f, nullptr, mulrec(ntt::kPrime[0] % p, ntt::kPrime[1] % p, M.R), M);
+    }
+    const i64 ps = static_cast<i64>(p);
+    for (i64 k = 0; k < wrap; ++k) C[k] = sub(C[k], C[k + L], ps);
+}
 
-    ntt_garner_carry(z, f, n4);                           // z = (r0 + q0*t1) mod q2
-    ntt_image(A, dA + 1, B, dB + 1, square, L, 2, f, g);  // f = r2
-    ntt_garner_second(f, z, n4);                          // f = t2
-    ntt_garner_store<true>(C, n, f, nullptr, mulrec(ntt::kPrime[0] % p, ntt::kPrime[1] % p, M.R), M);
+// Planning: the transform length for a product of na by nb coefficients, or 0 where the
+// classical loops are cheaper. Costs measured on Zen 3 (bench/bench_karatsuba.cpp), in
+// microseconds: the transform products by length (2^3..2^11 points; two primes for the word
+// scheme, three above), and the classical ones as a*na*nb + b*(na + nb). A length below the
+// product's is taken when its transforms and the classical top coefficients cost less.
+struct NttCosts {
+    double transform[ntt::kLogMax + 1];
+    double a, b;
+};
+inline constexpr NttCosts kNttCosts[2][2] = {
+    {{{0, 0, 0, 0.25, 0.40, 0.58, 1.13, 2.39, 5.21, 11.2, 24.7, 54.4}, 1.08e-4, 0.0106},     // word, product
+     {{0, 0, 0, 0.20, 0.31, 0.44, 0.84, 1.75, 3.77, 8.10, 17.6, 38.7}, 5.54e-5, 0.0128}},    // word, square
+    {{{0, 0, 0, 0.40, 0.63, 0.95, 1.86, 3.90, 8.56, 18.4, 30.0, 64.5}, 3.30e-4, 0.0162},     // folded, product
+     {{0, 0, 0, 0.32, 0.50, 0.73, 1.41, 2.92, 6.22, 13.6, 27.0, 47.0}, 1.63e-4, 0.0192}}};  // folded, square
+
+inline i64 ntt_plan(i64 na, i64 nb, bool square, u64 p) {
+    if ((na < nb ? na : nb) < 32) return 0;  // the classical loops, whatever the lengths
+    const NttCosts& c = kNttCosts[word_scheme(p) ? 0 : 1][square ? 1 : 0];
+    const i64 n = na + nb - 1;
+    double best = c.a * static_cast<double>(na) * static_cast<double>(nb) + c.b * static_cast<double>(na + nb);
+    i64 length = 0;
+    for (int k = 3; k <= ntt::kLogMax; ++k) {
+        const i64 L = i64{1} << k;
+        if (L < na || L < nb) continue;
+        const double wrap = static_cast<double>(n > L ? n - L : 0);
+        const double cost = c.transform[k] + c.a * wrap * wrap + c.b * 2 * wrap;
+        if (cost < best) best = cost, length = L;
+        if (n <= L) break;  // longer transforms only cost more
+    }
+    return length;
+}
+
+// The transform length for C = A*B (square: A*A, B = A), 0 when the transforms are not to be
+// used: they need AVX2, p < 2^50, canonical coefficients, a C apart from the factors and the
+// rounding mode to nearest, and must be the cheaper road.
+inline i64 ntt_length(const i64* A, const i64* B, const i64* C, i64 dA, i64 dB, bool square, const Modulus& M) {
+    if (!unfolded_scheme(M.p) || !cpu::avx2()) return 0;
+    const i64 L = ntt_plan(dA + 1, dB + 1, square, M.p);
+    if (L == 0 || overlap(C, dA + dB + 1, A, dA + 1) || overlap(C, dA + dB + 1, B, dB + 1) || !rounding_to_nearest() ||
+        !canonical(A, dA + 1, M.p) || (!square && !canonical(B, dB + 1, M.p)))
+        return 0;
+    return L;
 }
 
 #endif  // ZP_X86_VECTOR

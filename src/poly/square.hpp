@@ -13,25 +13,11 @@
 namespace zp {
 
 namespace detail {
-// Coefficients from which the Karatsuba square is faster than the classical one (Zen 3; see
-// bench/bench_poly.cpp). The classical square forms half the products, so this comes later than
-// for products.
+// The Karatsuba square splits squares of at least t coefficients and is taken from 3t on: the
+// classical square forms half the products, so the recursion pays later than for products.
 inline i64 karatsuba_square_threshold(u64 p) {
-    if (cpu::avx2()) return word_scheme(p) ? 128 : unfolded_scheme(p) ? 96 : 64;
-    return 48;
-}
-
-// The transform square from this many coefficients (Zen 3; see bench/bench_karatsuba.cpp).
-inline constexpr i64 kNttSquareMinTerms = 128;
-
-inline bool ntt_square_pays(const i64* A, const i64* B, i64 d, const Modulus& M) {
-#if ZP_X86_VECTOR
-    return d + 1 >= kNttSquareMinTerms && 2 * d + 1 <= ntt::kMax && unfolded_scheme(M.p) && cpu::avx2() &&
-           !overlap(B, 2 * d + 1, A, d + 1) && rounding_to_nearest() && canonical(A, d + 1, M.p);
-#else
-    (void)A, (void)B, (void)d, (void)M;
-    return false;
-#endif
+    (void)p;
+    return cpu::avx2() ? 256 : 128;
 }
 }  // namespace detail
 
@@ -39,13 +25,13 @@ inline bool ntt_square_pays(const i64* A, const i64* B, i64 d, const Modulus& M)
 inline i64 poly_sqr(const i64* A, i64* B, i64 d, const Modulus& M) {
     if (d < 0) return d;
 #if ZP_X86_VECTOR
-    if (detail::ntt_square_pays(A, B, d, M)) {
-        detail::ntt_product(A, A, B, d, d, true, M);
+    if (const i64 L = detail::ntt_length(A, A, B, d, d, true, M)) {
+        detail::ntt_product(A, A, B, d, d, true, L, M);
         return degree_scan(B, 2 * d);
     }
 #endif
     const i64 t = detail::karatsuba_square_threshold(M.p);
-    if (d + 1 < t || !detail::canonical(A, d + 1, M.p)) return poly_sqr_classical(A, B, d, M);
+    if (d + 1 < 3 * t || !detail::canonical(A, d + 1, M.p)) return poly_sqr_classical(A, B, d, M);
     detail::karatsuba_square(A, B, d, t, M);
     return degree_scan(B, 2 * d);
 }

@@ -1,5 +1,7 @@
 // The transform products and squares against the exact reference: every product length up to
-// the largest transform (lengths at and around each power of two), all-(p-1) factors (the
+// the largest transform (lengths at and around each power of two), every transform length from
+// the one holding the whole product down to the one holding the longer factor (the product wraps
+// around and its top comes from the classical loops), all-(p-1) factors (the
 // largest coefficients, where a lost bit would show), every prime class the transforms serve
 // (2 to just below 2^50, the transform primes themselves), unbalanced factors, and the routines
 // around them: the in-place forms (which take other paths), a rounding mode other than to
@@ -29,6 +31,20 @@ std::vector<i64> transform_classes() {
             1125899906842589, kP50Down};
 }
 
+// Transform lengths: the least power of two (at least 8) holding the whole product, and the
+// least one holding the longer factor (the product then wraps around).
+i64 full_length(i64 n) {
+    i64 L = 8;
+    while (L < n) L *= 2;
+    return L;
+}
+std::vector<i64> lengths(int da, int db) {
+    const i64 full = full_length(da + db + 1), least = full_length(std::max(da, db) + 1);
+    std::vector<i64> v;
+    for (i64 L = least; L <= full && L <= zp::ntt::kMax; L *= 2) v.push_back(L);
+    return v;
+}
+
 Poly classical(const Poly& a, const Poly& b, const zp::Modulus& M) {
     Poly c(a.size() + b.size() - 1);
     zp::poly_mul_classical(a.data(), b.data(), c.data(), deg(a), deg(b), M);
@@ -46,14 +62,19 @@ TEST(Ntt, ProductsOfShortLengthsMatchTheReference) {
                 const bool max = (da * 7 + db) % 4 == 0;
                 const Poly a = max ? all_max(da, p) : random_poly(rng, da, p);
                 const Poly b = max ? all_max(db, p) : random_poly(rng, db, p);
-                Guarded c(static_cast<std::size_t>(da + db + 1));
-                zp::detail::ntt_product(a.data(), b.data(), c.data(), da, db, false, M);
-                ASSERT_EQ(c.values(), ref_mul(a, b, p));
+                const Poly want = ref_mul(a, b, p);
+                for (i64 L : lengths(da, db)) {
+                    Guarded c(static_cast<std::size_t>(da + db + 1));
+                    zp::detail::ntt_product(a.data(), b.data(), c.data(), da, db, false, L, M);
+                    ASSERT_EQ(c.values(), want) << "L=" << L;
+                }
             }
             const Poly a = random_poly(rng, da, p);
-            Guarded s(static_cast<std::size_t>(2 * da + 1));
-            zp::detail::ntt_product(a.data(), nullptr, s.data(), da, da, true, M);
-            ASSERT_EQ(s.values(), ref_mul(a, a, p)) << "square p=" << p << " d=" << da;
+            for (i64 L : lengths(da, da)) {
+                Guarded s(static_cast<std::size_t>(2 * da + 1));
+                zp::detail::ntt_product(a.data(), nullptr, s.data(), da, da, true, L, M);
+                ASSERT_EQ(s.values(), ref_mul(a, a, p)) << "square p=" << p << " d=" << da << " L=" << L;
+            }
         }
     }
 }
@@ -70,13 +91,16 @@ TEST(Ntt, LengthsAroundEveryPowerOfTwo) {
                     SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << da << " dB=" << db << " kind " << kind);
                     const Poly a = kind ? all_max(da, p) : random_poly(rng, da, p);
                     const Poly b = kind ? all_max(db, p) : random_poly(rng, db, p);
-                    Guarded c(static_cast<std::size_t>(n));
-                    zp::detail::ntt_product(a.data(), b.data(), c.data(), da, db, false, M);
-                    ASSERT_EQ(c.values(), classical(a, b, M));
-                    if (n % 2 == 1) {
-                        Guarded s(static_cast<std::size_t>(n));
-                        zp::detail::ntt_product(a.data(), nullptr, s.data(), da, da, true, M);
-                        ASSERT_EQ(s.values(), classical(a, a, M));
+                    const Poly want = classical(a, b, M), square = classical(a, a, M);
+                    for (i64 len : lengths(da, db)) {
+                        Guarded c(static_cast<std::size_t>(n));
+                        zp::detail::ntt_product(a.data(), b.data(), c.data(), da, db, false, len, M);
+                        ASSERT_EQ(c.values(), want) << "L=" << len;
+                    }
+                    for (i64 len : lengths(da, da)) {
+                        Guarded s(static_cast<std::size_t>(2 * da + 1));
+                        zp::detail::ntt_product(a.data(), nullptr, s.data(), da, da, true, len, M);
+                        ASSERT_EQ(s.values(), square) << "L=" << len;
                     }
                 }
             }
@@ -84,8 +108,12 @@ TEST(Ntt, LengthsAroundEveryPowerOfTwo) {
         // unbalanced, and the longest transform with the largest coefficients
         const Poly a = random_poly(rng, 1900, p), b = random_poly(rng, 130, p);
         Guarded c(2031);
-        zp::detail::ntt_product(a.data(), b.data(), c.data(), 1900, 130, false, M);
+        zp::detail::ntt_product(a.data(), b.data(), c.data(), 1900, 130, false, 2048, M);
         EXPECT_EQ(c.values(), classical(a, b, M));
+        const Poly x = all_max(1500, p), y = all_max(1400, p);  // wraps 853 coefficients
+        Guarded w(2901);
+        zp::detail::ntt_product(x.data(), y.data(), w.data(), 1500, 1400, false, 2048, M);
+        EXPECT_EQ(w.values(), classical(x, y, M));
     }
 }
 
@@ -97,7 +125,7 @@ TEST(Ntt, RoutinesGiveOneResultOnEveryPath) {
     Rng rng;
     for (i64 p : {kP31, kP50Down}) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
-        for (auto [da, db] : {std::pair{127, 127}, {300, 1000}, {1023, 1023}, {1023, 1024}}) {
+        for (auto [da, db] : {std::pair{127, 127}, {128, 128}, {300, 1000}, {1023, 1023}, {1023, 1024}, {1100, 1100}}) {
             SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << da << " dB=" << db);
             const Poly a = random_poly(rng, da, p), b = random_poly(rng, db, p);
             const Poly want = classical(a, b, M);
