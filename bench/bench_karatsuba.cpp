@@ -21,6 +21,12 @@ using zp::u64;
 
 constexpr u64 kPrimes[] = {2147483647, 1125899906842597, 9223372036854775783};
 
+i64 ntt_length(i64 n) {
+    i64 L = 8;
+    while (L < n) L *= 2;
+    return L;
+}
+
 template <bool kSquare>
 void BM_karatsuba(benchmark::State& st) {
     const u64 p = kPrimes[st.range(0)];
@@ -31,7 +37,7 @@ void BM_karatsuba(benchmark::State& st) {
     std::vector<i64> c(static_cast<std::size_t>(2 * n));
     for (auto _ : st) {
         if (t < 0) {
-            zp::detail::ntt_product(a.data(), b.data(), c.data(), n - 1, n - 1, kSquare, M);
+            zp::detail::ntt_product(a.data(), b.data(), c.data(), n - 1, n - 1, kSquare, ntt_length(2 * n - 1), M);
         } else if constexpr (kSquare) {
             if (t == 0) zp::poly_sqr_classical(a.data(), c.data(), n - 1, M);
                 else zp::detail::karatsuba_square(a.data(), c.data(), n - 1, t, M);

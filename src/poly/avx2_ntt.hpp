@@ -84,6 +84,21 @@ ZP_AVX2 inline void ntt_load(const i64* A, i64 n, double* f, i64 L, const NttMod
     for (; i < L; i += 4) _mm256_store_pd(f + i, _mm256_setzero_pd());
 }
 
+// The same for residues of any p < 2^63: a word x = h*2^32 + l (h < 2^31, l < 2^32) is reduced
+// as h*(2^32 mod q) + l, one product modulo q.
+ZP_AVX2_INLINE __m256d ntt_reduce_word(__m256i v, __m256d c32, const NttModulus& m) {
+    const __m256d h = ntt_from_words(_mm256_srli_epi64(v, 32));
+    const __m256d l = ntt_from_words(_mm256_and_si256(v, _mm256_set1_epi64x(0xffffffff)));
+    return ntt_add(ntt_mul(h, c32, m), l, m);
+}
+ZP_AVX2 inline void ntt_load_words(const i64* A, i64 n, double* f, i64 L, u64 q, const NttModulus& m) {
+    const __m256d c32 = _mm256_set1_pd(static_cast<double>((u64{1} << 32) % q));
+    i64 i = 0;
+    for (; i + 4 <= n; i += 4) _mm256_store_pd(f + i, ntt_reduce_word(load(A + i), c32, m));
+    if (i < n) _mm256_store_pd(f + i, ntt_reduce_word(load_x_part(A, i, n - i), c32, m)), i += 4;
+    for (; i < L; i += 4) _mm256_store_pd(f + i, _mm256_setzero_pd());
+}
+
 // Forward transform of f[0..L-1] in place, L = 2^k with 8 <= L <= kMax.
 ZP_AVX2 inline void ntt_forward(double* f, i64 L, const double* w, const NttModulus& m) {
     for (i64 s = L / 2; s >= 4; s /= 2) {

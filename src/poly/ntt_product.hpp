@@ -1,9 +1,9 @@
-// Products and squares through number-theoretic transforms: for p < 2^50 the exact integer
-// coefficients of A*B (below 2^11 * 2^100, or twice that where the product wraps around, see
-// ntt_product) are found modulo three transform primes (two for p <= 2^31 - 1, coefficients
-// below 2^74) by AVX2 transforms (poly/avx2_ntt.hpp), put together by
-// Garner's mixed-radix form and reduced modulo p. Since each coefficient is the exact
-// convolution sum reduced, the results equal those of the classical loops bit for bit.
+// Products and squares through number-theoretic transforms: the exact integer coefficients of
+// A*B (below 2^11 * 2^126, or twice that where the product wraps around, see ntt_product) are
+// found modulo three transform primes (two for p <= 2^31 - 1, coefficients below 2^74) by AVX2
+// transforms (poly/avx2_ntt.hpp), put together by Garner's mixed-radix form and reduced modulo p
+// (in doubles for p < 2^50, in words with the reciprocal above). Since each coefficient is the
+// exact convolution sum reduced, the results equal those of the classical loops bit for bit.
 //
 // Conditions, checked by the caller (poly/multiply.hpp, poly/square.hpp, through ntt_plan): AVX2
 // and FMA, every coefficient a canonical residue, C overlapping neither factor (every
@@ -75,13 +75,16 @@ ZP_AVX2 inline void ntt_garner_second(double* f, const double* z, i64 n) {
 // f = the coefficients (times 1) of the product modulo prime j: A and B (or A alone for a square)
 // loaded, transformed, multiplied pointwise and transformed back.
 ZP_AVX2 inline void ntt_image(const i64* A, i64 na, const i64* B, i64 nb, bool square, i64 L, int j, double* f,
-                              double* g) {
+                              double* g, u64 p) {
     const avx2::NttModulus m = avx2::ntt_modulus(ntt::kPrime[j]);
     const ntt::Table& T = ntt::kTable[j];
-    avx2::ntt_load(A, na, f, L, m);
+    const bool words = !unfolded_scheme(p);  // residues up to 2^63
+    if (words) avx2::ntt_load_words(A, na, f, L, ntt::kPrime[j], m);
+    else avx2::ntt_load(A, na, f, L, m);
     avx2::ntt_forward(f, L, T.fwd, m);
     if (!square) {
-        avx2::ntt_load(B, nb, g, L, m);
+        if (words) avx2::ntt_load_words(B, nb, g, L, ntt::kPrime[j], m);
+        else avx2::ntt_load(B, nb, g, L, m);
         avx2::ntt_forward(g, L, T.fwd, m);
     }
     avx2::ntt_pointwise(f, square ? f : g, L, ntt::inverse_length(ntt::kPrime[j], L), m);
@@ -139,38 +142,56 @@ ZP_AVX2 inline void ntt_garner_store(i64* C, i64 n, const double* z, const doubl
     const i64 m = wrap > 0 ? L : n;          // coefficients from the transforms
     const i64 m4 = (m + 3) & ~i64{3};        // whole vectors (L >= 8 is a multiple of 4)
 
-    ntt_image(A, dA + 1, B, dB + 1, square, L, 0, z, g);  // z = r0
-    ntt_image(A, dA + 1, B, dB + 1, square, L, 1, f, g);  // f = r1
+    ntt_image(A, dA + 1, B, dB + 1, square, L, 0, z, g, p);  // z = r0
+    ntt_image(A, dA + 1, B, dB + 1, square, L, 1, f, g, p);  // f = r1
     ntt_garner_first(f, z, m4);                           // f = t1
-    ntt_garner_store<false>(C, m, z, f, ntt::kPrime[0] % p, M);
-    if (!word_scheme(p)) {  // for p <= 2^31 - 1 the coefficients are below 2^74 < q0*q1
-        ntt_garner_carry(z, f, m4);                           // z = (r0 + q0*t1) mod q2
-        ntt_image(A, dA + 1, B, dB + 1, square, L, 2, f, g);  // f = r2
-        ntt_garner_second(f, z, m4);                          // f = t2
-        ntt_garner_store<true>(C, m, f, nullptr, mulrec(ntt::kPrime[0] % p, ntt::kPrime[1] % p, M.R), M);
-    }
+    const u64 q0 = ntt::kPrime[0] % p, q01 = mulrec(ntt::kPrime[0] % p, ntt::kPrime[1] % p, M.R);
     const i64 ps = static_cast<i64>(p);
+    if (unfolded_scheme(p)) {
+        ntt_garner_store<false>(C, m, z, f, q0, M);
+    } else {  // modulo a p above 2^50, in words
+        const u64 one = shifted(1, M.R), q0s = shifted(q0, M.R);
+        for (i64 k = 0; k < m; ++k) {
+            const u64 r0 = static_cast<u64>(z[k]), t1 = static_cast<u64>(f[k]);
+            C[k] = add(static_cast<i64>(mul_shifted(r0, one, M.R)), static_cast<i64>(mul_shifted(t1, q0s, M.R)), ps);
+        }
+    }
+    if (!word_scheme(p)) {  // for p <= 2^31 - 1 the coefficients are below 2^74 < q0*q1
+        ntt_garner_carry(z, f, m4);                              // z = (r0 + q0*t1) mod q2
+        ntt_image(A, dA + 1, B, dB + 1, square, L, 2, f, g, p);  // f = r2
+        ntt_garner_second(f, z, m4);                             // f = t2
+        if (unfolded_scheme(p)) {
+            ntt_garner_store<true>(C, m, f, nullptr, q01, M);
+        } else {
+            const u64 q01s = shifted(q01, M.R);
+            for (i64 k = 0; k < m; ++k)
+                C[k] = add(C[k], static_cast<i64>(mul_shifted(static_cast<u64>(f[k]), q01s, M.R)), ps);
+        }
+    }
     for (i64 k = 0; k < wrap; ++k) C[k] = sub(C[k], C[k + L], ps);
 }
 
 // Planning: the transform length for a product of na by nb coefficients, or 0 where the
 // classical loops are cheaper. Costs measured on Zen 3 (bench/bench_karatsuba.cpp), in
 // microseconds: the transform products by length (2^3..2^11 points; two primes for the word
-// scheme, three above), and the classical ones as a*na*nb + b*(na + nb). A length below the
-// product's is taken when its transforms and the classical top coefficients cost less.
+// scheme, three above, combined in words above 2^50), and the classical ones as
+// a*na*nb + b*(na + nb). A length below the product's is taken when its transforms and the
+// classical top coefficients cost less.
 struct NttCosts {
     double transform[ntt::kLogMax + 1];
     double a, b;
 };
-inline constexpr NttCosts kNttCosts[2][2] = {
+inline constexpr NttCosts kNttCosts[3][2] = {
     {{{0, 0, 0, 0.25, 0.40, 0.58, 1.13, 2.39, 5.21, 11.2, 24.7, 54.4}, 1.08e-4, 0.0106},     // word, product
      {{0, 0, 0, 0.20, 0.31, 0.44, 0.84, 1.75, 3.77, 8.10, 17.6, 38.7}, 5.54e-5, 0.0128}},    // word, square
     {{{0, 0, 0, 0.40, 0.63, 0.95, 1.86, 3.90, 8.56, 18.4, 30.0, 64.5}, 3.30e-4, 0.0162},     // folded, product
-     {{0, 0, 0, 0.32, 0.50, 0.73, 1.41, 2.92, 6.22, 13.6, 27.0, 47.0}, 1.63e-4, 0.0192}}};  // folded, square
+     {{0, 0, 0, 0.32, 0.50, 0.73, 1.41, 2.92, 6.22, 13.6, 27.0, 47.0}, 1.63e-4, 0.0192}},   // folded, square
+    {{{0, 0, 0, 0.60, 0.91, 1.49, 2.90, 6.00, 12.7, 27.2, 56.2, 118.}, 4.64e-4, 0.0283},     // limbs, product
+     {{0, 0, 0, 0.50, 0.75, 1.19, 2.33, 4.89, 10.3, 21.1, 43.8, 91.6}, 2.55e-4, 0.0284}}};  // limbs, square
 
 inline i64 ntt_plan(i64 na, i64 nb, bool square, u64 p) {
     if ((na < nb ? na : nb) < 32) return 0;  // the classical loops, whatever the lengths
-    const NttCosts& c = kNttCosts[word_scheme(p) ? 0 : 1][square ? 1 : 0];
+    const NttCosts& c = kNttCosts[word_scheme(p) ? 0 : unfolded_scheme(p) ? 1 : 2][square ? 1 : 0];
     const i64 n = na + nb - 1;
     double best = c.a * static_cast<double>(na) * static_cast<double>(nb) + c.b * static_cast<double>(na + nb);
     i64 length = 0;
@@ -186,10 +207,10 @@ inline i64 ntt_plan(i64 na, i64 nb, bool square, u64 p) {
 }
 
 // The transform length for C = A*B (square: A*A, B = A), 0 when the transforms are not to be
-// used: they need AVX2, p < 2^50, canonical coefficients, a C apart from the factors and the
-// rounding mode to nearest, and must be the cheaper road.
+// used: they need AVX2, canonical coefficients, a C apart from the factors and the rounding mode
+// to nearest, and must be the cheaper road.
 inline i64 ntt_length(const i64* A, const i64* B, const i64* C, i64 dA, i64 dB, bool square, const Modulus& M) {
-    if (!unfolded_scheme(M.p) || !cpu::avx2()) return 0;
+    if (!cpu::avx2()) return 0;
     const i64 L = ntt_plan(dA + 1, dB + 1, square, M.p);
     if (L == 0 || overlap(C, dA + dB + 1, A, dA + 1) || overlap(C, dA + dB + 1, B, dB + 1) || !rounding_to_nearest() ||
         !canonical(A, dA + 1, M.p) || (!square && !canonical(B, dB + 1, M.p)))

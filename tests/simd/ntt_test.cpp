@@ -3,7 +3,7 @@
 // the one holding the whole product down to the one holding the longer factor (the product wraps
 // around and its top comes from the classical loops), all-(p-1) factors (the
 // largest coefficients, where a lost bit would show), every prime class the transforms serve
-// (2 to just below 2^50, the transform primes themselves), unbalanced factors, and the routines
+// (2 to 2^63 - 25, the transform primes themselves), unbalanced factors, and the routines
 // around them: the in-place forms (which take other paths), a rounding mode other than to
 // nearest, and the words around C.
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ namespace {
 
 std::vector<i64> transform_classes() {
     return {2, 3, 7, 65537, kP31, kP31Up, 1099511627791, i64(zp::ntt::kPrime[0]), i64(zp::ntt::kPrime[2]),
-            1125899906842589, kP50Down};
+            1125899906842589, kP50Down, kP50Up, kP62, kP63};
 }
 
 // Transform lengths: the least power of two (at least 8) holding the whole product, and the
@@ -123,7 +123,7 @@ TEST(Ntt, LengthsAroundEveryPowerOfTwo) {
 TEST(Ntt, RoutinesGiveOneResultOnEveryPath) {
     ZPT_REQUIRE_AVX2();
     Rng rng;
-    for (i64 p : {kP31, kP50Down}) {
+    for (i64 p : {kP31, kP50Down, kP63}) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
         for (auto [da, db] : {std::pair{127, 127}, {128, 128}, {300, 1000}, {1023, 1023}, {1023, 1024}, {1100, 1100}}) {
             SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << da << " dB=" << db);
