@@ -14,10 +14,19 @@ namespace zp {
 
 namespace detail {
 // The Karatsuba square splits squares of at least t coefficients and is taken from 3t on: the
-// classical square forms half the products, so the recursion pays later than for products.
+// classical square forms half the products, so the recursion pays later than for products (on
+// Zen 3 not below 1024 coefficients). The transforms come first wherever they can run.
 inline i64 karatsuba_square_threshold(u64 p) {
     (void)p;
-    return cpu::avx2() ? 256 : 128;
+    return cpu::avx2() ? 512 : 128;
+}
+
+// Below this many coefficients the vector product blocks of A*A are faster than the cross-product
+// square, whose blocks start later and whose single sums pay a reduction each (Zen 3: at 16
+// coefficients 411 against 571 ns at 2^31 - 1, 612 against 722 ns below 2^50; about even above).
+inline i64 square_by_product_below(u64 p) {
+    if (!cpu::avx2()) return 0;
+    return word_scheme(p) ? 80 : unfolded_scheme(p) ? 40 : 12;
 }
 }  // namespace detail
 
@@ -30,6 +39,8 @@ inline i64 poly_sqr(const i64* A, i64* B, i64 d, const Modulus& M) {
         return degree_scan(B, 2 * d);
     }
 #endif
+    if (d + 1 < detail::square_by_product_below(M.p) && detail::canonical(A, d + 1, M.p))
+        return poly_mul_classical(A, A, B, d, d, M);
     const i64 t = detail::karatsuba_square_threshold(M.p);
     if (d + 1 < 3 * t || !detail::canonical(A, d + 1, M.p)) return poly_sqr_classical(A, B, d, M);
     detail::karatsuba_square(A, B, d, t, M);
