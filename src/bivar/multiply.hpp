@@ -122,15 +122,20 @@ inline void evaluate(const i64* f, i64 dx, i64 dy, const i64* const* pw, i64* co
     }
 }
 
-// dst (cleared, dRy+1 words) = the product of the k image rows at stride dRy+1; a factor of
-// bound -1 in y is zero.
+// dst (cleared, dRy+1 words, apart from img) = the product of the k image rows at stride dRy+1;
+// a factor of bound -1 in y is zero. The first product goes from the rows straight into dst (a
+// product into separate room may take the transforms), the others in place.
 inline void multiply_images(const i64* img, const int* dy, int k, i64* dst, i64 dRy, const Modulus& M) {
     for (i64 j = 0; j <= dRy; ++j) dst[j] = 0;
     for (int f = 0; f < k; ++f)
         if (dy[f] < 0) return;
     i64 d = dy[0];
-    poly_copy(img, d, dst);
-    for (int f = 1; f < k && d >= 0; ++f) d = poly_mul(dst, img + f * (dRy + 1), dst, d, dy[f], M);
+    if (k == 1) {
+        poly_copy(img, d, dst);
+        return;
+    }
+    d = poly_mul(img, img + (dRy + 1), dst, d, dy[1], M);
+    for (int f = 2; f < k && d >= 0; ++f) d = poly_mul(dst, img + f * (dRy + 1), dst, d, dy[f], M);
 }
 
 // Accumulators for Q dot products sharing one matrix row: the row entry is loaded once.

@@ -108,16 +108,18 @@ TEST(Karatsuba, NonCanonicalInputsKeepTheClassicalValues) {
     Rng rng;
     for (i64 p : {kP31, kP50Up, kP63}) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
-        Poly a = random_poly(rng, 600, p), b = random_poly(rng, 600, p);
-        a[17] = p + 5;  // still below 2^63 for these primes
-        b[300] = -3;
-        Poly want(1201), got(1201);
-        zp::poly_mul_classical(a.data(), b.data(), want.data(), 600, 600, M);
-        zp::poly_mul(a.data(), b.data(), got.data(), 600, 600, M);
-        EXPECT_EQ(got, want) << "p=" << p;
-        zp::poly_sqr_classical(a.data(), want.data(), 600, M);
-        zp::poly_sqr(a.data(), got.data(), 600, M);
-        EXPECT_EQ(got, want) << "p=" << p;
+        for (int d : {20, 600}) {
+            Poly a = random_poly(rng, d, p), b = random_poly(rng, d, p);
+            a[17] = p + 5;  // still below 2^63 for these primes
+            b[d / 2] = -3;
+            Poly want(static_cast<std::size_t>(2 * d + 1)), got(want.size());
+            zp::poly_mul_classical(a.data(), b.data(), want.data(), d, d, M);
+            zp::poly_mul(a.data(), b.data(), got.data(), d, d, M);
+            EXPECT_EQ(got, want) << "p=" << p << " d=" << d;
+            zp::poly_sqr_classical(a.data(), want.data(), d, M);
+            zp::poly_sqr(a.data(), got.data(), d, M);
+            EXPECT_EQ(got, want) << "p=" << p << " d=" << d;
+        }
     }
 }
 
