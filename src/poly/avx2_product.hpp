@@ -258,8 +258,10 @@ struct LimbBlock {
     }
 };
 
-// The residues of coefficients k0..k0+W-1 of A*B (degrees dA, dB >= 0; 0 <= k0 and
-// k0 + W - 1 <= dA + dB) into out[0..W-1]. With kCross (a square, A = B, dA = dB) only the
+// The residues of coefficients k0..k0+W-1 of A*B (degrees dA, dB >= 0; k0 + W - 1 <= dA + dB)
+// into out[0..W-1]. Without kCross k0 may be negative: the lanes of coefficients below 0 take
+// no term (their B indices lie below 0, masked) and come out as 0; the last block of a product
+// is taken that way instead of as single sums. With kCross (a square, A = B, dA = dB) only the
 // cross terms A[i]*A[k-i] with i < k - i are taken, each once.
 template <bool kCross, class Block>
 ZP_AVX2_INLINE void product_block(Block& blk, const i64* A, const i64* B, i64 dA, i64 dB, i64 k0) {

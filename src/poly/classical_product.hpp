@@ -26,7 +26,7 @@ inline i64 hi_index(i64 k, i64 dA) { return k < dA ? k : dA; }
 // sixteen from kWideBlockTerms on (0.34 against 0.42 cycles per term at 1024).
 inline constexpr i64 kBlockWidth = 16;  // the widest block; narrower ones fill it in parts
 inline constexpr i64 kBlockMinTerms = 16;
-inline constexpr i64 kBlockMinTerms63 = 32;
+inline constexpr i64 kBlockMinTerms63 = 24;
 inline constexpr i64 kWideBlockTerms = 256;
 
 inline bool vector_blocks(i64 dA, i64 dB, u64 p) {
@@ -60,7 +60,9 @@ inline void product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u6
 }
 
 // The top-down blocks of C = A*B: writes C[k..dA+dB] for the returned k (C[0..k-1] are left to the
-// single sums), dA + dB + 1 when there are no blocks. Each block reads before it writes and only
+// single sums), dA + dB + 1 when there are no blocks. Below the last whole block the rest is one
+// more block reaching below coefficient 0 (its lanes there are discarded): the single sums cost
+// about half as much again per term at these lengths. Each block reads before it writes and only
 // indices up to its top, so C may be A or B.
 inline i64 product_blocks_down(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
     i64 k = dA + dB + 1;
@@ -69,6 +71,11 @@ inline i64 product_blocks_down(const i64* A, const i64* B, i64* C, i64 dA, i64 d
     for (; k >= kBlockWidth; k -= kBlockWidth) {
         product_block(A, B, dA, dB, k - kBlockWidth, out, M);
         for (i64 j = 0; j < kBlockWidth; ++j) C[k - kBlockWidth + j] = static_cast<i64>(out[j]);
+    }
+    if (k > 0) {
+        product_block(A, B, dA, dB, k - kBlockWidth, out, M);
+        for (i64 j = kBlockWidth - k; j < kBlockWidth; ++j) C[k - kBlockWidth + j] = static_cast<i64>(out[j]);
+        k = 0;
     }
     return k;
 }
