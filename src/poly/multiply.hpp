@@ -31,34 +31,35 @@ inline bool karatsuba_pays(const i64* A, const i64* B, i64 dA, i64 dB, i64 t, co
 }
 }  // namespace detail
 
+namespace detail {
+// C[0..dA+dB] = A*B by the transforms or the Karatsuba recursion where one of them is the faster
+// road for these factors; false (nothing written) where the classical loops are to run.
+inline bool fast_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
+#if ZP_X86_VECTOR
+    if (const i64 L = ntt_length(A, B, C, dA, dB, false, M)) {
+        ntt_product(A, B, C, dA, dB, false, L, M);
+        return true;
+    }
+#endif
+    const i64 t = karatsuba_threshold(M.p);
+    if (!karatsuba_pays(A, B, dA, dB, t, M)) return false;
+    karatsuba_product<false>(A, B, C, dA, dB, -1, t, M);
+    return true;
+}
+}  // namespace detail
+
 // C[0..dA+dB] = A*B; C may be A, B or both. Returns the degree scan from dA + dB; -1 (nothing
 // written) for a zero factor.
 inline i64 poly_mul(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
     if (dA < 0 || dB < 0) return -1;
-#if ZP_X86_VECTOR
-    if (const i64 L = detail::ntt_length(A, B, C, dA, dB, false, M)) {
-        detail::ntt_product(A, B, C, dA, dB, false, L, M);
-        return degree_scan(C, dA + dB);
-    }
-#endif
-    const i64 t = detail::karatsuba_threshold(M.p);
-    if (!detail::karatsuba_pays(A, B, dA, dB, t, M)) return poly_mul_classical(A, B, C, dA, dB, M);
-    detail::karatsuba_product<false>(A, B, C, dA, dB, -1, t, M);
+    if (!detail::fast_product(A, B, C, dA, dB, M)) return poly_mul_classical(A, B, C, dA, dB, M);
     return degree_scan(C, dA + dB);
 }
 
 // The same product and result; the classical form reduces each term by the reciprocal.
 inline i64 poly_mul_each_reduced(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
     if (dA < 0 || dB < 0) return -1;
-#if ZP_X86_VECTOR
-    if (const i64 L = detail::ntt_length(A, B, C, dA, dB, false, M)) {
-        detail::ntt_product(A, B, C, dA, dB, false, L, M);
-        return degree_scan(C, dA + dB);
-    }
-#endif
-    const i64 t = detail::karatsuba_threshold(M.p);
-    if (!detail::karatsuba_pays(A, B, dA, dB, t, M)) return poly_mul_each_reduced_classical(A, B, C, dA, dB, M);
-    detail::karatsuba_product<false>(A, B, C, dA, dB, -1, t, M);
+    if (!detail::fast_product(A, B, C, dA, dB, M)) return poly_mul_each_reduced_classical(A, B, C, dA, dB, M);
     return degree_scan(C, dA + dB);
 }
 
