@@ -10,14 +10,15 @@
 // check first that every coefficient is canonical (poly/multiply.hpp); other calls keep the
 // classical loops and their values.
 //
-// Room: nothing on the heap. Every intermediate value lives in one buffer of kKaraStackWords
-// words on the stack (48 KiB). When one recursion over the whole factors does not fit in it,
-// the factors are cut into chunks of at most kKaraChunk coefficients and the chunk products
+// Room: nothing on the heap. Every intermediate value lives in one buffer on the stack, sized by
+// the recursion and at most kKaraStackWords words (48 KiB). When one recursion over the whole
+// factors does not fit in that, the factors are cut into chunks of at most kKaraChunk coefficients and the chunk products
 // summed along the diagonals i + j = s from the top down (T_s = sum of X_i*Y_j); output chunk
 // s + 1, made of T_(s+1) and the upper half of T_s, is written once T_s is known, and no later
 // chunk product reads an index that high, so C may be A or B as for the classical products.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "field/modulus.hpp"
@@ -180,10 +181,10 @@ inline void kara_chunked(const i64* X, i64 nx, const i64* Y, i64 ny, bool square
 template <bool kAdd>
 [[gnu::noinline]] inline void karatsuba_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, i64 dOld, i64 t,
                                                 const Modulus& M) {
-    i64 buf[kKaraStackWords];
     const i64 na = dA + 1, nb = dB + 1;
     if (na == nb && 2 * na + kara_mul_scratch(na, t) <= kKaraStackWords) {
         const i64 n = na;
+        i64* buf = static_cast<i64*>(__builtin_alloca(static_cast<std::size_t>(2 * n + kara_mul_scratch(n, t)) * sizeof(i64)));
         if (kAdd) {
             kara_mul(A, B, n, buf, buf + 2 * n, t, M);
             for (i64 k = 0; k < 2 * n - 1; ++k) kara_store<kAdd>(C, k, buf[k], dOld, static_cast<i64>(M.p));
@@ -197,6 +198,7 @@ template <bool kAdd>
     }
     const i64 shorter = na < nb ? na : nb;
     const i64 m = shorter < kKaraChunk ? shorter : kKaraChunk;
+    i64* buf = static_cast<i64*>(__builtin_alloca(static_cast<std::size_t>(8 * m + kara_mul_scratch(m, t)) * sizeof(i64)));
     if (na >= nb) {
         kara_chunked<kAdd>(A, na, B, nb, false, C, dOld, m, t, M, buf);
     } else {
@@ -206,9 +208,9 @@ template <bool kAdd>
 
 // B[0..2d] = A^2 for a canonical A of at least t coefficients; B may be A.
 [[gnu::noinline]] inline void karatsuba_square(const i64* A, i64* B, i64 d, i64 t, const Modulus& M) {
-    i64 buf[kKaraStackWords];
     const i64 n = d + 1;
     if (n + kara_sqr_scratch(n, t) <= kKaraStackWords) {
+        i64* buf = static_cast<i64*>(__builtin_alloca(static_cast<std::size_t>(n + kara_sqr_scratch(n, t)) * sizeof(i64)));
         if (overlap(B, 2 * n - 1, A, n)) {
             for (i64 i = 0; i < n; ++i) buf[i] = A[i];
             kara_sqr(buf, n, B, buf + n, t, M);
@@ -217,6 +219,8 @@ template <bool kAdd>
         }
         return;
     }
+    i64* buf = static_cast<i64*>(
+        __builtin_alloca(static_cast<std::size_t>(8 * kKaraChunk + kara_mul_scratch(kKaraChunk, t)) * sizeof(i64)));
     kara_chunked<false>(A, n, A, n, true, B, -1, kKaraChunk, t, M, buf);
 }
 

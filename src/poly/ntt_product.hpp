@@ -8,9 +8,12 @@
 // Conditions, checked by the caller (poly/multiply.hpp, poly/square.hpp, through ntt_plan): AVX2
 // and FMA, every coefficient a canonical residue, C overlapping neither factor (every
 // transform prime reads the factors again after C has been written), and the rounding mode to
-// nearest. Room: three transform buffers of ntt::kMax doubles on the stack (48 KiB), nothing on
+// nearest. Room: three transform buffers of L doubles on the stack (at most 48 KiB), nothing on
 // the heap; C[0..dA+dB] only is written.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "field/cpu.hpp"
 #include "field/modulus.hpp"
@@ -125,10 +128,11 @@ ZP_AVX2 inline void ntt_garner_store(i64* C, i64 n, const double* z, const doubl
 // wrapped ones.
 [[gnu::noinline]] ZP_AVX2 inline void ntt_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, bool square,
                                                   i64 L, const Modulus& M) {
-    alignas(32) double buf[3][ntt::kMax];
-    double* f = buf[0];
-    double* g = buf[1];
-    double* z = buf[2];
+    // three transform buffers of L doubles, 32-byte aligned, on the stack
+    void* room = __builtin_alloca(static_cast<std::size_t>(3 * L) * sizeof(double) + 32);
+    double* f = reinterpret_cast<double*>((reinterpret_cast<std::uintptr_t>(room) + 31) & ~std::uintptr_t{31});
+    double* g = f + L;
+    double* z = g + L;
     const i64 n = dA + dB + 1;
     const i64 wrap = n - L;
     const u64 p = M.p;
