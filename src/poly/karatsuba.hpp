@@ -12,10 +12,11 @@
 //
 // Room: nothing on the heap. Every intermediate value lives in one buffer on the stack, sized by
 // the recursion and at most kKaraStackWords words (48 KiB). When one recursion over the whole
-// factors does not fit in that, the factors are cut into chunks of at most kKaraChunk coefficients and the chunk products
-// summed along the diagonals i + j = s from the top down (T_s = sum of X_i*Y_j); output chunk
-// s + 1, made of T_(s+1) and the upper half of T_s, is written once T_s is known, and no later
-// chunk product reads an index that high, so C may be A or B as for the classical products.
+// factors does not fit in that, the factors are cut into chunks of at most kKaraChunk
+// coefficients and the chunk products summed along the diagonals i + j = s from the top down
+// (T_s = sum of X_i*Y_j); output chunk s + 1, made of T_(s+1) and the upper half of T_s, is
+// written once T_s is known, and no later chunk product reads an index that high, so C may be A
+// or B as for the classical products.
 #pragma once
 
 #include <cstddef>
