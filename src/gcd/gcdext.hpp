@@ -57,7 +57,7 @@ inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, 
     const bool scaled = exact_residues(A, dA, M.p) && exact_residues(B, dB, M.p);
     for (;;) {
         i64 h;
-        if (scaled && dB > 0 && dA - dB == 1 && scaled_step_pays(dB, M.p)) {
+        if (scaled && dB > 0 && dA - dB == 1 && scaled_step_pays(dB + (S ? sc.d + 2 : 0) + (T ? tc.d + 2 : 0), M.p)) {
             const ScaledQuotient q = scaled_quotient(A, dA, B, dB, M);
             h = scaled_step(A, B, dB, q, M);
             if (S) sp.d = scaled_cofactor_step(sp.c, sc.c, sp.d, sc.d, q, M);

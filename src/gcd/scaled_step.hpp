@@ -16,17 +16,17 @@
 
 namespace zp {
 
-// The largest divisor degree f at which the scaled step is taken, per scheme of p (the exact
-// step's inverse against the third product a term and the vector kernels the exact step has
-// from 8 terms on). Measured side by side, ns per step exact / scaled, f = 16, 64, 192:
-// 138/55, 175/147, 284/422 (2^31 - 1); 169/81, 247/253, 420/740 (below 2^50); 233/78,
-// 354/261, 686/699 (2^63 - 25).
+// The most terms (remainder and cofactors together) a scaled step may take, per scheme of p: the
+// exact step's inverse against the third product a term, and against the vector kernels the
+// exact step has from 8 terms on. Measured side by side, ns per remainder step exact / scaled
+// at f = 16, 64, 192 terms: 138/55, 175/147, 284/422 (2^31 - 1); 169/81, 247/253, 420/740
+// (below 2^50); 233/78, 354/261, 686/699 (2^63 - 25).
 inline constexpr i64 kScaledMaxWord = 96;
 inline constexpr i64 kScaledMaxUnfolded = 64;
 inline constexpr i64 kScaledMaxWide = 160;
 
-inline bool scaled_step_pays(i64 f, u64 p) {
-    return f <= (word_scheme(p) ? kScaledMaxWord : unfolded_scheme(p) ? kScaledMaxUnfolded : kScaledMaxWide);
+inline bool scaled_step_pays(i64 terms, u64 p) {
+    return terms <= (word_scheme(p) ? kScaledMaxWord : unfolded_scheme(p) ? kScaledMaxUnfolded : kScaledMaxWide);
 }
 
 // Every coefficient a residue and the leading one non-zero: the operands for which a remainder
@@ -109,18 +109,27 @@ inline i64 scaled_remainder(i64* __restrict U, const i64* __restrict V, i64 f, T
     return degree_scan(U, f - 1);
 }
 
-// The cofactors' half: P (degree dP) := c*P + (a*x + b)*C (degree dC >= 0), all terms, the words
-// of P above dP taken as zero. P needs room for max(dP, dC + 1) + 1 words and does not overlap C.
-// Returns the exact degree.
+// The cofactors' half: P (degree dP) := c*P + (a*x + b)*C (degree dC >= -1), all terms, the
+// words of P above dP taken as zero. P needs room for max(dP, dC + 1) + 1 words and does not
+// overlap C. Returns the exact degree.
 template <class Term>
 inline i64 scaled_cofactor(i64* __restrict P, const i64* __restrict C, i64 dP, i64 dC, Term term) {
-    const i64 d = dP > dC + 1 ? dP : dC + 1;
+    const i64 d = dP > dC + 1 ? dP : dC + 1, both = dP < dC ? dP : dC;
     u64 y = 0;
-    for (i64 i = 0; i <= d; ++i) {
-        const u64 x = i <= dP ? static_cast<u64>(P[i]) : 0;
-        const u64 z = i <= dC ? static_cast<u64>(C[i]) : 0;
-        P[i] = static_cast<i64>(term(x, y, z));
+    i64 i = 0;
+    for (; i <= both; ++i) {
+        const u64 z = static_cast<u64>(C[i]);
+        P[i] = static_cast<i64>(term(static_cast<u64>(P[i]), y, z));
         y = z;
+    }
+    for (; i <= dC; ++i) {  // P's words are zero here
+        const u64 z = static_cast<u64>(C[i]);
+        P[i] = static_cast<i64>(term(0, y, z));
+        y = z;
+    }
+    for (; i <= d; ++i) {  // C's words are zero here
+        P[i] = static_cast<i64>(term(i <= dP ? static_cast<u64>(P[i]) : 0, y, 0));
+        y = 0;
     }
     return degree_scan(P, d);
 }

@@ -49,7 +49,7 @@ inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& 
     const bool scaled = exact_residues(B, dB, M.p);
     for (;;) {
         i64 h;
-        if (scaled && dA - dB == 1 && scaled_step_pays(dB, M.p)) {
+        if (scaled && dA - dB == 1 && scaled_step_pays(dB + dtc + 2, M.p)) {
             const ScaledQuotient q = scaled_quotient(A, dA, B, dB, M);
             h = scaled_step(A, B, dB, q, M);
             dtp = scaled_cofactor_step(tp, tc, dtp, dtc, q, M);
