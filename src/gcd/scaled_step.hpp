@@ -4,8 +4,8 @@
 // exact step gives, so the degrees are the same and the sequence differs from the exact one only
 // by non-zero scalars, which the final making monic removes. The cofactors of an extended
 // sequence take the same combination and stay in step. Each term is three products summed and
-// reduced once, against two for the exact step and one inverse (tens of divisions) a step: the
-// better trade at small degrees.
+// reduced once, against two for the exact step and one scalar inverse a step (some 200 to 500
+// cycles, a chain of dependent steps): the better trade at small degrees.
 #pragma once
 
 #include "field/modulus.hpp"
