@@ -77,84 +77,17 @@ constexpr i64 modinv_signed(i64 a, i64 p) {
 
 }  // namespace detail
 
-// One step of the binary gcd below on odd u != v: the difference |u - v| (its trailing zeros
-// still in), the smaller of the two, the cofactor the smaller one takes along (r when u < v,
-// else s) and the mask of u < v. Branch-free: the order of u and v is a coin toss, so a branch
-// would be mispredicted every other step.
-struct BinaryStep {
-    u64 diff, low, co, swapped;
-};
-
-inline BinaryStep binary_step(u64 u, u64 v, u64 r, u64 s) {
-#if defined(__x86_64__)
-    u64 t = u, x = v, low = v, co = s, c;
-    __asm__("sub %[u], %[x]\n\t"
-            "sub %[v], %[t]\n\t"
-            "cmovb %[x], %[t]\n\t"
-            "cmovb %[u], %[low]\n\t"
-            "cmovb %[r], %[co]\n\t"
-            "sbb %[c], %[c]"
-            : [t] "+&r"(t), [x] "+&r"(x), [low] "+&r"(low), [co] "+&r"(co), [c] "=&r"(c)
-            : [u] "r"(u), [v] "r"(v), [r] "r"(r)
-            : "cc");
-    return {t, low, co, c};
-#else
-    const u64 c = -static_cast<u64>(u < v);
-    return {((u - v) ^ c) - c, v ^ ((u ^ v) & c), s ^ ((r ^ s) & c), c};
-#endif
-}
-
-// w * 2^-j mod m for odd m, w < m, 1 <= j <= 64, ninv = -1/m mod 2^64: the multiple q*m with
-// w + q*m divisible by 2^j (q < 2^j), divided out; as w + q*m < 2^j * m the quotient is below m.
-inline u64 halve_by(u64 w, u64 j, u64 m, u64 ninv) {
-    const u64 q = (w * ninv) & (~u64{0} >> (64 - j));
-    return static_cast<u64>((static_cast<u128>(q) * m + w) >> j);
-}
-
-// The inverse of v modulo an odd m > 1, 0 < v < m, or 0 when they share a factor: the binary
-// gcd of Kaliski's almost inverse, all trailing zeros of a difference taken in one shift. With
-// u = m, r = 0, s = 1 at the start, each step keeps u*s + v*r = m and u*2^k = -+a*r,
-// v*2^k = +-a*s (mod m), the signs exchanged by every swap; r and s stay below m. At u = v = 1
-// the inverse is s*2^-k (or r*2^-k after an odd number of swaps), k <= 126 (each step at least
-// halves u*v < 2^126). About 0.7 steps a bit of m, a few cycles each.
-inline u64 modinv_odd(u64 v, u64 m) {
-    u64 ninv = (3 * m) ^ 2;  // 1/m to 5 bits, then four Newton steps: 80
-    for (int i = 0; i < 4; ++i) ninv *= 2 - m * ninv;
-    ninv = 0 - ninv;
-    u64 k = static_cast<u64>(__builtin_ctzll(v));
-    v >>= k;
-    u64 u = m, r = 0, s = 1, flip = 0;
-    while (u != v) {
-        const BinaryStep b = binary_step(u, v, r, s);
-        const int j = __builtin_ctzll(b.diff);
-        r += s;
-        s = b.co << j;
-        u = b.diff >> j;
-        v = b.low;
-        k += static_cast<u64>(j);
-        flip ^= b.swapped;
-    }
-    if (u != 1) return 0;
-    u64 w = flip ? r : s;
-    if (k > 64) {
-        w = halve_by(w, 64, m, ninv);
-        k -= 64;
-    }
-    return halve_by(w, k, m, ninv);
-}
-
 // The inverse of a modulo p in [0, p), or 0 when gcd(a, p) != 1 (p = 0: 1 for a = 1, else 0).
-// Odd p: the binary gcd above. Even p: extended Euclid on (p, a mod p), keeping the coefficient
-// of a; about 40% of the quotients are 1 (Gauss-Kuzmin) and take a subtraction instead of the
-// hardware division. The value is unique, so every way gives the one of the plain loop above.
-inline i64 modinv(i64 a, i64 p) {
+// Extended Euclid on (p, a mod p), keeping the coefficient of a. About 40% of the quotients are
+// 1 (Gauss-Kuzmin); those steps take a subtraction instead of the hardware division, which is
+// the whole cost of the other steps. The unique result is the one of the plain loop above.
+constexpr i64 modinv(i64 a, i64 p) {
     if (p == 0) return a == 1 ? 1 : 0;
     if (a < 0 || p < 0) return detail::modinv_signed(a, p);
     const u64 m = static_cast<u64>(p);
     u64 r0 = m, r1 = static_cast<u64>(a);
     if (r1 >= m) r1 %= m;
     if (r1 == 0) return 0;
-    if (m & 1) return static_cast<i64>(modinv_odd(r1, m));
     u64 s0 = 0, s1 = 1;  // s0*a = r0, s1*a = r1 (mod p), signed values on unsigned words
     for (;;) {
         u64 q, t;

@@ -4,8 +4,8 @@
 // exact step gives, so the degrees are the same and the sequence differs from the exact one only
 // by non-zero scalars, which the final making monic removes. The cofactors of an extended
 // sequence take the same combination and stay in step. Each term is three products summed and
-// reduced once, against two for the exact step and one scalar inverse a step (some 200 to 500
-// cycles, a chain of dependent steps): the better trade at small degrees.
+// reduced once, against two for the exact step and one scalar inverse a step (some 300 to 600
+// cycles, a chain of dependent divisions): the better trade at small degrees.
 #pragma once
 
 #include "field/modulus.hpp"
@@ -19,11 +19,13 @@ namespace zp {
 // The most terms (remainder and cofactors together) a scaled step may take, per scheme of p: the
 // exact step's inverse against the third product a term, and against the vector kernels the
 // exact step has from 8 terms on. Measured side by side, ns per remainder step exact / scaled
-// at f = 16, 64, 128 terms: 115/56, 157/142, 204/273 (2^31 - 1); 156/77, 235/232, 317/444
-// (below 2^50); 209/97, 329/319, 503/586 (2^63 - 25).
-inline constexpr i64 kScaledMaxWord = 80;
-inline constexpr i64 kScaledMaxUnfolded = 56;
-inline constexpr i64 kScaledMaxWide = 72;
+// at f = 16, 64, 192 terms: 138/55, 175/147, 284/422 (2^31 - 1); 169/81, 247/253, 420/740
+// (below 2^50); 233/78, 354/261, 686/699 (2^63 - 25). In a whole sequence the exact step's
+// inverse (a chain of divisions) partly overlaps the previous step's tail, so the limits sit
+// below the single-step break-even.
+inline constexpr i64 kScaledMaxWord = 96;
+inline constexpr i64 kScaledMaxUnfolded = 64;
+inline constexpr i64 kScaledMaxWide = 96;
 
 inline bool scaled_step_pays(i64 terms, u64 p) {
     return terms <= (word_scheme(p) ? kScaledMaxWord : unfolded_scheme(p) ? kScaledMaxUnfolded : kScaledMaxWide);
