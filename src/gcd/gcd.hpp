@@ -1,5 +1,7 @@
 // Monic gcd of two dense polynomials by Euclid's remainder sequence, run in the operand arrays.
-// Steps whose degrees differ by one take the linear-quotient step; the others divide.
+// Steps whose degrees differ by one take the linear-quotient step; the others divide. On operands
+// of residues with exact degrees the small linear steps run in scaled form (gcd/scaled_step.hpp):
+// remainders off by non-zero factors, the same monic gcd at the end.
 #pragma once
 
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include "field/fail.hpp"
 #include "field/modulus.hpp"
 #include "gcd/euclid_step.hpp"
+#include "gcd/scaled_step.hpp"
 #include "poly/basics.hpp"
 #include "poly/divide.hpp"
 
@@ -24,9 +27,12 @@ inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M) {
         std::swap(U, V);
         std::swap(g, f);
     }
+    const bool scaled = exact_residues(A, dA, M.p) && exact_residues(B, dB, M.p);
     for (;;) {
         i64 h;
-        if (f > 0 && g - f == 1) {
+        if (scaled && f > 0 && g - f == 1 && scaled_step_pays(f, M.p)) {
+            h = scaled_step(U, V, f, scaled_quotient(U, g, V, f, M), M);
+        } else if (f > 0 && g - f == 1) {
             h = sub_linear_reported(U, V, linear_quotient(U, g, V, f, M), g, f, M);
             if (h >= f) {  // the step did not reduce: say so and exchange without the stop test
                 std::puts("failure");

@@ -6,6 +6,10 @@
 // two s live in S and W[0..n-1], the two t in T and the next n words of W (W[0..n-1] when S is
 // absent), n = max(dA, dB) + 1; the roles swap at every exchange. G holds the products
 // quotient * cofactor during the run and the gcd at the end.
+//
+// On operands of residues with exact degrees the small linear steps run in scaled form
+// (gcd/scaled_step.hpp): each remainder and its two cofactors carry the same non-zero factor,
+// which the final normalisation removes, so g, s and t are the exact sequence's.
 #pragma once
 
 #include <utility>
@@ -14,6 +18,7 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "gcd/euclid_step.hpp"
+#include "gcd/scaled_step.hpp"
 #include "poly/addition.hpp"
 #include "poly/basics.hpp"
 #include "poly/divide.hpp"
@@ -49,9 +54,15 @@ inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, 
     detail::Cofactor sp{S, 0}, sc{W, -1}, tp{T, -1}, tc{S ? W + n : W, 0};
     if (S) S[0] = 1;
     if (T) tc.c[0] = 1;
+    const bool scaled = exact_residues(A, dA, M.p) && exact_residues(B, dB, M.p);
     for (;;) {
         i64 h;
-        if (dB > 0 && dA - dB == 1) {
+        if (scaled && dB > 0 && dA - dB == 1 && scaled_step_pays(dB + (S ? sc.d + 2 : 0) + (T ? tc.d + 2 : 0), M.p)) {
+            const ScaledQuotient q = scaled_quotient(A, dA, B, dB, M);
+            h = scaled_step(A, B, dB, q, M);
+            if (S) sp.d = scaled_cofactor_step(sp.c, sc.c, sp.d, sc.d, q, M);
+            if (T) tp.d = scaled_cofactor_step(tp.c, tc.c, tp.d, tc.d, q, M);
+        } else if (dB > 0 && dA - dB == 1) {
             const LinearQuotient q = linear_quotient(A, dA, B, dB, M);
             h = sub_linear_reported(A, B, q, dA, dB, M);
             if (S) sp.d = sub_linear_reported(sp.c, sc.c, q, sp.d, sc.d, M);

@@ -1,8 +1,11 @@
 // A^n modulo M by left-to-right binary powering: each square (and each product by A) is reduced
-// modulo M at once, so no intermediate exceeds degree 2*deg M - 2.
+// modulo M at once, so no intermediate exceeds degree 2*deg M - 2. A small monic M of residues
+// (with a base of residues) reduces through its table of powers (gcd/power_table.hpp): the
+// same remainders as the division.
 #pragma once
 
 #include "field/modulus.hpp"
+#include "gcd/power_table.hpp"
 #include "poly/basics.hpp"
 #include "poly/divide.hpp"
 #include "poly/linear_step.hpp"
@@ -34,8 +37,13 @@ inline constexpr i64 kPowmodLinearMin = 128;
     const bool linear = dA == 1 && dM >= kPowmodLinearMin && Mp[dM] == 1;
     const i64 ps = static_cast<i64>(M.p);
     const u64 na1 = linear ? static_cast<u64>(neg(A[1], ps)) : 0, na0 = linear ? static_cast<u64>(neg(A[0], ps)) : 0;
+    const bool table = dM >= 2 && dM <= kPowerTableMax && Mp[dM] == 1 && detail::all_residues(Mp, dM, M.p) &&
+                       detail::all_residues(A, dA, M.p);
+    i64 T[(kPowerTableMax - 1) * kPowerTableMax];
+    if (table) power_table(Mp, dM, T, M);
+    const auto reduce = [&](i64 d) { return table ? power_table_reduce(W, d, T, dM, M) : poly_divrem(W, Mp, d, dM, M); };
     for (int bit = 62 - __builtin_clzll(static_cast<u64>(n)); bit >= 0; --bit) {
-        i64 dW = poly_divrem(W, Mp, poly_sqr(C, W, dC, M), dM, M);
+        i64 dW = reduce(poly_sqr(C, W, dC, M));
         poly_copy(W, dW, C);
         dC = dW;
         if (!((n >> bit) & 1)) continue;
@@ -49,7 +57,7 @@ inline constexpr i64 kPowmodLinearMin = 128;
             poly_copy(W, dW, C);
             dC = dW;
         } else {
-            dW = poly_divrem(W, Mp, poly_mul(A, C, W, dA, dC, M), dM, M);
+            dW = reduce(poly_mul(A, C, W, dA, dC, M));
             poly_copy(W, dW, C);
             dC = dW;
         }

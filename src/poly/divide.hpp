@@ -14,6 +14,7 @@
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "poly/degree.hpp"
+#include "poly/divide_small.hpp"
 #include "poly/multiply.hpp"
 #include "poly/sum_products.hpp"
 
@@ -77,6 +78,7 @@ inline void divrem_pass(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) 
 // returns dA with A untouched. Returns the exact degree of the remainder. A must not overlap B.
 // Word accumulation (start value A[i]) for p <= 2^31 - 1, folded two-word above. A monic divisor
 // of the dividend's degree is one subtraction of A[dA]*B, the quotient A[dA] staying in place.
+// Small operands of residues take the plain pass of poly/divide_small.hpp (the same words).
 inline i64 poly_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
     detail::require_divisor(dB);
     if (dB > dA) return dA;
@@ -87,6 +89,7 @@ inline i64 poly_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
             if (B[i] != 0) A[i] = sub(A[i], static_cast<i64>(mul_shifted(static_cast<u64>(B[i]), qs, M.R)), ps);
         return degree_scan(A, dB - 1);
     }
+    if (divide_small(A, B, dA, dB, M.p)) return poly_divrem_small(A, B, dA, dB, M);
     if (word_scheme(M.p))
         detail::divrem_pass<true>(A, B, dA, dB, M);
     else

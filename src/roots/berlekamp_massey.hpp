@@ -5,6 +5,9 @@
 // Workspace (6n + 3 words): the first remainder, x^M, in W[0..M]; the second, the reversed
 // sequence V = a[M-1] + a[M-2]*x + ... + a[0]*x^(M-1), in W[M+1..2M]; the first cofactor (zero)
 // in W[2M+1..2M+n+1]; the second (1) in W[2M+n+2..2M+2n+2]. The pairs swap roles as they go.
+// When every term used is a residue the small linear steps run in scaled form
+// (gcd/scaled_step.hpp): remainder and cofactor carry the same non-zero factor, and making the
+// last cofactor monic removes it.
 #pragma once
 
 #include <utility>
@@ -12,6 +15,7 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "gcd/euclid_step.hpp"
+#include "gcd/scaled_step.hpp"
 #include "poly/addition.hpp"
 #include "poly/basics.hpp"
 #include "poly/divide.hpp"
@@ -42,9 +46,14 @@ inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& 
         L[0] = 1;
         return 0;
     }
+    const bool scaled = exact_residues(B, dB, M.p);
     for (;;) {
         i64 h;
-        if (dA - dB == 1) {  // dB >= n >= 1 throughout
+        if (scaled && dA - dB == 1 && scaled_step_pays(dB + dtc + 2, M.p)) {
+            const ScaledQuotient q = scaled_quotient(A, dA, B, dB, M);
+            h = scaled_step(A, B, dB, q, M);
+            dtp = scaled_cofactor_step(tp, tc, dtp, dtc, q, M);
+        } else if (dA - dB == 1) {  // dB >= n >= 1 throughout
             const LinearQuotient q = linear_quotient(A, dA, B, dB, M);
             h = poly_sub_linear_multiple(A, B, q.q1, q.q0, dA, dB, M);
             dtp = poly_sub_linear_multiple(tp, tc, q.q1, q.q0, dtp, dtc, M);

@@ -91,6 +91,29 @@ TEST(ScalarInverse, FibonacciChains) {
     check(f0, f1);
 }
 
+// At the primes every arithmetic test sweeps: Fermat's a^(p-2) for every non-zero residue class,
+// 0 for multiples of p. The edge values: 1, 2, p - 1, p - 2, (p + 1)/2 (the inverse of 2),
+// powers of two (trailing zeros stripped before the first step), a at and above p.
+TEST(ScalarInverse, AgreesWithFermatAtThePrimeClasses) {
+    Rng rng;
+    std::vector<i64> primes = prime_classes();
+    for (int i = 0; i < 6; ++i) primes.push_back(random_prime(63, rng));
+    for (i64 p : primes) {
+        SCOPED_TRACE(p);
+        std::vector<i64> as = {0, 1, 2, p - 1, p - 2, (p + 1) / 2, p, p + 1};
+        for (int e = 1; e < 63; ++e) as.push_back(i64{1} << e);
+        if (p <= INT64_MAX / 3) as.insert(as.end(), {2 * p - 1, 3 * p});
+        for (int i = 0; i < 2000; ++i) as.push_back(rng.residue(p));
+        for (int i = 0; i < 50; ++i) as.push_back(static_cast<i64>(rng.next() >> 1));
+        for (i64 a : as) {
+            const i64 r = a % p;
+            const i64 want = r == 0 ? 0 : ref_powmod(r, p - 2, p);
+            ASSERT_EQ(modinv64s(a, p), want) << "inverse of " << a;
+            ASSERT_EQ(zp::modinv(a, p), want) << "inverse of " << a;
+        }
+    }
+}
+
 // Outside the contract the values are the plain loop's.
 TEST(ScalarInverse, NegativeArguments) {
     for (auto [a, p] : std::vector<std::pair<i64, i64>>{{-1, 7}, {-3, 7}, {3, -7}, {-3, -7}, {-1, 0}, {-5, kP63}, {5, -kP63}, {0, -1}})
