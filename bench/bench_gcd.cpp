@@ -20,10 +20,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <random>
-#include <set>
 #include <vector>
 
+#include "peer_operands.hpp"
 #include "zpoly.h"
 
 #ifdef ZPOLY_BENCH_FLINT
@@ -37,53 +36,9 @@
 
 namespace {
 
-using i64 = std::int64_t;
-using u64 = std::uint64_t;
-using Vec = std::vector<i64>;
+using namespace zpbench;
 
-constexpr i64 kPrimes[] = {2147483647, 1125899906842597, 9223372036854775783};
-
-Vec random_poly(int d, i64 p, u64 seed) {
-    std::mt19937_64 g(seed);
-    Vec v(static_cast<std::size_t>(d) + 1);
-    for (auto& x : v) x = static_cast<i64>(g() % static_cast<u64>(p));
-    if (v.back() == 0) v.back() = 1;
-    return v;
-}
-
-Vec random_monic(int d, i64 p, u64 seed) {
-    Vec v = random_poly(d, p, seed);
-    v.back() = 1;
-    return v;
-}
-
-Vec distinct_roots(int n, i64 p, u64 seed) {
-    std::mt19937_64 g(seed);
-    std::set<i64> s;
-    while (static_cast<int>(s.size()) < n) s.insert(static_cast<i64>(g() % static_cast<u64>(p - 1)) + 1);
-    return {s.begin(), s.end()};
-}
-
-Vec split_poly(int n, i64 p) {
-    const Vec r = distinct_roots(n, p, 7);
-    Vec f(static_cast<std::size_t>(n) + 1), w(static_cast<std::size_t>(n));
-    polLambda64s(r.data(), n, f.data(), w.data(), static_cast<u64>(p));
-    return f;
-}
-
-// 2n terms of a_(i+n) = -(l_0 a_i + ... + l_(n-1) a_(i+n-1)) for a random monic l of degree n.
-Vec recurrent_sequence(int n, i64 p) {
-    const Vec l = random_monic(n, p, 11);
-    Vec a = random_poly(n - 1, p, 12);
-    const u64 P = static_cast<u64>(p);
-    while (static_cast<int>(a.size()) < 2 * n) {
-        unsigned __int128 s = 0;
-        for (int j = 0; j < n; ++j) s += static_cast<unsigned __int128>(static_cast<u64>(l[j])) * static_cast<u64>(a[a.size() - n + j]) % P;
-        const i64 t = static_cast<i64>(s % P);
-        a.push_back(t == 0 ? 0 : p - t);
-    }
-    return a;
-}
+constexpr const i64* kPrimes = kPeerPrimes;
 
 i64 prime_of(const benchmark::State& st) { return kPrimes[st.range(0)]; }
 int degree_of(const benchmark::State& st) { return static_cast<int>(st.range(1)); }

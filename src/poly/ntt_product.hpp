@@ -194,7 +194,7 @@ inline constexpr NttCosts kNttCosts[3][2] = {
      {{0, 0, 0, 0.50, 0.75, 1.19, 2.33, 4.89, 10.3, 21.1, 43.8, 91.6}, 2.55e-4, 0.0284}}};  // limbs, square
 
 inline i64 ntt_plan(i64 na, i64 nb, bool square, u64 p) {
-    if ((na < nb ? na : nb) < 32) return 0;  // the classical loops, whatever the lengths
+    if ((na < nb ? na : nb) < 64) return 0;  // the classical loops, whatever the lengths
     const NttCosts& c = kNttCosts[word_scheme(p) ? 0 : unfolded_scheme(p) ? 1 : 2][square ? 1 : 0];
     const i64 n = na + nb - 1;
     double best = c.a * static_cast<double>(na) * static_cast<double>(nb) + c.b * static_cast<double>(na + nb);
