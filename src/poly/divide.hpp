@@ -45,6 +45,40 @@ inline i64 remainder_blocks(i64* A, const i64* B, i64 dA, i64 dB, const Modulus&
     return k;
 }
 
+// The quotient blocks pay from this many terms (Zen 3, 2n - 1 by n: at n = 1024 from 0.7 to 0.9
+// of the single sums' time, about even at 256, slower below).
+inline constexpr i64 kQuotientBlockTerms = 384;
+
+// The quotient in blocks of kBlockWidth coefficients from the top, where the vector kernels run:
+// for the block A[i0..i], the terms with quotient coefficients above the block (Q[s..dq],
+// s = i + 1 - dB, Q[m] = A[dB + m]) form coefficients dB - W..dB - 1 of Q[s..dq] * B[0..dB-1], one
+// product block; the at most W - 1 terms with quotient coefficients inside the block follow one
+// by one from the top, each coefficient then divided by the leading one (inv: its shifted
+// inverse, unused for a unit). Writes A[k..dA] for the returned k (the rest is left to the single
+// sums), dA + 1 when there are no blocks.
+inline i64 quotient_blocks(i64* A, const i64* B, i64 dA, i64 dB, bool unit, u64 inv, const Modulus& M) {
+    const i64 dq = dA - dB;
+    if ((dq < dB - 1 ? dq : dB - 1) + 1 < kQuotientBlockTerms || !vector_blocks(dq, dB - 1, M.p)) return dA + 1;
+    constexpr i64 W = kBlockWidth;
+    const i64 ps = static_cast<i64>(M.p);
+    u64 out[W];
+    i64 i = dA;
+    for (; i - W + 1 >= dB; i -= W) {
+        const i64 i0 = i - W + 1, s = i + 1 - dB;
+        if (s <= dq) {
+            product_block(A + dB + s, B, dq - s, dB - 1, dB - W, out, M);
+        } else {
+            for (i64 j = 0; j < W; ++j) out[j] = 0;
+        }
+        for (i64 c = i; c >= i0; --c) {  // B[j]*Q[c - j] for j = c - s + 1..dB - 1
+            i64 t = sub(A[c], static_cast<i64>(out[c - i0]), ps);
+            if (c < i) t = sub(t, static_cast<i64>(folded_sum<-1>(B + (c - s + 1), A + (dB + s - 1), i - c, M.p).reduce(M.p, M.R)), ps);
+            A[c] = unit ? t : static_cast<i64>(mul_shifted(static_cast<u64>(t), inv, M.R));
+        }
+    }
+    return i + 1;
+}
+
 // The top-down pass for dA >= dB (general case), the scheme fixed for the whole pass.
 template <bool kWord>
 inline void divrem_pass(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
@@ -64,12 +98,10 @@ inline void divrem_pass(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) 
         }
     };
     const i64 lc = B[dB];
-    if (lc == 1) {
-        for (i64 i = dA; i >= dB; --i) A[i] = coefficient(i);
-    } else {
-        const u64 inv = shifted(static_cast<u64>(modinv(lc, ps)), R);
-        for (i64 i = dA; i >= dB; --i) A[i] = static_cast<i64>(mul_shifted(static_cast<u64>(coefficient(i)), inv, R));
-    }
+    const bool unit = lc == 1;
+    const u64 inv = unit ? 0 : shifted(static_cast<u64>(modinv(lc, ps)), R);
+    for (i64 i = quotient_blocks(A, B, dA, dB, unit, inv, M) - 1; i >= dB; --i)
+        A[i] = unit ? coefficient(i) : static_cast<i64>(mul_shifted(static_cast<u64>(coefficient(i)), inv, R));
     for (i64 i = dB - 1, done = remainder_blocks(A, B, dA, dB, M); i >= done; --i) A[i] = coefficient(i);
 }
 }  // namespace detail

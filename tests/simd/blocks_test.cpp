@@ -1,8 +1,8 @@
 // The vector blocks of product coefficients (several coefficients per pass, A[i] broadcast)
 // through the product routines: every prime class, shapes at and around the block thresholds,
 // unbalanced factors (blocks made mostly of edges), the in-place forms, the fused product that
-// runs its blocks upward, the square's blocks of cross terms, the remainder blocks of the
-// divisions, and sums long enough to flush the FMA lanes.
+// runs its blocks upward, the square's blocks of cross terms, the quotient and remainder blocks
+// of the divisions, and sums long enough to flush the FMA lanes.
 #include <gtest/gtest.h>
 
 #include "field/modulus.hpp"
@@ -88,11 +88,14 @@ TEST(ProductBlocks, SquareBlocksMatchSchoolbook) {
 
 // Remainder coefficients by blocks of Q*B: quotient and divisor lengths around the threshold,
 // monic and general divisors, both divisions.
-TEST(ProductBlocks, RemainderBlocksMatchSchoolbook) {
+// The remainder blocks, and from a few hundred terms the quotient blocks (whole blocks from the
+// top, a partial rest below them; a unit or other leading coefficient).
+TEST(ProductBlocks, DivisionBlocksMatchSchoolbook) {
     ZPT_REQUIRE_AVX2();
     Rng rng;
-    const std::vector<std::pair<int, int>> shapes = {{30, 15}, {31, 16}, {32, 17}, {40, 24}, {47, 16}, {63, 32},
-                                                     {64, 33}, {200, 100}, {300, 40}, {300, 280}, {600, 300}};
+    const std::vector<std::pair<int, int>> shapes = {{30, 15},   {31, 16},   {32, 17},   {40, 24},  {47, 16},
+                                                     {63, 32},   {64, 33},   {200, 100}, {300, 40}, {300, 280},
+                                                     {600, 300}, {767, 383}, {800, 400}, {1300, 500}, {1500, 1100}};
     for (i64 p : prime_classes()) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
         for (auto [da, db] : shapes) {
