@@ -105,7 +105,7 @@ TEST(Gcd, ConstantsAndEqualOperands) {
 TEST(Gcd, ZeroOperandStops) {
     int64_t a[3] = {1, 2, 3}, b[3] = {4, 5, 6};
     for (auto [dA, dB] : std::vector<std::pair<int, int>>{{2, -1}, {-1, -1}, {-1, 0}, {-1, 2}}) {
-        const ChildResult r = run_in_child([&] { polgcd64s(a, b, dA, dB, 7); });
+        const ChildResult r = run_in_child([&, da = dA, db = dB] { polgcd64s(a, b, da, db, 7); });
         EXPECT_TRUE(r.exited);
         EXPECT_EQ(r.status, 1) << dA << " " << dB;
         EXPECT_EQ(r.out, "division by zero\n") << dA << " " << dB;

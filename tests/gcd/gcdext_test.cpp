@@ -166,7 +166,7 @@ TEST(Gcdext, ZeroOperandStops) {
     int64_t a[2] = {1, 1}, b[2] = {2, 1}, g[2], s[2], t[2], w[4];
     int dg, ds, dt;
     for (auto [dA, dB] : std::vector<std::pair<int, int>>{{-1, 1}, {1, -1}, {-1, -1}}) {
-        const ChildResult r = run_in_child([&] { polgcdext64s(a, b, dA, dB, g, s, t, &dg, &ds, &dt, w, 7); });
+        const ChildResult r = run_in_child([&, da = dA, db = dB] { polgcdext64s(a, b, da, db, g, s, t, &dg, &ds, &dt, w, 7); });
         EXPECT_TRUE(r.exited);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "inputs must be non-zero\n") << dA << " " << dB;
