@@ -25,6 +25,10 @@
 
 namespace zp::avx2 {
 
+// The rounding mode of the SSE/AVX unit is to nearest (MXCSR rounding-control bits clear), which
+// the arithmetic below needs.
+inline bool rounding_to_nearest() { return (_mm_getcsr() & 0x6000u) == 0; }
+
 struct NttModulus {
     __m256d q, u, round;  // q, 1/q, 1.5*2^52
 };

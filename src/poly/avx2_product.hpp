@@ -29,6 +29,7 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "poly/avx2_lanes.hpp"
+#include "poly/avx2_ntt.hpp"
 #include "poly/avx2_sum_fma.hpp"
 #include "poly/avx2_sum_limbs.hpp"
 #include "poly/avx2_sum_word.hpp"
@@ -118,6 +119,7 @@ struct FmaBlock {
     __m256i h[V], l[V];
     FmaConstants K;
     i64 steps = 0;
+    bool flushed = false;
     u64 hi[4 * V] = {}, lo[4 * V] = {};  // per coefficient: hi*2^64 + lo, hi < p
     const Modulus& M;
 
@@ -149,6 +151,32 @@ struct FmaBlock {
             }
         }
         clear();
+        flushed = true;
+    }
+    // The residues of the lane sums when nothing was flushed (fewer than 2^11 terms), four lanes
+    // at a time in doubles (the modular arithmetic of poly/avx2_ntt.hpp, for this p < 2^50,
+    // 2^31 < p): a lane's exact sum is S = m*2^51 + e with 0 <= m < 2^60 and |e| < 2^62, and
+    //   S = (mh*2^30 + ml)*2^51 + (E - 2^62),  E = e + 2^62 = eh*2^31 + el,
+    // with mh, ml < 2^30 and el < 2^31 below p, eh < 2^32 below 2p. Needs rounding to nearest.
+    ZP_AVX2_INLINE void finish_lanes(u64* out) const {
+        const NttModulus m = ntt_modulus(M.p);
+        const __m256d c30 = _mm256_set1_pd(0x1p30), c31 = _mm256_set1_pd(0x1p31);
+        const __m256d c51 = _mm256_set1_pd(static_cast<double>(reduce2(0, u64{1} << 51, M.R)));
+        const __m256d c62 = _mm256_set1_pd(static_cast<double>(reduce2(0, u64{1} << 62, M.R)));
+        const u64 c = static_cast<u64>(steps);
+        const __m256i mb = _mm256_set1_epi64x(static_cast<i64>(c * kBits2p103));
+        const __m256i eb = _mm256_set1_epi64x(static_cast<i64>(c * kBits3p51 - (u64{1} << 62)));
+        const __m256i low30 = _mm256_set1_epi64x((i64{1} << 30) - 1), low31 = _mm256_set1_epi64x((i64{1} << 31) - 1);
+        for (int v = 0; v < V; ++v) {
+            const __m256i mw = _mm256_sub_epi64(h[v], mb);  // m
+            const __m256i ew = _mm256_sub_epi64(l[v], eb);  // E = e + 2^62
+            const __m256d mh = ntt_from_words(_mm256_srli_epi64(mw, 30)), ml = ntt_from_words(_mm256_and_si256(mw, low30));
+            const __m256d eh = ntt_reduce_once(ntt_from_words(_mm256_srli_epi64(ew, 31)), m);
+            const __m256d el = ntt_from_words(_mm256_and_si256(ew, low31));
+            const __m256d mp = ntt_mul(ntt_add(ntt_mul(mh, c30, m), ml, m), c51, m);
+            const __m256d ep = ntt_sub(ntt_add(ntt_mul(eh, c31, m), el, m), c62, m);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * v), ntt_to_words(ntt_add(mp, ep, m)));
+        }
     }
     ZP_AVX2_INLINE void step(__m256d ad, const __m256i* bv) {
 #pragma GCC unroll 4
@@ -196,6 +224,10 @@ struct FmaBlock {
         }
     }
     ZP_AVX2_INLINE void finish(u64* out) {
+        if (!flushed && steps > 0 && static_cast<i64>(M.p) > kWordSchemeMax && rounding_to_nearest()) {
+            finish_lanes(out);
+            return;
+        }
         if (steps > 0) flush();
         for (int k = 0; k < kWidth; ++k) out[k] = reduce2(hi[k], lo[k], M.R);
     }

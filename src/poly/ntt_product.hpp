@@ -36,7 +36,7 @@ namespace detail {
 // The rounding mode of the SSE/AVX unit is to nearest (MXCSR rounding-control bits clear).
 inline bool rounding_to_nearest() {
 #if ZP_X86_VECTOR
-    return (_mm_getcsr() & 0x6000u) == 0;
+    return avx2::rounding_to_nearest();
 #else
     return false;
 #endif

@@ -118,14 +118,15 @@ TEST(Ntt, LengthsAroundEveryPowerOfTwo) {
 }
 
 // polmul64s / polsqr64s over the transform sizes: separate C (the transform), C = A, C = B and
-// C = A = B (other paths), and the same calls with the rounding mode upward (other paths too):
-// one result in every case.
+// C = A = B (other paths), and the same calls with the rounding mode upward (other paths too, and
+// the scalar completion of the FMA lanes in the short products): one result in every case.
 TEST(Ntt, RoutinesGiveOneResultOnEveryPath) {
     ZPT_REQUIRE_AVX2();
     Rng rng;
     for (i64 p : {kP31, kP50Down, kP63}) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
-        for (auto [da, db] : {std::pair{127, 127}, {128, 128}, {300, 1000}, {1023, 1023}, {1023, 1024}, {1100, 1100}}) {
+        for (auto [da, db] : {std::pair{20, 20}, {40, 17}, {127, 127}, {128, 128}, {300, 1000}, {1023, 1023}, {1023, 1024},
+                              {1100, 1100}}) {
             SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << da << " dB=" << db);
             const Poly a = random_poly(rng, da, p), b = random_poly(rng, db, p);
             const Poly want = classical(a, b, M);
