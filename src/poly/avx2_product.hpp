@@ -120,7 +120,7 @@ struct FmaBlock {
     FmaConstants K;
     i64 steps = 0;
     bool flushed = false;
-    u64 hi[4 * V] = {}, lo[4 * V] = {};  // per coefficient: hi*2^64 + lo, hi < p
+    u64 hi[4 * V], lo[4 * V];  // per coefficient: hi*2^64 + lo, hi < p; set by the first flush
     const Modulus& M;
 
     ZP_AVX2_INLINE explicit FmaBlock(const Modulus& m)
@@ -135,6 +135,8 @@ struct FmaBlock {
     }
     // Each lane took `steps` terms: its exact sum is added into the coefficient's two-word sum.
     ZP_AVX2_INLINE void flush() {
+        if (!flushed)
+            for (int k = 0; k < kWidth; ++k) hi[k] = lo[k] = 0;
         const u64 c = static_cast<u64>(steps);
         for (int v = 0; v < V; ++v) {
             const Lanes hs = lanes(h[v]), ls = lanes(l[v]);
@@ -228,7 +230,7 @@ struct FmaBlock {
             finish_lanes(out);
             return;
         }
-        if (steps > 0) flush();
+        if (steps > 0 || !flushed) flush();
         for (int k = 0; k < kWidth; ++k) out[k] = reduce2(hi[k], lo[k], M.R);
     }
 };
