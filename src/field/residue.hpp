@@ -25,6 +25,13 @@ constexpr i64 sub(i64 a, i64 b, i64 p) {
     return fix_sign(static_cast<i64>(static_cast<u64>(a) - static_cast<u64>(b)), p);
 }
 
+// Every A[i], i < n, is a canonical residue (in [0, p)); no early exit, so it vectorises.
+inline bool canonical(const i64* A, i64 n, u64 p) {
+    bool ok = true;
+    for (i64 i = 0; i < n; ++i) ok &= static_cast<u64>(A[i]) < p;
+    return ok;
+}
+
 constexpr i64 neg(i64 a, i64 p) { return a == 0 ? 0 : static_cast<i64>(static_cast<u64>(p) - static_cast<u64>(a)); }
 
 // One 128-by-64 division; the quotient must fit a word (a*b < p*2^64), as the hardware needs.

@@ -37,8 +37,8 @@ inline constexpr i64 kPowmodLinearMin = 128;
     const bool linear = dA == 1 && dM >= kPowmodLinearMin && Mp[dM] == 1;
     const i64 ps = static_cast<i64>(M.p);
     const u64 na1 = linear ? static_cast<u64>(neg(A[1], ps)) : 0, na0 = linear ? static_cast<u64>(neg(A[0], ps)) : 0;
-    const bool table = dM >= 2 && dM <= kPowerTableMax && Mp[dM] == 1 && detail::all_residues(Mp, dM, M.p) &&
-                       detail::all_residues(A, dA, M.p);
+    const bool table = dM >= 2 && dM <= kPowerTableMax && Mp[dM] == 1 && canonical(Mp, dM + 1, M.p) &&
+                       canonical(A, dA + 1, M.p);
     i64 T[(kPowerTableMax - 1) * kPowerTableMax];
     if (table) power_table(Mp, dM, T, M);
     const auto reduce = [&](i64 d) { return table ? power_table_reduce(W, d, T, dM, M) : poly_divrem(W, Mp, d, dM, M); };

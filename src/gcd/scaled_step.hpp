@@ -34,10 +34,7 @@ inline bool scaled_step_pays(i64 terms, u64 p) {
 // Every coefficient a residue and the leading one non-zero: the operands for which a remainder
 // sequence may run in scaled form (outside them the exact steps run, with all their reports).
 inline bool exact_residues(const i64* A, i64 d, u64 p) {
-    if (d < 0 || A[d] == 0) return false;
-    bool ok = true;
-    for (i64 i = 0; i <= d; ++i) ok &= static_cast<u64>(A[i]) < p;
-    return ok;
+    return d >= 0 && A[d] != 0 && canonical(A, d + 1, p);
 }
 
 // The three multipliers, held negated where they are subtracted: the new coefficient i is

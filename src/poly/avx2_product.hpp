@@ -246,16 +246,8 @@ struct LimbBlock {
         const __m256i z = _mm256_setzero_si256();
         for (int v = 0; v < V; ++v) A[v] = LimbLanes{z, z, z, z};
     }
-    // As add_limbs of avx2_sum_limbs.hpp, with the high half of the broadcast factor made once.
     ZP_AVX2_INLINE void add_product(LimbLanes& L, __m256i x, __m256i xh, __m256i y) const {
-        const __m256i yh = _mm256_srli_epi64(y, 32);
-        const __m256i p00 = _mm256_mul_epu32(x, y);
-        const __m256i m = _mm256_add_epi64(_mm256_mul_epu32(x, yh), _mm256_mul_epu32(xh, y));
-        const __m256i p11 = _mm256_mul_epu32(xh, yh);
-        L.a0 = _mm256_add_epi64(L.a0, _mm256_and_si256(p00, low32));
-        L.a1 = _mm256_add_epi64(L.a1, _mm256_add_epi64(_mm256_srli_epi64(p00, 32), _mm256_and_si256(m, low32)));
-        L.a2 = _mm256_add_epi64(L.a2, _mm256_add_epi64(_mm256_srli_epi64(m, 32), _mm256_and_si256(p11, low32)));
-        L.a3 = _mm256_add_epi64(L.a3, _mm256_srli_epi64(p11, 32));
+        add_limbs(L, x, xh, y, low32);
     }
     ZP_AVX2_INLINE void full(const i64* A_, const i64* B, i64 base, i64 i0, i64 i1) {
         for (i64 i = i0; i <= i1; ++i, --base) {

@@ -32,8 +32,9 @@ struct LimbLanes {
     __m256i a0, a1, a2, a3;
 };
 
-ZP_AVX2_INLINE void add_limbs(LimbLanes& A, __m256i xv, __m256i yv, __m256i low32) {
-    const __m256i xh = _mm256_srli_epi64(xv, 32), yh = _mm256_srli_epi64(yv, 32);
+// A += x*y by 32-bit limbs, xh the high halves of x (made once where x is broadcast).
+ZP_AVX2_INLINE void add_limbs(LimbLanes& A, __m256i xv, __m256i xh, __m256i yv, __m256i low32) {
+    const __m256i yh = _mm256_srli_epi64(yv, 32);
     const __m256i p00 = _mm256_mul_epu32(xv, yv);
     const __m256i m = _mm256_add_epi64(_mm256_mul_epu32(xv, yh), _mm256_mul_epu32(xh, yv));
     const __m256i p11 = _mm256_mul_epu32(xh, yh);
@@ -41,6 +42,9 @@ ZP_AVX2_INLINE void add_limbs(LimbLanes& A, __m256i xv, __m256i yv, __m256i low3
     A.a1 = _mm256_add_epi64(A.a1, _mm256_add_epi64(_mm256_srli_epi64(p00, 32), _mm256_and_si256(m, low32)));
     A.a2 = _mm256_add_epi64(A.a2, _mm256_add_epi64(_mm256_srli_epi64(m, 32), _mm256_and_si256(p11, low32)));
     A.a3 = _mm256_add_epi64(A.a3, _mm256_srli_epi64(p11, 32));
+}
+ZP_AVX2_INLINE void add_limbs(LimbLanes& A, __m256i xv, __m256i yv, __m256i low32) {
+    add_limbs(A, xv, _mm256_srli_epi64(xv, 32), yv, low32);
 }
 
 // The exact sum of x[t]*y[S*t], t = 0..n-1, for 0 <= n <= kLimbChunk.

@@ -19,12 +19,6 @@ inline constexpr i64 kSmallDivideMax = 48;
 namespace detail {
 
 // Every coefficient of A[0..d] a residue.
-inline bool all_residues(const i64* A, i64 d, u64 p) {
-    bool ok = true;
-    for (i64 i = 0; i <= d; ++i) ok &= static_cast<u64>(A[i]) < p;
-    return ok;
-}
-
 // sum over t < n of x[t]*y[-t] modulo p, x and y residues, n <= kSmallDivideMax.
 template <bool kUnfolded>
 inline u64 small_sum(const i64* x, const i64* y, i64 n, u64 p, const Reciprocal& R) {
@@ -69,8 +63,8 @@ inline void divrem_small_pass(i64* A, const i64* B, i64 dA, i64 dB, const Modulu
 // within kSmallDivideMax and every coefficient a residue (the general pass keeps its own values
 // for anything else).
 inline bool divide_small(const i64* A, const i64* B, i64 dA, i64 dB, u64 p) {
-    return dA - dB < kSmallDivideMax && dB <= kSmallDivideMax && detail::all_residues(A, dA, p) &&
-           detail::all_residues(B, dB, p);
+    return dA - dB < kSmallDivideMax && dB <= kSmallDivideMax && canonical(A, dA + 1, p) &&
+           canonical(B, dB + 1, p);
 }
 
 // The division of poly/divide.hpp for operands that divide_small() accepts; B[dB] != 0.

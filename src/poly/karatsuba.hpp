@@ -49,12 +49,6 @@ constexpr i64 kara_sqr_scratch(i64 n, i64 t) {
 // a chunk product, at the deepest recursion (t = 2).
 static_assert(8 * kKaraChunk + kara_mul_scratch(kKaraChunk, 2) <= kKaraStackWords);
 
-inline bool canonical(const i64* A, i64 n, u64 p) {
-    bool ok = true;
-    for (i64 i = 0; i < n; ++i) ok &= static_cast<u64>(A[i]) < p;
-    return ok;
-}
-
 inline bool overlap(const i64* X, i64 nx, const i64* Y, i64 ny) {
     const auto x = reinterpret_cast<std::uintptr_t>(X), y = reinterpret_cast<std::uintptr_t>(Y);
     return x < y + static_cast<std::uintptr_t>(ny) * sizeof(i64) && y < x + static_cast<std::uintptr_t>(nx) * sizeof(i64);

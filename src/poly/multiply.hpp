@@ -21,8 +21,7 @@ namespace detail {
 // coefficients with t = 192 take 0.76, 0.83 and 0.83 of the classical time, 1024 by 1024 0.81,
 // 0.69 and 0.68. Below 2^50 the transforms come first; this serves where they cannot (a C
 // overlapping a factor, the rounding mode, or longer products).
-inline i64 karatsuba_threshold(u64 p) {
-    (void)p;
+inline i64 karatsuba_threshold() {
     return cpu::avx2() ? 192 : 96;
 }
 
@@ -41,7 +40,7 @@ inline bool fast_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, con
         return true;
     }
 #endif
-    const i64 t = karatsuba_threshold(M.p);
+    const i64 t = karatsuba_threshold();
     if (!karatsuba_pays(A, B, dA, dB, t, M)) return false;
     karatsuba_product<false>(A, B, C, dA, dB, -1, t, M);
     return true;
@@ -67,8 +66,8 @@ inline i64 poly_mul_each_reduced(const i64* A, const i64* B, i64* C, i64 dA, i64
 // Returns the degree scan from max(dC, dA + dB), or dC (nothing written) for a zero factor.
 inline i64 poly_mul_add(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, i64 dC, const Modulus& M) {
     if (dA < 0 || dB < 0) return dC;
-    const i64 t = detail::karatsuba_threshold(M.p);
-    if (!detail::karatsuba_pays(A, B, dA, dB, t, M) || !detail::canonical(C, dC < dA + dB ? dC + 1 : dA + dB + 1, M.p))
+    const i64 t = detail::karatsuba_threshold();
+    if (!detail::karatsuba_pays(A, B, dA, dB, t, M) || !canonical(C, dC < dA + dB ? dC + 1 : dA + dB + 1, M.p))
         return poly_mul_add_classical(A, B, C, dA, dB, dC, M);
     detail::karatsuba_product<true>(A, B, C, dA, dB, dC, t, M);
     return degree_scan(C, dC > dA + dB ? dC : dA + dB);

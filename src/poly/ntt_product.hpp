@@ -33,15 +33,6 @@ namespace zp {
 
 namespace detail {
 
-// The rounding mode of the SSE/AVX unit is to nearest (MXCSR rounding-control bits clear).
-inline bool rounding_to_nearest() {
-#if ZP_X86_VECTOR
-    return avx2::rounding_to_nearest();
-#else
-    return false;
-#endif
-}
-
 #if ZP_X86_VECTOR
 
 // Garner's first step, modulo q1: f = t1 = (r1 - r0)/q0 mod q1 from f = r1 and z = r0 (r0 < q0 < 2*q1).
@@ -216,7 +207,7 @@ inline i64 ntt_plan(i64 na, i64 nb, bool square, u64 p) {
 inline i64 ntt_length(const i64* A, const i64* B, const i64* C, i64 dA, i64 dB, bool square, const Modulus& M) {
     if (!cpu::avx2()) return 0;
     const i64 L = ntt_plan(dA + 1, dB + 1, square, M.p);
-    if (L == 0 || overlap(C, dA + dB + 1, A, dA + 1) || overlap(C, dA + dB + 1, B, dB + 1) || !rounding_to_nearest() ||
+    if (L == 0 || overlap(C, dA + dB + 1, A, dA + 1) || overlap(C, dA + dB + 1, B, dB + 1) || !avx2::rounding_to_nearest() ||
         !canonical(A, dA + 1, M.p) || (!square && !canonical(B, dB + 1, M.p)))
         return 0;
     return L;

@@ -16,8 +16,7 @@ namespace detail {
 // The Karatsuba square splits squares of at least t coefficients and is taken from 3t on: the
 // classical square forms half the products, so the recursion pays later than for products (on
 // Zen 3 not below 1024 coefficients). The transforms come first wherever they can run.
-inline i64 karatsuba_square_threshold(u64 p) {
-    (void)p;
+inline i64 karatsuba_square_threshold() {
     return cpu::avx2() ? 512 : 128;
 }
 
@@ -39,10 +38,10 @@ inline i64 poly_sqr(const i64* A, i64* B, i64 d, const Modulus& M) {
         return degree_scan(B, 2 * d);
     }
 #endif
-    if (d + 1 < detail::square_by_product_below(M.p) && detail::canonical(A, d + 1, M.p))
+    if (d + 1 < detail::square_by_product_below(M.p) && canonical(A, d + 1, M.p))
         return poly_mul_classical(A, A, B, d, d, M);
-    const i64 t = detail::karatsuba_square_threshold(M.p);
-    if (d + 1 < 3 * t || !detail::canonical(A, d + 1, M.p)) return poly_sqr_classical(A, B, d, M);
+    const i64 t = detail::karatsuba_square_threshold();
+    if (d + 1 < 3 * t || !canonical(A, d + 1, M.p)) return poly_sqr_classical(A, B, d, M);
     detail::karatsuba_square(A, B, d, t, M);
     return degree_scan(B, 2 * d);
 }
