@@ -15,14 +15,14 @@
 #include <random>
 #include <vector>
 
-#include "field/cpu.hpp"
+#include "simd/cpu.hpp"
 #include "field/modulus.hpp"
 #include "poly/divide.hpp"
 #include "poly/dot_product.hpp"
 #include "poly/linear_step.hpp"
 #include "poly/multiply.hpp"
 #include "poly/square.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 #include "zpoly.h"
 
 #ifdef ZPOLY_BENCH_FLINT

@@ -7,7 +7,7 @@
 
 #include "field/accumulators.hpp"
 #include "field/modulus.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 
 namespace zp {
 
@@ -27,7 +27,7 @@ inline u64 dot_folded(const i64* A, const i64* B, i64 n, u64 p) {
 }
 
 inline u64 interp_dot(const i64* A, const i64* B, i64 n, const Modulus& M) {
-    if (unfolded_scheme(M.p)) return unfolded_sum_residue<1>(A, B, n, M.p).reduce(M.p, M.R);
+    if (unfolded_scheme(M)) return unfolded_sum_residue<1>(A, B, n, M.p).reduce(M.p, M.R);
     return folded_sum<1>(A, B, n, M.p).reduce(M.p, M.R);
 }
 

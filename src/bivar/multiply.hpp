@@ -28,10 +28,10 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
-#include "poly/avx2_product.hpp"
+#include "simd/avx2/blocks.hpp"
 #include "poly/basics.hpp"
 #include "poly/multiply.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 
 namespace zp {
 
@@ -144,7 +144,7 @@ inline void rows_times_columns(const i64* Mrow, i64 rows, i64 len, const i64* T,
                                i64 limit, const Modulus& M) {
     const u64 p = M.p;
 #if ZP_X86_VECTOR
-    // The vector rows (poly/avx2_product.hpp) give the residues of the same exact sums.
+    // The vector rows (simd/avx2/blocks.hpp) give the residues of the same exact sums.
     if (Q % 4 == 0 && cpu::avx2() && (!kUnfolded || unfolded_exact(len, p))) {
         for (i64 r = 0; r < rows; ++r, Mrow += len) {
             const i64 i = first + r * step;

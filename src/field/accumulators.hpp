@@ -10,7 +10,7 @@
 //
 // Each type is a plain value: kernels keep several in registers (independent dependency chains)
 // and merge them at the end. The bound that keeps each one exact is written beside it; callers
-// must respect it (the kernels in poly/sum_products.hpp do).
+// must respect it (the kernels in kernels/sums.hpp do).
 #pragma once
 
 #include "field/reciprocal.hpp"

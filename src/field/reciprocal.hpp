@@ -74,4 +74,26 @@ inline i64 powmod_rec(i64 a, i64 n, i64 p, const Reciprocal& R) {
     return static_cast<i64>(result);
 }
 
+namespace detail {
+
+// The remainder of the 2-by-1 reduction alone (Moller-Granlund, see reciprocal.hpp), its
+// carries and corrections spelt out so that nothing goes through memory. U = u1*2^64 + u0 with
+// u1 < d; returns U mod d.
+inline u64 remainder_normalised(u64 u1, u64 u0, u64 v, u64 d) {
+    const u128 t = static_cast<u128>(v) * u1;
+    u64 q0;
+    const u64 carry = __builtin_add_overflow(static_cast<u64>(t), u0, &q0) ? 1 : 0;
+    const u64 q1 = static_cast<u64>(t >> 64) + u1 + 1 + carry;
+    u64 r = u0 - q1 * d;
+    r += r > q0 ? d : 0;
+    r -= r >= d ? d : 0;
+    return r;
+}
+
+// floor((2^64 - 1)/p) from the record, for p < 2^32 (shift s >= 32): the record's inverse is
+// floor((2^128 - 1)/(p*2^s)) - 2^64, and dropping its low 64 - s bits divides by 2^(64 - s).
+inline u64 word_reciprocal(const Reciprocal& R) { return (R.inverse >> (64 - R.shift)) + (u64{1} << R.shift); }
+
+}  // namespace detail
+
 }  // namespace zp

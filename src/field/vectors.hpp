@@ -19,4 +19,12 @@ inline void vec_zero(std::int64_t* v, int n) {
     if (n > 0) std::memset(v, 0, static_cast<std::size_t>(n) * sizeof *v);
 }
 
+namespace detail {
+// Whether the words X[0..nx-1] and Y[0..ny-1] share memory.
+inline bool overlap(const std::int64_t* X, std::int64_t nx, const std::int64_t* Y, std::int64_t ny) {
+    const auto x = reinterpret_cast<std::uintptr_t>(X), y = reinterpret_cast<std::uintptr_t>(Y);
+    return x < y + static_cast<std::uintptr_t>(ny) * sizeof(std::int64_t) && y < x + static_cast<std::uintptr_t>(nx) * sizeof(std::int64_t);
+}
+}  // namespace detail
+
 }  // namespace zp

@@ -11,7 +11,7 @@
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "poly/degree.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 
 namespace zp {
 
@@ -60,9 +60,9 @@ inline void table_reduce_pass(i64* W, i64 m, const i64* T, i64 dM, const Modulus
 inline i64 power_table_reduce(i64* W, i64 dW, const i64* T, i64 dM, const Modulus& M) {
     if (dW < dM) return dW;
     const i64 m = dW - dM + 1;
-    if (word_scheme(M.p))
+    if (word_scheme(M))
         detail::table_reduce_pass<0>(W, m, T, dM, M);
-    else if (unfolded_scheme(M.p))
+    else if (unfolded_scheme(M))
         detail::table_reduce_pass<1>(W, m, T, dM, M);
     else
         detail::table_reduce_pass<2>(W, m, T, dM, M);

@@ -9,9 +9,9 @@
 #include "field/accumulators.hpp"
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
-#include "poly/avx2_product.hpp"
+#include "simd/avx2/blocks.hpp"
 #include "poly/degree.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 
 namespace zp {
 
@@ -19,7 +19,7 @@ namespace detail {
 inline i64 lo_index(i64 k, i64 dB) { return k > dB ? k - dB : 0; }
 inline i64 hi_index(i64 k, i64 dA) { return k < dA ? k : dA; }
 
-// Vector blocks of coefficients (poly/avx2_product.hpp): kBlockWidth coefficients per block,
+// Vector blocks of coefficients (simd/avx2/blocks.hpp): kBlockWidth coefficients per block,
 // taken when both factors have at least kBlockMinTerms coefficients (kBlockMinTerms63 above
 // 2^50); shorter sums are mostly block edges, cheaper as single sums. Eight lanes per block
 // measured best on Zen 3 up to a few hundred terms per coefficient; the word scheme takes
@@ -41,14 +41,14 @@ inline bool vector_blocks(i64 dA, i64 dB, u64 p) {
 // Coefficients k0..k0+kBlockWidth-1 of A*B into out, for callers that have asked vector_blocks().
 inline void product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
 #if ZP_X86_VECTOR
-    if (word_scheme(M.p) && (dA < dB ? dA : dB) + 1 >= kWideBlockTerms) {
+    if (word_scheme(M) && (dA < dB ? dA : dB) + 1 >= kWideBlockTerms) {
         avx2::word_product_block<4>(A, B, dA, dB, k0, out, M);
         return;
     }
     for (int half = 0; half < 2; ++half, k0 += 8, out += 8) {
-        if (word_scheme(M.p)) {
+        if (word_scheme(M)) {
             avx2::word_product_block<2>(A, B, dA, dB, k0, out, M);
-        } else if (unfolded_scheme(M.p)) {
+        } else if (unfolded_scheme(M)) {
             avx2::fma_product_block<2>(A, B, dA, dB, k0, out, M);
         } else {
             avx2::limb_product_block<2>(A, B, dA, dB, k0, out, M);

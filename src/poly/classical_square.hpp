@@ -7,14 +7,14 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
-#include "poly/avx2_product.hpp"
+#include "simd/avx2/blocks.hpp"
 #include "poly/degree.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 
 namespace zp {
 
 namespace detail {
-// Vector blocks of cross sums (poly/avx2_product.hpp with the cross terms only), 16
+// Vector blocks of cross sums (simd/avx2/blocks.hpp with the cross terms only), 16
 // coefficients per block, for a factor of at least 16 coefficients (word scheme), 32 (below
 // 2^50) or 96 (above); measured on Zen 3 against the single sums: per cross term at 1024
 // coefficients 0.53 against 0.99 cycles (p < 2^31), 1.26 against 1.81 (p < 2^50), 1.76 against
@@ -33,14 +33,14 @@ inline bool vector_square_blocks(i64 d, u64 p) {
 // The cross sums (each pair i < j once) of coefficients k0..k0+15 of A^2, reduced, into out.
 inline void square_block(const i64* A, i64 d, i64 k0, u64* out, const Modulus& M) {
 #if ZP_X86_VECTOR
-    if (word_scheme(M.p) && d + 1 >= 256) {
+    if (word_scheme(M) && d + 1 >= 256) {
         avx2::word_product_block<4, true>(A, A, d, d, k0, out, M);
         return;
     }
     for (int half = 0; half < 2; ++half, k0 += 8, out += 8) {
-        if (word_scheme(M.p)) {
+        if (word_scheme(M)) {
             avx2::word_product_block<2, true>(A, A, d, d, k0, out, M);
-        } else if (unfolded_scheme(M.p)) {
+        } else if (unfolded_scheme(M)) {
             avx2::fma_product_block<2, true>(A, A, d, d, k0, out, M);
         } else {
             avx2::limb_product_block<2, true>(A, A, d, d, k0, out, M);

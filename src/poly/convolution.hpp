@@ -11,7 +11,7 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "poly/multiply.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 
 namespace zp {
 
@@ -65,7 +65,7 @@ namespace detail {
 
 // sum A[i]*B[k-i], i = lo..hi, mod p; 0 when hi < lo. Reads A[lo..hi] and B[k-hi..k-lo] only.
 // One reduction per call, so a hardware division (a reciprocal would cost one to make). Long
-// exact sums go to the vector folded sum of poly/sum_products.hpp (H < p, the same residue).
+// exact sums go to the vector folded sum of kernels/sums.hpp (H < p, the same residue).
 inline u64 convolution(const i64* A, const i64* B, i64 lo, i64 hi, i64 k, u64 p) {
     if (hi < lo) return 0;
     const i64 n = hi - lo + 1;
@@ -82,7 +82,7 @@ inline u64 convolution(const i64* A, const i64* B, i64 lo, i64 hi, i64 k, u64 p)
 // caller keeps (min(dA, dB) + 1)*(p-1)^2 below 2^128. C holds dA+dB+1 residues on entry and must
 // not overlap A or B (A may be B). Empty sums (a negative degree) leave C[k] as it is; nothing is
 // written when dA + dB < 0. Where the vector kernels run and every sum is exact, the coefficients
-// come in upward blocks (poly/avx2_product.hpp: the same residues), the top ones as single sums.
+// come in upward blocks (simd/avx2/blocks.hpp: the same residues), the top ones as single sums.
 // Against the unfolded loop the FMA blocks (2^31 < p < 2^50) pay only from kFmaBlockMinTerms
 // terms per sum on (measured: 0.9 times as fast at 64, 1.3 times at 128); the word and limb blocks
 // from the block threshold of the products.
@@ -91,7 +91,7 @@ inline constexpr i64 kFmaBlockMinTerms = 128;
 inline void poly_mul_accumulate(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
     const i64 dP = dA + dB, shorter = (dA < dB ? dA : dB) + 1;
-    const bool fma = !word_scheme(M.p) && unfolded_scheme(M.p);
+    const bool fma = !word_scheme(M) && unfolded_scheme(M);
     i64 k = 0;
     if (dA >= 0 && dB >= 0 && detail::vector_blocks(dA, dB, M.p) && (!fma || shorter >= kFmaBlockMinTerms) &&
         detail::unfolded_exact(shorter, M.p)) {

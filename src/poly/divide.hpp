@@ -16,7 +16,7 @@
 #include "poly/degree.hpp"
 #include "poly/divide_small.hpp"
 #include "poly/multiply.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 
 namespace zp {
 
@@ -122,7 +122,7 @@ inline i64 poly_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
         return degree_scan(A, dB - 1);
     }
     if (divide_small(A, B, dA, dB, M.p)) return poly_divrem_small(A, B, dA, dB, M);
-    if (word_scheme(M.p))
+    if (word_scheme(M))
         detail::divrem_pass<true>(A, B, dA, dB, M);
     else
         detail::divrem_pass<false>(A, B, dA, dB, M);

@@ -70,7 +70,7 @@ inline bool divide_small(const i64* A, const i64* B, i64 dA, i64 dB, u64 p) {
 // The division of poly/divide.hpp for operands that divide_small() accepts; B[dB] != 0.
 // Returns the exact degree of the remainder.
 inline i64 poly_divrem_small(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
-    if (unfolded_scheme(M.p))
+    if (unfolded_scheme(M))
         detail::divrem_small_pass<true>(A, B, dA, dB, M);
     else
         detail::divrem_small_pass<false>(A, B, dA, dB, M);

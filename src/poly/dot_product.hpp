@@ -2,7 +2,7 @@
 #pragma once
 
 #include "field/accumulators.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 
 namespace zp {
 

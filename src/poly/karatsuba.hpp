@@ -24,6 +24,7 @@
 
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
+#include "field/vectors.hpp"
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
 
@@ -49,10 +50,6 @@ constexpr i64 kara_sqr_scratch(i64 n, i64 t) {
 // a chunk product, at the deepest recursion (t = 2).
 static_assert(8 * kKaraChunk + kara_mul_scratch(kKaraChunk, 2) <= kKaraStackWords);
 
-inline bool overlap(const i64* X, i64 nx, const i64* Y, i64 ny) {
-    const auto x = reinterpret_cast<std::uintptr_t>(X), y = reinterpret_cast<std::uintptr_t>(Y);
-    return x < y + static_cast<std::uintptr_t>(ny) * sizeof(i64) && y < x + static_cast<std::uintptr_t>(nx) * sizeof(i64);
-}
 
 // r[l..] += mid - r_low - r_high, where r holds the low product (2l - 1 coefficients), a zero and
 // the high product (2h - 1), and mid the product of the sums (2l - 1). Two passes: the middle

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "field/cpu.hpp"
+#include "simd/cpu.hpp"
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
-#include "poly/avx2_linear_step.hpp"
+#include "simd/avx2/linear_step.hpp"
 
 namespace zp {
 
@@ -16,20 +16,6 @@ namespace detail {
 
 // Largest p with 2(p - 1)^2 < 2^64: the sum a*x + b*y of two products of residues fits a word.
 inline constexpr u64 kWordPairMax = 3037000500;
-
-// The remainder of the 2-by-1 reduction alone (Moller-Granlund, see reciprocal.hpp), its
-// carries and corrections spelt out so that nothing goes through memory. U = u1*2^64 + u0 with
-// u1 < d; returns U mod d.
-inline u64 remainder_normalised(u64 u1, u64 u0, u64 v, u64 d) {
-    const u128 t = static_cast<u128>(v) * u1;
-    u64 q0;
-    const u64 carry = __builtin_add_overflow(static_cast<u64>(t), u0, &q0) ? 1 : 0;
-    const u64 q1 = static_cast<u64>(t >> 64) + u1 + 1 + carry;
-    u64 r = u0 - q1 * d;
-    r += r > q0 ? d : 0;
-    r -= r >= d ? d : 0;
-    return r;
-}
 
 // (a*x + b*y) mod p for residues x, y, with as = a << s, bs = b << s: the two products summed
 // exactly in 128 bits and reduced once. With d = p*2^s the shifted sum is below 2p*d < 2^64*d,
@@ -47,10 +33,6 @@ inline u64 linear_term_word(u64 x, u64 y, u64 a, u64 b, u64 m, u64 p) {
     const u64 r = u - static_cast<u64>((static_cast<u128>(m) * u) >> 64) * p;
     return r >= p ? r - p : r;
 }
-
-// floor((2^64 - 1)/p) from the record, for p < 2^32 (shift s >= 32): the record's inverse is
-// floor((2^128 - 1)/(p*2^s)) - 2^64, and dropping its low 64 - s bits divides by 2^(64 - s).
-inline u64 word_reciprocal(const Reciprocal& R) { return (R.inverse >> (64 - R.shift)) + (u64{1} << R.shift); }
 
 // The common part i = 1..dB when A and B share memory: every B[i] is read after A[i - 1] was
 // written, one term at a time.
@@ -77,7 +59,7 @@ inline void sub_linear_disjoint(i64* __restrict A, const i64* __restrict B, i64 
     if (i == dB) A[i] = sub(A[i], static_cast<i64>(term(x, static_cast<u64>(B[i]))), p);
 }
 
-// The fewest terms dB for the vector kernels (poly/avx2_linear_step.hpp), only for residues
+// The fewest terms dB for the vector kernels (simd/avx2/linear_step.hpp), only for residues
 // a, b: word lanes for p <= 2^31 - 1, FMA lanes up to 2^50 - 1, limb lanes above (whose two
 // multipliers cost two reductions by the reciprocal). Cycles per term at 1024 terms, scalar /
 // vector, measured side by side on a busy EPYC host: 6.5 / 1.8 (2^31 - 1), 9.6 / 3.2 (below
@@ -126,7 +108,7 @@ inline i64 sub_linear_vector(i64* __restrict A, const i64* __restrict B, u64 a, 
 // Arrays that share memory (outside the callers' use, which always passes disjoint ones) take
 // the plain term-by-term order, so every input gives what it always gave. Disjoint arrays with
 // residues a, b and B entries in [0, p] take the vector kernels for whole blocks of four terms
-// where the processor has them (poly/avx2_linear_step.hpp): the same words, to the bit.
+// where the processor has them (simd/avx2/linear_step.hpp): the same words, to the bit.
 inline i64 poly_sub_linear_multiple(i64* A, const i64* B, u64 a, u64 b, i64 dA, i64 dB, const Modulus& M) {
     if (dB < 0) return dA;
     const auto a_lo = reinterpret_cast<std::uintptr_t>(A), b_lo = reinterpret_cast<std::uintptr_t>(B);

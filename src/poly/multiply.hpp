@@ -5,7 +5,7 @@
 // the choice changes no result.
 #pragma once
 
-#include "field/cpu.hpp"
+#include "simd/cpu.hpp"
 #include "field/modulus.hpp"
 #include "poly/classical_product.hpp"
 #include "poly/degree.hpp"

@@ -1,7 +1,7 @@
 // Products and squares through number-theoretic transforms: the exact integer coefficients of
 // A*B (below 2^11 * 2^126, or twice that where the product wraps around, see ntt_product) are
 // found modulo three transform primes (two for p <= 2^31 - 1, coefficients below 2^74) by AVX2
-// transforms (poly/avx2_ntt.hpp), put together by Garner's mixed-radix form and reduced modulo p
+// transforms (simd/avx2/ntt.hpp), put together by Garner's mixed-radix form and reduced modulo p
 // (in doubles for p < 2^50, in words with the reciprocal above). Since each coefficient is the
 // exact convolution sum reduced, the results equal those of the classical loops bit for bit.
 //
@@ -15,15 +15,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "field/cpu.hpp"
+#include "simd/cpu.hpp"
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
-#include "poly/avx2_ntt.hpp"
+#include "simd/avx2/ntt.hpp"
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
 #include "poly/karatsuba.hpp"
-#include "poly/ntt_tables.hpp"
+#include "field/transform_primes.hpp"
 
 #if ZP_X86_VECTOR
 #include <immintrin.h>

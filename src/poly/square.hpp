@@ -3,7 +3,7 @@
 // loops (poly/classical_square.hpp) otherwise; the same residues every way.
 #pragma once
 
-#include "field/cpu.hpp"
+#include "simd/cpu.hpp"
 #include "field/modulus.hpp"
 #include "poly/classical_square.hpp"
 #include "poly/degree.hpp"

@@ -9,7 +9,7 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "poly/basics.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 #include "zpoly.h"
 
 using namespace zp;

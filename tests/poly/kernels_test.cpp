@@ -5,7 +5,7 @@
 
 #include "field/accumulators.hpp"
 #include "field/modulus.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 #include "support/poly_reference.hpp"
 #include "support/primes.hpp"
 

@@ -11,7 +11,7 @@
 #include "bivar/interpolation.hpp"
 #include "bivar/multiply.hpp"
 #include "field/modulus.hpp"
-#include "poly/avx2_product.hpp"
+#include "simd/avx2/blocks.hpp"
 #include "simd/simd_support.hpp"
 #include "support/bivar_reference.hpp"
 #include "support/page_edge.hpp"

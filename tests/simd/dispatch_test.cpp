@@ -3,7 +3,7 @@
 // equal to the bit between the scalar and the vector kernels.
 #include <gtest/gtest.h>
 
-#include "field/cpu.hpp"
+#include "simd/cpu.hpp"
 #include "field/modulus.hpp"
 #include "poly/divide.hpp"
 #include "poly/dot_product.hpp"
@@ -27,10 +27,16 @@ TEST(Dispatch, LevelFollowsTheProcessorAndCanBeLowered) {
         EXPECT_FALSE(zp::cpu::avx2());
     }
     EXPECT_EQ(zp::cpu::vector_level, best);
+    {
+        ScopedLevel s(zp::cpu::kAvx2);
+        EXPECT_EQ(zp::cpu::vector_level, best < zp::cpu::kAvx2 ? best : zp::cpu::kAvx2);
+        EXPECT_FALSE(zp::cpu::avx512());
+    }
     // Asking for more than the processor has gives what it has.
-    ScopedLevel s(zp::cpu::kAvx2);
+    ScopedLevel s(zp::cpu::kAvx512);
     EXPECT_EQ(zp::cpu::vector_level, best);
     EXPECT_EQ(zp::cpu::avx2(), best >= zp::cpu::kAvx2);
+    EXPECT_EQ(zp::cpu::avx512(), best >= zp::cpu::kAvx512);
 }
 
 // The degrees: short ones on the scalar loops, long ones past every threshold of the dispatch.

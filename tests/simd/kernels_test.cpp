@@ -6,7 +6,7 @@
 
 #include "field/accumulators.hpp"
 #include "field/modulus.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 #include "simd/simd_support.hpp"
 #include "support/poly_reference.hpp"
 #include "support/primes.hpp"

@@ -1,4 +1,4 @@
-// The vector linear-quotient step (poly/avx2_linear_step.hpp) against the scalar one and a slow
+// The vector linear-quotient step (simd/avx2/linear_step.hpp) against the scalar one and a slow
 // exact reference: every prime class edge, random inputs, every entry p - 1, entries equal to p
 // (a coefficient equal to p counts as zero in the degree scan), term counts 0..40 (every block
 // remainder) and a few thousand, both kernel levels, operands that end at an inaccessible page,

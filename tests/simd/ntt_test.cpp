@@ -14,7 +14,7 @@
 #include "poly/classical_product.hpp"
 #include "poly/multiply.hpp"
 #include "poly/ntt_product.hpp"
-#include "poly/ntt_tables.hpp"
+#include "field/transform_primes.hpp"
 #include "poly/square.hpp"
 #include "simd/simd_support.hpp"
 #include "support/guarded.hpp"

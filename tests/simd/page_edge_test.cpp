@@ -7,7 +7,7 @@
 #include "field/modulus.hpp"
 #include "poly/divide.hpp"
 #include "poly/multiply.hpp"
-#include "poly/sum_products.hpp"
+#include "kernels/sums.hpp"
 #include "simd/simd_support.hpp"
 #include "support/page_edge.hpp"
 #include "support/poly_reference.hpp"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "field/cpu.hpp"
+#include "simd/cpu.hpp"
 #include "support/primes.hpp"
 
 namespace zpt {

@@ -2,7 +2,7 @@
 // off before the first test, so the program checks the scalar path of every routine.
 #include <gtest/gtest.h>
 
-#include "field/cpu.hpp"
+#include "simd/cpu.hpp"
 
 namespace {
 

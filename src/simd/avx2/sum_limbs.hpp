@@ -14,7 +14,7 @@
 
 #include "field/accumulators.hpp"
 #include "field/residue.hpp"
-#include "poly/avx2_lanes.hpp"
+#include "simd/avx2/lanes.hpp"
 
 #if ZP_X86_VECTOR
 

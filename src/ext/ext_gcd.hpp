@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "field/modulus.hpp"
-#include "gcd/basis.hpp"
-#include "gcd/ext_monic.hpp"
+#include "ext/basis.hpp"
+#include "ext/ext_monic.hpp"
 #include "gcd/scratch.hpp"
 #include "poly/addition.hpp"
 #include "poly/basics.hpp"

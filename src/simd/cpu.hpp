@@ -22,7 +22,9 @@ namespace zp::cpu {
 enum Level : int {
     kScalar = 0,  // portable scalar kernels only
     kAvx2 = 1,    // 256-bit integer vectors (AVX2) and fused multiply-add (FMA)
+    kAvx512 = 2,  // AVX-512 F, VL, DQ and BW on top of AVX2 (IFMA is a separate bit, ifma())
 };
+inline constexpr int kLevels = 3;
 
 inline Level detect_level() {
 #if ZP_X86_VECTOR
@@ -35,6 +37,10 @@ inline Level detect_level() {
     if ((xcr0_lo & 0x6) != 0x6) return kScalar;  // the OS does not save XMM and YMM state
     if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return kScalar;
     if (!((b >> 5) & 1)) return kScalar;  // AVX2
+    // AVX-512: F (bit 16), DQ (17), BW (30), VL (31), and the OS saving the opmask and the upper
+    // ZMM state (XCR0 bits 5, 6 and 7).
+    const unsigned avx512 = (1u << 16) | (1u << 17) | (1u << 30) | (1u << 31);
+    if ((b & avx512) == avx512 && (xcr0_lo & 0xe0) == 0xe0) return kAvx512;
     return kAvx2;
 #else
     return kScalar;
@@ -45,6 +51,20 @@ inline Level detect_level() {
 inline Level vector_level = detect_level();
 
 inline bool avx2() { return vector_level >= kAvx2; }
+inline bool avx512() { return vector_level >= kAvx512; }
+
+// The 52-bit multiply-add (AVX512-IFMA, CPUID leaf 7 EBX bit 21), only at the AVX-512 level.
+inline bool detect_ifma() {
+#if ZP_X86_VECTOR
+    unsigned a, b, c, d;
+    if (detect_level() < kAvx512 || !__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b >> 21) & 1;
+#else
+    return false;
+#endif
+}
+inline const bool kHasIfma = detect_ifma();
+inline bool ifma() { return kHasIfma && avx512(); }
 
 // Lowers (or restores, up to the detected level) the kernels in use; returns the previous level.
 inline Level set_vector_level(Level want) {

@@ -1,7 +1,7 @@
 // Exported monic and gcds over Z_p[z]/(M), in the power basis and through basis matrices.
-#include "gcd/ext_gcd.hpp"
+#include "ext/ext_gcd.hpp"
 
-#include "gcd/ext_monic.hpp"
+#include "ext/ext_monic.hpp"
 #include "zpoly.h"
 
 extern "C" {

@@ -3,7 +3,7 @@
 // For each i the coefficient A[i] is broadcast and multiplied by the contiguous words
 // B[k0-i..k0-i+W-1]: lane j of the block gathers A[i]*B[k0+j-i], a term of coefficient k0 + j.
 // No lane reversal is needed and each A[i] serves W coefficients, which makes these loops 1.3 to
-// 1.7 times as fast per term as the single sums of poly/avx2_sum_*.hpp (Zen 3, 1024 terms:
+// 1.7 times as fast per term as the single sums of simd/avx2/sum_*.hpp (Zen 3, 1024 terms:
 // 0.34, 0.82 and 1.3 cycles for the three schemes below). The index i runs over
 // max(0, k0-dB)..min(k0+W-1, dA); where every lane has its term (B indices inside 0..dB) the
 // words are loaded whole, at the at most 2(W-1) values of i near the ends of the range with
@@ -28,11 +28,11 @@
 #include "field/accumulators.hpp"
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
-#include "poly/avx2_lanes.hpp"
-#include "poly/avx2_ntt.hpp"
-#include "poly/avx2_sum_fma.hpp"
-#include "poly/avx2_sum_limbs.hpp"
-#include "poly/avx2_sum_word.hpp"
+#include "simd/avx2/lanes.hpp"
+#include "simd/avx2/ntt.hpp"
+#include "simd/avx2/sum_fma.hpp"
+#include "simd/avx2/sum_limbs.hpp"
+#include "simd/avx2/sum_word.hpp"
 
 #if ZP_X86_VECTOR
 
@@ -156,7 +156,7 @@ struct FmaBlock {
         flushed = true;
     }
     // The residues of the lane sums when nothing was flushed (fewer than 2^11 terms), four lanes
-    // at a time in doubles (the modular arithmetic of poly/avx2_ntt.hpp, for this p < 2^50,
+    // at a time in doubles (the modular arithmetic of simd/avx2/ntt.hpp, for this p < 2^50,
     // 2^31 < p): a lane's exact sum is S = m*2^51 + e with 0 <= m < 2^60 and |e| < 2^62, and
     //   S = (mh*2^30 + ml)*2^51 + (E - 2^62),  E = e + 2^62 = eh*2^31 + el,
     // with mh, ml < 2^30 and el < 2^31 below p, eh < 2^32 below 2p. Needs rounding to nearest.
@@ -335,11 +335,11 @@ ZP_AVX2 inline void limb_product_block(const i64* A, const i64* B, i64 dA, i64 d
 // product blocks; the interpolation of several columns at once (bivar/multiply.hpp) is this.
 template <int V>
 ZP_AVX2 inline void row_block(const i64* a, const i64* T, i64 len, u64* out, const Modulus& M) {
-    if (word_scheme(M.p)) {
+    if (word_scheme(M)) {
         WordBlock<V> blk(WordAcc::scale(M.p));
         blk.row(a, T, len);
         blk.finish(out, M);
-    } else if (unfolded_scheme(M.p)) {
+    } else if (unfolded_scheme(M)) {
         FmaBlock<V> blk(M);
         blk.row(a, T, len);
         blk.finish(out);

@@ -24,7 +24,7 @@
 //   2p < 2^64, and one unsigned correction brings it into [0, p); the sum of two likewise.
 #pragma once
 
-#include "poly/avx2_lanes.hpp"
+#include "simd/avx2/lanes.hpp"
 
 #if ZP_X86_VECTOR
 

@@ -1,4 +1,4 @@
-// AVX2 number-theoretic transforms modulo one of the primes of poly/ntt_tables.hpp, on residues
+// AVX2 number-theoretic transforms modulo one of the primes of field/transform_primes.hpp, on residues
 // held as doubles, four per vector.
 //
 // Arithmetic modulo q, 2^49 < q < 2^50, on exact integers in [0, q) held as doubles, with the
@@ -18,8 +18,8 @@
 // lanes of two vectors (unpack and 128-bit permutes); wider ones on whole vectors.
 #pragma once
 
-#include "poly/avx2_lanes.hpp"
-#include "poly/ntt_tables.hpp"
+#include "simd/avx2/lanes.hpp"
+#include "field/transform_primes.hpp"
 
 #if ZP_X86_VECTOR
 

@@ -1,6 +1,6 @@
 // Exported change of basis: the tower-to-power matrix with its timing line, matrix-vector
 // products, transposition and the matrix printer.
-#include "gcd/basis.hpp"
+#include "ext/basis.hpp"
 
 #include <cstdio>
 #include <ctime>

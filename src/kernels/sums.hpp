@@ -14,18 +14,18 @@
 // Every value must be a residue; n <= 0 is an empty sum.
 //
 // word_sum, folded_sum and unfolded_sum choose, per call, between these scalar loops (always
-// there, named scalar_*) and the AVX2 kernels of poly/avx2_sum_*.hpp, taken for sums long enough
-// to repay them when the processor has AVX2 and FMA (field/cpu.hpp). Both paths return a
+// there, named scalar_*) and the AVX2 kernels of simd/avx2/sum_*.hpp, taken for sums long enough
+// to repay them when the processor has AVX2 and FMA (simd/cpu.hpp). Both paths return a
 // state within the same bound and congruent to the same sum, so every reduced result is the same
 // to the bit; only the unreduced word or two-word state may differ.
 #pragma once
 
 #include "field/accumulators.hpp"
-#include "field/cpu.hpp"
+#include "simd/cpu.hpp"
 #include "field/modulus.hpp"
-#include "poly/avx2_sum_fma.hpp"
-#include "poly/avx2_sum_limbs.hpp"
-#include "poly/avx2_sum_word.hpp"
+#include "simd/avx2/sum_fma.hpp"
+#include "simd/avx2/sum_limbs.hpp"
+#include "simd/avx2/sum_word.hpp"
 #include "zpoly.h"
 
 namespace zp {
@@ -115,7 +115,7 @@ inline UnfoldedAcc scalar_unfolded_sum(const i64* x, const i64* y, i64 n) {
 // scalar / vector (upward-downward): word 1.3 / 0.47-0.52; folded p < 2^31 2.2 / 0.45-0.50;
 // folded p < 2^50 (FMA) 2.1 / 0.82-1.05; folded above (32-bit limbs) 2.1 / 1.25-1.53; unfolded
 // (limbs) 1.7 / 1.19-1.57.
-// (The product, square and division loops take wider blocks: poly/avx2_product.hpp.)
+// (The product, square and division loops take wider blocks: simd/avx2/blocks.hpp.)
 inline constexpr i64 kVectorMinWord = 20;
 inline constexpr i64 kVectorMinFolded31 = 8;
 inline constexpr i64 kVectorMinFolded50 = 24;

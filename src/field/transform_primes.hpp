@@ -2,7 +2,7 @@
 // at compile time.
 //
 // Each prime q = k*2^24 + 1 lies in (2^49, 2^50), so residues and every intermediate value of
-// the double-precision arithmetic (poly/avx2_ntt.hpp) are exact integers below 2^53, and 2^24
+// the double-precision arithmetic (simd/avx2/ntt.hpp) are exact integers below 2^53, and 2^24
 // divides q - 1: transforms of up to 2^24 points exist (the tables go to kMax). Their product
 // exceeds 2^147, more than any product coefficient of up to 2^11 terms below 2^63 squared.
 //

@@ -1,6 +1,6 @@
 // Loads for the AVX2 sum-of-products kernels: four 64-bit coefficients per 256-bit vector.
 //
-// The kernels sum x[t] * y[S*t] (see poly/sum_products.hpp). The x block of term t is
+// The kernels sum x[t] * y[S*t] (see kernels/sums.hpp). The x block of term t is
 // x[t..t+3] in lane order; the y block is the same for S = +1 and, for S = -1, the four words
 // y[-t], y[-t-1], y[-t-2], y[-t-3] reversed into lane order. A sum of n terms takes n / 4 whole
 // blocks and, when n is not a multiple of four, one partial block read with masked loads: lanes
@@ -8,7 +8,7 @@
 // so a kernel reads exactly the words x[0..n-1] and y[S*0..S*(n-1)] and nothing around them.
 #pragma once
 
-#include "field/cpu.hpp"
+#include "simd/cpu.hpp"
 
 #if ZP_X86_VECTOR
 #include <immintrin.h>

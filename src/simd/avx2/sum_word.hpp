@@ -11,7 +11,7 @@
 #pragma once
 
 #include "field/accumulators.hpp"
-#include "poly/avx2_lanes.hpp"
+#include "simd/avx2/lanes.hpp"
 
 #if ZP_X86_VECTOR
 
