@@ -1,0 +1,73 @@
+// Temporary memory of the fast algorithms (transforms, Karatsuba, Newton division): one policy.
+//
+//  - A request that fits the Temp's own buffer (kBytes, part of the object, so on the caller's
+//    stack) is served from it; larger ones come from the heap.
+//  - A heap request that fails returns nullptr, never stops: the caller then computes the same
+//    result by its bounded path (Karatsuba or the classical loops within the stack bound). A
+//    routine whose contract allocates nothing thus never prints "out of memory" and never
+//    changes its result for want of memory.
+//  - Everything is released when the Temp goes out of scope (also when an exception unwinds
+//    through it): nothing is held after the call returns.
+//
+// Tests that compile the library into their program set temp_heap_fails to make every heap
+// request fail; results must stay bit-identical. Nothing else sets it.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace zp {
+
+namespace temp {
+inline std::atomic<bool> heap_fails{false};
+
+// Bytes for n elements of size elem, or 0 where the count is negative or the size overflows.
+inline std::size_t bytes_for(std::int64_t n, std::size_t elem) {
+    if (n < 0 || static_cast<std::uint64_t>(n) > (std::uint64_t{1} << 56) / elem) return 0;
+    return static_cast<std::size_t>(n) * elem;
+}
+}  // namespace temp
+
+template <std::size_t kBytes = 0>
+class Temp {
+public:
+    static constexpr std::size_t kAlign = 64;
+    static constexpr int kMaxBlocks = 8;
+
+    Temp() = default;
+    Temp(const Temp&) = delete;
+    Temp& operator=(const Temp&) = delete;
+    ~Temp() {
+        for (int i = 0; i < blocks_; ++i) std::free(heap_[i]);
+    }
+
+    // n elements of T, 64-byte aligned, uninitialised; nullptr when the heap could not supply them.
+    template <class T>
+    T* take(std::int64_t n) {
+        const std::size_t b = temp::bytes_for(n, sizeof(T));
+        if (n > 0 && b == 0) return nullptr;
+        const std::size_t need = (b + kAlign - 1) & ~(kAlign - 1);
+        if constexpr (kBytes > 0) {
+            if (need <= kBytes - used_) {
+                T* r = reinterpret_cast<T*>(stack_ + used_);
+                used_ += need;
+                return r;
+            }
+        }
+        if (blocks_ == kMaxBlocks || temp::heap_fails.load(std::memory_order_relaxed)) return nullptr;
+        void* q = std::aligned_alloc(kAlign, need == 0 ? kAlign : need);
+        if (q == nullptr) return nullptr;
+        heap_[blocks_++] = q;
+        return static_cast<T*>(q);
+    }
+
+private:
+    alignas(kAlign) unsigned char stack_[kBytes > 0 ? kBytes : 1];
+    std::size_t used_ = 0;
+    void* heap_[kMaxBlocks] = {};
+    int blocks_ = 0;
+};
+
+}  // namespace zp
