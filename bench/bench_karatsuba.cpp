@@ -40,10 +40,10 @@ void BM_karatsuba(benchmark::State& st) {
             zp::detail::ntt_product(a.data(), b.data(), c.data(), n - 1, n - 1, kSquare, ntt_length(2 * n - 1), M);
         } else if constexpr (kSquare) {
             if (t == 0) zp::poly_sqr_classical(a.data(), c.data(), n - 1, M);
-                else zp::detail::karatsuba_square(a.data(), c.data(), n - 1, t, M);
+                else zp::detail::karatsuba_square(a.data(), c.data(), n - 1, zp::detail::KaraPlan{t, zp::tuning::kNever}, M);
         } else {
             if (t == 0) zp::poly_mul_classical(a.data(), b.data(), c.data(), n - 1, n - 1, M);
-                else zp::detail::karatsuba_product<false>(a.data(), b.data(), c.data(), n - 1, n - 1, -1, t, M);
+                else zp::detail::karatsuba_product<false>(a.data(), b.data(), c.data(), n - 1, n - 1, -1, zp::detail::KaraPlan{t, zp::tuning::kNever}, M);
         }
         benchmark::ClobberMemory();
     }

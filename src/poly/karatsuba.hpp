@@ -10,13 +10,18 @@
 // check first that every coefficient is canonical (poly/multiply.hpp); other calls keep the
 // classical loops and their values.
 //
-// Room: nothing on the heap. Every intermediate value lives in one buffer on the stack, sized by
-// the recursion and at most kKaraStackWords words (48 KiB). When one recursion over the whole
-// factors does not fit in that, the factors are cut into chunks of at most kKaraChunk
-// coefficients and the chunk products summed along the diagonals i + j = s from the top down
-// (T_s = sum of X_i*Y_j); output chunk s + 1, made of T_(s+1) and the upper half of T_s, is
-// written once T_s is known, and no later chunk product reads an index that high, so C may be A
-// or B as for the classical products.
+// The recursion splits while the factors have at least plan.split coefficients; where they have
+// at least plan.transform, it first offers the product to the transform engine (poly/ntt_product.hpp),
+// so a long Karatsuba product whose halves are long enough takes the transforms below it.
+//
+// Room: every intermediate value lives in one buffer sized by the recursion: on the stack up to
+// kKaraStackWords words (24 KiB), else temporary memory (field/temp.hpp). When the heap cannot
+// supply it, the factors are cut into chunks of at most kKaraChunk coefficients (a buffer that
+// fits the stack bound) and the chunk products summed along the diagonals i + j = s from the
+// top down (T_s = sum of X_i*Y_j); output chunk s + 1, made of T_(s+1) and the upper half of
+// T_s, is written once T_s is known, and no later chunk product reads an index that high, so C
+// may be A or B as for the classical products. Unbalanced factors are chunked the same way, by
+// chunks of the shorter factor's length.
 #pragma once
 
 #include <cstddef>
@@ -25,15 +30,23 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "field/vectors.hpp"
+#include "field/temp.hpp"
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
+#include "poly/ntt_product.hpp"
 
 namespace zp {
 
 namespace detail {
 
-inline constexpr i64 kKaraStackWords = 6144;
-inline constexpr i64 kKaraChunk = 512;
+inline constexpr i64 kKaraStackWords = 3072;
+inline constexpr i64 kKaraChunk = 256;
+
+// Where the recursion splits and from which length it hands a product to the transforms.
+struct KaraPlan {
+    i64 split;      // split while the factors have at least this many coefficients (>= 2)
+    i64 transform;  // offer products of at least this many coefficients to the transforms
+};
 
 // Scratch words of kara_mul / kara_sqr on n coefficients with threshold t (t >= 2).
 constexpr i64 kara_mul_scratch(i64 n, i64 t) {
@@ -50,6 +63,9 @@ constexpr i64 kara_sqr_scratch(i64 n, i64 t) {
 // a chunk product, at the deepest recursion (t = 2).
 static_assert(8 * kKaraChunk + kara_mul_scratch(kKaraChunk, 2) <= kKaraStackWords);
 
+// The stack part of a Karatsuba buffer: kKaraStackWords words.
+using KaraTemp = Temp<kKaraStackWords * sizeof(i64)>;
+
 
 // r[l..] += mid - r_low - r_high, where r holds the low product (2l - 1 coefficients), a zero and
 // the high product (2h - 1), and mid the product of the sums (2l - 1). Two passes: the middle
@@ -62,8 +78,10 @@ inline void kara_combine(i64* r, i64* mid, i64 l, i64 h, i64 p) {
 
 // r[0..2n-2] = a*b for n-coefficient factors; r overlaps neither factor nor w. (Not inlined: the
 // callers' stack buffers are sized by the recursion, which the compiler cannot follow.)
-[[gnu::noinline]] inline void kara_mul(const i64* a, const i64* b, i64 n, i64* r, i64* w, i64 t, const Modulus& M) {
-    if (n < t) {
+[[gnu::noinline]] inline void kara_mul(const i64* a, const i64* b, i64 n, i64* r, i64* w, const KaraPlan& t,
+                                       const Modulus& M) {
+    if (n >= t.transform && ntt_mul(a, n, b, n, r, false, M)) return;
+    if (n < t.split) {
         poly_mul_classical(a, b, r, n - 1, n - 1, M);
         return;
     }
@@ -85,8 +103,9 @@ inline void kara_combine(i64* r, i64* mid, i64 l, i64 h, i64 p) {
 }
 
 // r[0..2n-2] = a^2; r overlaps neither a nor w.
-[[gnu::noinline]] inline void kara_sqr(const i64* a, i64 n, i64* r, i64* w, i64 t, const Modulus& M) {
-    if (n < t) {
+[[gnu::noinline]] inline void kara_sqr(const i64* a, i64 n, i64* r, i64* w, const KaraPlan& t, const Modulus& M) {
+    if (n >= t.transform && ntt_mul(a, n, a, n, r, true, M)) return;
+    if (n < t.split) {
         poly_sqr_classical(a, r, n - 1, M);
         return;
     }
@@ -117,12 +136,12 @@ inline void kara_store(i64* C, i64 k, i64 v, i64 dOld, i64 p) {
 // P[0..la+lb-2] = x*y for chunks of la, lb <= m coefficients, with scratch w; pa, pb: room for
 // padded copies when the lengths differ.
 inline void kara_chunk_product(const i64* x, i64 la, const i64* y, i64 lb, bool square, i64* P, i64* pa, i64* pb,
-                               i64* w, i64 t, const Modulus& M) {
+                               i64* w, const KaraPlan& t, const Modulus& M) {
     if (square) {
         kara_sqr(x, la, P, w, t, M);
     } else if (la == lb) {
         kara_mul(x, y, la, P, w, t, M);
-    } else if ((la < lb ? la : lb) < t) {
+    } else if ((la < lb ? la : lb) < t.split) {
         poly_mul_classical(x, y, P, la - 1, lb - 1, M);
     } else {
         const i64 L = la > lb ? la : lb;
@@ -134,8 +153,8 @@ inline void kara_chunk_product(const i64* x, i64 la, const i64* y, i64 lb, bool 
 // C (+)= X*Y by chunks of m coefficients summed along diagonals (see the top of this file). With
 // square, X = Y and each product X_i*X_j, i < j, is formed once and added twice.
 template <bool kAdd>
-inline void kara_chunked(const i64* X, i64 nx, const i64* Y, i64 ny, bool square, i64* C, i64 dOld, i64 m, i64 t,
-                         const Modulus& M, i64* buf) {
+inline void kara_chunked(const i64* X, i64 nx, const i64* Y, i64 ny, bool square, i64* C, i64 dOld, i64 m,
+                         const KaraPlan& t, const Modulus& M, i64* buf) {
     const i64 p = static_cast<i64>(M.p);
     const i64 dP = nx + ny - 2;
     const i64 cx = (nx + m - 1) / m, cy = (ny + m - 1) / m;
@@ -168,29 +187,38 @@ inline void kara_chunked(const i64* X, i64 nx, const i64* Y, i64 ny, bool square
     for (i64 q = 0; q < m && q <= dP; ++q) kara_store<kAdd>(C, q, upper[q], dOld, p);
 }
 
+// Words of the chunked products' buffer for chunks of m coefficients.
+constexpr i64 kara_chunked_words(i64 m, i64 split) { return 8 * m + kara_mul_scratch(m, split); }
+
 // C[0..dA+dB] = A*B (kAdd: C + A*B, C of degree dOld not overlapping A or B) for canonical
-// factors of at least t coefficients each. Without kAdd C may be A, B or both.
+// factors of at least t.split coefficients each. Without kAdd C may be A, B or both.
 template <bool kAdd>
-[[gnu::noinline]] inline void karatsuba_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, i64 dOld, i64 t,
-                                                const Modulus& M) {
+[[gnu::noinline]] inline void karatsuba_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, i64 dOld,
+                                                const KaraPlan& t, const Modulus& M) {
     const i64 na = dA + 1, nb = dB + 1;
-    if (na == nb && 2 * na + kara_mul_scratch(na, t) <= kKaraStackWords) {
+    KaraTemp room;
+    if (na == nb) {
         const i64 n = na;
-        i64* buf = static_cast<i64*>(__builtin_alloca(static_cast<std::size_t>(2 * n + kara_mul_scratch(n, t)) * sizeof(i64)));
-        if (kAdd) {
-            kara_mul(A, B, n, buf, buf + 2 * n, t, M);
-            for (i64 k = 0; k < 2 * n - 1; ++k) kara_store<kAdd>(C, k, buf[k], dOld, static_cast<i64>(M.p));
-        } else if (overlap(C, 2 * n - 1, A, n) || overlap(C, 2 * n - 1, B, n)) {
-            for (i64 i = 0; i < n; ++i) buf[i] = A[i], buf[n + i] = B[i];
-            kara_mul(buf, buf + n, n, C, buf + 2 * n, t, M);
-        } else {
-            kara_mul(A, B, n, C, buf, t, M);
+        if (i64* buf = room.take<i64>(2 * n + kara_mul_scratch(n, t.split))) {
+            if (kAdd) {
+                kara_mul(A, B, n, buf, buf + 2 * n, t, M);
+                for (i64 k = 0; k < 2 * n - 1; ++k) kara_store<kAdd>(C, k, buf[k], dOld, static_cast<i64>(M.p));
+            } else if (overlap(C, 2 * n - 1, A, n) || overlap(C, 2 * n - 1, B, n)) {
+                for (i64 i = 0; i < n; ++i) buf[i] = A[i], buf[n + i] = B[i];
+                kara_mul(buf, buf + n, n, C, buf + 2 * n, t, M);
+            } else {
+                kara_mul(A, B, n, C, buf, t, M);
+            }
+            return;
         }
-        return;
     }
     const i64 shorter = na < nb ? na : nb;
-    const i64 m = shorter < kKaraChunk ? shorter : kKaraChunk;
-    i64* buf = static_cast<i64*>(__builtin_alloca(static_cast<std::size_t>(8 * m + kara_mul_scratch(m, t)) * sizeof(i64)));
+    i64 m = shorter;
+    i64* buf = room.take<i64>(kara_chunked_words(m, t.split));
+    if (buf == nullptr) {  // the bounded path: chunks that fit the stack part
+        m = shorter < kKaraChunk ? shorter : kKaraChunk;
+        buf = room.take<i64>(kara_chunked_words(m, t.split));
+    }
     if (na >= nb) {
         kara_chunked<kAdd>(A, na, B, nb, false, C, dOld, m, t, M, buf);
     } else {
@@ -198,11 +226,11 @@ template <bool kAdd>
     }
 }
 
-// B[0..2d] = A^2 for a canonical A of at least t coefficients; B may be A.
-[[gnu::noinline]] inline void karatsuba_square(const i64* A, i64* B, i64 d, i64 t, const Modulus& M) {
+// B[0..2d] = A^2 for a canonical A of at least t.split coefficients; B may be A.
+[[gnu::noinline]] inline void karatsuba_square(const i64* A, i64* B, i64 d, const KaraPlan& t, const Modulus& M) {
     const i64 n = d + 1;
-    if (n + kara_sqr_scratch(n, t) <= kKaraStackWords) {
-        i64* buf = static_cast<i64*>(__builtin_alloca(static_cast<std::size_t>(n + kara_sqr_scratch(n, t)) * sizeof(i64)));
+    KaraTemp room;
+    if (i64* buf = room.take<i64>(n + kara_sqr_scratch(n, t.split))) {
         if (overlap(B, 2 * n - 1, A, n)) {
             for (i64 i = 0; i < n; ++i) buf[i] = A[i];
             kara_sqr(buf, n, B, buf + n, t, M);
@@ -211,8 +239,7 @@ template <bool kAdd>
         }
         return;
     }
-    i64* buf = static_cast<i64*>(
-        __builtin_alloca(static_cast<std::size_t>(8 * kKaraChunk + kara_mul_scratch(kKaraChunk, t)) * sizeof(i64)));
+    i64* buf = room.take<i64>(kara_chunked_words(kKaraChunk, t.split));
     kara_chunked<false>(A, n, A, n, true, B, -1, kKaraChunk, t, M, buf);
 }
 

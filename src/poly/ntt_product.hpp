@@ -22,7 +22,7 @@
 #include "simd/avx2/ntt.hpp"
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
-#include "poly/karatsuba.hpp"
+#include "field/vectors.hpp"
 #include "field/transform_primes.hpp"
 
 #if ZP_X86_VECTOR
@@ -201,19 +201,31 @@ inline i64 ntt_plan(i64 na, i64 nb, bool square, u64 p) {
     return length;
 }
 
-// The transform length for C = A*B (square: A*A, B = A), 0 when the transforms are not to be
-// used: they need AVX2, canonical coefficients, a C apart from the factors and the rounding mode
-// to nearest, and must be the cheaper road.
+// The transform length for C = A*B (square: A*A, B = A), 0 when the transforms cannot run here:
+// they need a C apart from the factors and the rounding mode to nearest.
 inline i64 ntt_length(const i64* A, const i64* B, const i64* C, i64 dA, i64 dB, bool square, const Modulus& M) {
-    if (!cpu::avx2()) return 0;
     const i64 L = ntt_plan(dA + 1, dB + 1, square, M.p);
-    if (L == 0 || overlap(C, dA + dB + 1, A, dA + 1) || overlap(C, dA + dB + 1, B, dB + 1) || !avx2::rounding_to_nearest() ||
-        !canonical(A, dA + 1, M.p) || (!square && !canonical(B, dB + 1, M.p)))
+    if (L == 0 || overlap(C, dA + dB + 1, A, dA + 1) || overlap(C, dA + dB + 1, B, dB + 1) || !avx2::rounding_to_nearest())
         return 0;
     return L;
 }
 
 #endif  // ZP_X86_VECTOR
+
+// C[0..na+nb-2] = A*B (square: A*A) for canonical factors at the AVX2 level; false, nothing
+// written, where the transforms cannot run for this call.
+inline bool ntt_mul(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M) {
+#if ZP_X86_VECTOR
+    if (!cpu::avx2()) return false;
+    if (const i64 L = ntt_length(A, B, C, na - 1, nb - 1, square, M)) {
+        ntt_product(A, B, C, na - 1, nb - 1, square, L, M);
+        return true;
+    }
+#else
+    (void)A, (void)na, (void)B, (void)nb, (void)C, (void)square, (void)M;
+#endif
+    return false;
+}
 
 }  // namespace detail
 

@@ -31,7 +31,7 @@ TEST(Karatsuba, ProductsOfEverySmallShape) {
                     const Poly b = max ? all_max(db, p) : random_poly(rng, db, p);
                     const Poly want = ref_mul(a, b, p);
                     Guarded c(want.size());
-                    zp::detail::karatsuba_product<false>(a.data(), b.data(), c.data(), da, db, -1, t, M);
+                    zp::detail::karatsuba_product<false>(a.data(), b.data(), c.data(), da, db, -1, zp::detail::KaraPlan{t, zp::tuning::kNever}, M);
                     ASSERT_EQ(c.values(), want);
                 }
             }
@@ -48,11 +48,11 @@ TEST(Karatsuba, SquaresOfEverySmallSize) {
                 SCOPED_TRACE(testing::Message() << "p=" << p << " t=" << t << " d=" << d);
                 const Poly a = d % 3 == 0 ? all_max(d, p) : random_poly(rng, d, p);
                 Guarded c(static_cast<std::size_t>(2 * d + 1));
-                zp::detail::karatsuba_square(a.data(), c.data(), d, t, M);
+                zp::detail::karatsuba_square(a.data(), c.data(), d, zp::detail::KaraPlan{t, zp::tuning::kNever}, M);
                 ASSERT_EQ(c.values(), ref_mul(a, a, p));
                 Poly in = a;  // B = A
                 in.resize(static_cast<std::size_t>(2 * d + 1));
-                zp::detail::karatsuba_square(in.data(), in.data(), d, t, M);
+                zp::detail::karatsuba_square(in.data(), in.data(), d, zp::detail::KaraPlan{t, zp::tuning::kNever}, M);
                 ASSERT_EQ(in, ref_mul(a, a, p));
             }
         }
@@ -72,12 +72,12 @@ TEST(Karatsuba, ChunkedShapesInPlaceAndFused) {
             const Poly a = random_poly(rng, da, p), b = random_poly(rng, db, p);
             const Poly want = ref_mul(a, b, p);
             Guarded c(want.size());
-            zp::detail::karatsuba_product<false>(a.data(), b.data(), c.data(), da, db, -1, 32, M);
+            zp::detail::karatsuba_product<false>(a.data(), b.data(), c.data(), da, db, -1, zp::detail::KaraPlan{32, zp::tuning::kNever}, M);
             EXPECT_EQ(c.values(), want);
             Poly ca = a, cb = b;  // C = A, C = B
             ca.resize(want.size()), cb.resize(want.size());
-            zp::detail::karatsuba_product<false>(ca.data(), b.data(), ca.data(), da, db, -1, 32, M);
-            zp::detail::karatsuba_product<false>(a.data(), cb.data(), cb.data(), da, db, -1, 32, M);
+            zp::detail::karatsuba_product<false>(ca.data(), b.data(), ca.data(), da, db, -1, zp::detail::KaraPlan{32, zp::tuning::kNever}, M);
+            zp::detail::karatsuba_product<false>(a.data(), cb.data(), cb.data(), da, db, -1, zp::detail::KaraPlan{32, zp::tuning::kNever}, M);
             EXPECT_EQ(ca, want);
             EXPECT_EQ(cb, want);
             // C of degree dC plus A*B, below, at and above the product's degree
@@ -86,18 +86,18 @@ TEST(Karatsuba, ChunkedShapesInPlaceAndFused) {
                 Poly expect = ref_add(dc < 0 ? Poly{} : old, want, p);
                 Guarded f(static_cast<std::size_t>(std::max(dc, da + db) + 1), 0);
                 for (int i = 0; i <= dc; ++i) f[static_cast<std::size_t>(i)] = old[static_cast<std::size_t>(i)];
-                zp::detail::karatsuba_product<true>(a.data(), b.data(), f.data(), da, db, dc, 32, M);
+                zp::detail::karatsuba_product<true>(a.data(), b.data(), f.data(), da, db, dc, zp::detail::KaraPlan{32, zp::tuning::kNever}, M);
                 EXPECT_EQ(f.values(), expect) << "dC=" << dc;
             }
         }
         const Poly a = random_poly(rng, 2500, p);
         const Poly want = ref_mul(a, a, p);
         Guarded sq(want.size());
-        zp::detail::karatsuba_square(a.data(), sq.data(), 2500, 48, M);
+        zp::detail::karatsuba_square(a.data(), sq.data(), 2500, zp::detail::KaraPlan{48, zp::tuning::kNever}, M);
         EXPECT_EQ(sq.values(), want);
         Poly in = a;
         in.resize(want.size());
-        zp::detail::karatsuba_square(in.data(), in.data(), 2500, 48, M);
+        zp::detail::karatsuba_square(in.data(), in.data(), 2500, zp::detail::KaraPlan{48, zp::tuning::kNever}, M);
         EXPECT_EQ(in, want);
     }
 }
