@@ -35,10 +35,7 @@ namespace detail {
 // road for these factors; false (nothing written) where the classical loops are to run.
 inline bool fast_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
 #if ZP_X86_VECTOR
-    if (const i64 L = ntt_length(A, B, C, dA, dB, false, M)) {
-        ntt_product(A, B, C, dA, dB, false, L, M);
-        return true;
-    }
+    if (ntt_length(A, B, dA, dB, false, M) && ntt_mul(A, dA + 1, B, dB + 1, C, false, M)) return true;
 #endif
     const i64 t = karatsuba_threshold();
     if (!karatsuba_pays(A, B, dA, dB, t, M)) return false;

@@ -33,10 +33,8 @@ inline i64 square_by_product_below(u64 p) {
 inline i64 poly_sqr(const i64* A, i64* B, i64 d, const Modulus& M) {
     if (d < 0) return d;
 #if ZP_X86_VECTOR
-    if (const i64 L = detail::ntt_length(A, A, B, d, d, true, M)) {
-        detail::ntt_product(A, A, B, d, d, true, L, M);
+    if (detail::ntt_length(A, A, d, d, true, M) && detail::ntt_mul(A, d + 1, nullptr, 0, B, true, M))
         return degree_scan(B, 2 * d);
-    }
 #endif
     if (d + 1 < detail::square_by_product_below(M.p) && canonical(A, d + 1, M.p))
         return poly_mul_classical(A, A, B, d, d, M);
