@@ -36,8 +36,34 @@ constexpr u64 pow_c(u64 a, u64 e, u64 q) {
 }
 constexpr u64 inv_c(u64 a, u64 q) { return pow_c(a % q, q - 2, q); }
 
-// A primitive L-th root of unity modulo prime j (L divides 3*2^25).
+// A primitive L-th root of unity modulo prime j (L divides 3*2^25), computed.
 constexpr u64 root_of_unity(int j, u64 L) { return pow_c(kGenerator[j], (kPrime[j] - 1) / L, kPrime[j]); }
+
+// The same from a table (no divisions at run time): roots of order 2^e and 3*2^e, e <= 25, and
+// their inverses, all powers of one root of order 3*2^25, with the radix-3 constant
+// (w - w^2)/2 for w of order 3. 1.7 KiB.
+struct RootTable {
+    u64 pow2[kPrimes][kLogMax + 1], pow2_inv[kPrimes][kLogMax + 1];
+    u64 pow3[kPrimes][kLogMax + 1], pow3_inv[kPrimes][kLogMax + 1];
+    u64 radix3[kPrimes];
+};
+constexpr RootTable make_roots() {
+    RootTable t{};
+    for (int j = 0; j < kPrimes; ++j) {
+        const u64 q = kPrime[j];
+        u64 r = root_of_unity(j, u64{3} << kLogMax), ri = inv_c(r, q);
+        for (int e = kLogMax; e >= 0; --e) {
+            t.pow3[j][e] = r, t.pow3_inv[j][e] = ri;
+            t.pow2[j][e] = mul_c(mul_c(r, r, q), r, q), t.pow2_inv[j][e] = mul_c(mul_c(ri, ri, q), ri, q);
+            r = mul_c(r, r, q), ri = mul_c(ri, ri, q);
+        }
+        const u64 w = t.pow3[j][0], w2 = mul_c(w, w, q);
+        t.radix3[j] = mul_c((w + q - w2) % q, (q + 1) / 2, q);
+    }
+    return t;
+}
+inline constexpr RootTable kRoots = make_roots();
+static_assert(kRoots.pow2[0][1] == kPrime[0] - 1 && kRoots.pow3[1][0] == root_of_unity(1, 3));
 
 // 1/L modulo q for a transform of L points (L divides q - 1, so L*((q-1)/L) = -1).
 constexpr u64 inverse_length(u64 q, i64 L) { return q - (q - 1) / static_cast<u64>(L); }

@@ -111,23 +111,22 @@ struct NttPrime {
     void init(int j, const NttShape& s, double* T) {
         q = ntt::kPrime[j];
         const i64 M = s.M;
+        const int e = __builtin_ctzll(static_cast<u64>(M));
         tw = T, twi = T + M;
-        const u64 w = ntt::root_of_unity(j, static_cast<u64>(M));
-        spans(tw, M, w, q);
-        spans(twi, M, ntt::inv_c(w, q), q);
+        spans(tw, M, ntt::kRoots.pow2[j][e], q);
+        spans(twi, M, ntt::kRoots.pow2_inv[j][e], q);
         half = (q + 1) / 2;
         scale = ntt::inverse_length(q, s.L);
         c = ci = 0;
         t1 = t2 = u1 = u2 = nullptr;
         if (s.three) {
             t1 = T + 2 * M, t2 = T + 3 * M, u1 = T + 4 * M, u2 = T + 5 * M;
-            const u64 W = ntt::root_of_unity(j, static_cast<u64>(3 * M)), Wi = ntt::inv_c(W, q);
+            const u64 W = ntt::kRoots.pow3[j][e], Wi = ntt::kRoots.pow3_inv[j][e];
             K::powers(t1, M, W, q);
-            K::powers(t2, M, ntt::mul_c(W, W, q), q);
+            K::powers(t2, M, ntt::kRoots.pow3[j][e - 1], q);  // W^2
             K::powers(u1, M, Wi, q);
-            K::powers(u2, M, ntt::mul_c(Wi, Wi, q), q);
-            const u64 o = ntt::root_of_unity(j, 3), o2 = ntt::mul_c(o, o, q);
-            c = ntt::mul_c((o + q - o2) % q, half, q);  // (w - w^2)/2
+            K::powers(u2, M, ntt::kRoots.pow3_inv[j][e - 1], q);
+            c = ntt::kRoots.radix3[j];  // (w - w^2)/2
             ci = q - c;
         }
     }

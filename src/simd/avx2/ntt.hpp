@@ -226,14 +226,15 @@ struct Ntt4 {
         for (; i < L; i += 4) st(f + i, _mm256_setzero_pd());
     }
 
-    // t[0..n-1] = w^0..w^(n-1) mod q, n a multiple of 4 (the first four by words, then doubling
-    // with vector products: t[len + i] = t[i]*w^len).
+    // t[0..n-1] = w^0..w^(n-1) mod q, n >= 4 a multiple of 4 (the first four one by one, then
+    // doubling: t[len + i] = t[i]*w^len), all by the products above.
     ZP_AVX2 static void powers(double* t, i64 n, u64 w, u64 q) {
         const NttModulus m = ntt_modulus(q);
-        u64 x = 1;
-        for (int i = 0; i < 4; ++i, x = ntt::mul_c(x, w, q)) t[i] = static_cast<double>(x);
+        const __m256d wv = _mm256_set1_pd(static_cast<double>(w));
+        __m256d x = _mm256_set1_pd(1.0);
+        for (int i = 0; i < 4; ++i, x = ntt_mul(x, wv, m)) t[i] = _mm256_cvtsd_f64(x);
         for (i64 len = 4; len < n; len *= 2) {
-            const __m256d c = _mm256_set1_pd(static_cast<double>(ntt::mul_c(static_cast<u64>(t[len - 1]), w, q)));
+            const __m256d c = ntt_mul(_mm256_set1_pd(t[len - 1]), wv, m);
             const i64 e = len < n - len ? len : n - len;
             for (i64 i = 0; i < e; i += 4) st(t + len + i, ntt_mul(ld(t + i), c, m));
         }
