@@ -138,6 +138,16 @@ struct NttPrime {
             K::forward(f, s.M, tw, q);
         }
     }
+    // out = (the transform of f) * h * scale pointwise (h = nullptr: its square); f is spent.
+    void forward_product(double* f, const NttShape& s, const double* h, double* out, u64 sc) const {
+        if (s.three) {
+            K::radix3_forward(f, s.M, t1, t2, half, c, q);
+            for (int b = 0; b < 3; ++b)
+                K::forward_product(f + b * s.M, s.M, tw, q, h ? h + b * s.M : nullptr, out + b * s.M, sc);
+        } else {
+            K::forward_product(f, s.M, tw, q, h, out, sc);
+        }
+    }
     void inverse(double* f, const NttShape& s) const {
         if (s.three) {
             for (int b = 0; b < 3; ++b) K::inverse(f + b * s.M, s.M, twi, q);
@@ -194,12 +204,13 @@ template <class K>
             NttPrime<K> P;
             P.init(j, s, rest);
             K::load(A, na, img[j], L, P.q, words);
-            P.forward(img[j], s);
-            if (!square) {
+            if (square) {
+                P.forward_product(img[j], s, nullptr, img[j], P.scale);
+            } else {
+                P.forward(img[j], s);
                 K::load(B, nb, g, L, P.q, words);
-                P.forward(g, s);
+                P.forward_product(g, s, img[j], img[j], P.scale);
             }
-            K::pointwise(img[j], square ? img[j] : g, L, P.scale, P.q);
             P.inverse(img[j], s);
         }
         const i64 n = na + nb - 1;
@@ -224,8 +235,7 @@ template <class K>
         const i64 lo = b * s.block, len = na - lo < s.block ? na - lo : s.block, n = len + nb - 1;
         for (int j = 0; j < k; ++j) {
             K::load(A + lo, len, img[j], L, P[j].q, words);
-            P[j].forward(img[j], s);
-            K::pointwise(img[j], bt[j], L, 1, P[j].q);
+            P[j].forward_product(img[j], s, bt[j], img[j], 1);
             P[j].inverse(img[j], s);
         }
         K::garner(img, k, (n + 3) & ~i64{3});

@@ -143,8 +143,17 @@ ZP_AVX2_INLINE void inv4(double* f, i64 h, const double* twi, const NttModulus& 
     }
 }
 // The stages of span 4, 2 and 1 on each group of eight points of f[0..n-1] (the output order
-// within a group is a fixed permutation that the inverse undoes).
-ZP_AVX2_INLINE void fwd_tail(double* f, i64 n, const double* tw, const NttModulus& m) {
+// within a group is a fixed permutation that the inverse undoes). With a Product, the results
+// are not stored in f but multiplied into the other factor's transform (out = results * h *
+// scale, h = the results themselves for a square): the pointwise products without a pass.
+struct NttProduct {
+    const double* h;  // nullptr: square
+    double* out;
+    __m256d scale;
+    bool scaled;
+};
+template <bool kProduct>
+ZP_AVX2_INLINE void fwd_tail(double* f, i64 n, const double* tw, const NttModulus& m, const NttProduct& P) {
     const __m256d w8 = ld(tw + 4), w4 = _mm256_setr_pd(tw[2], tw[3], tw[2], tw[3]);
     for (i64 b = 0; b < n; b += 8) {
         const __m256d v0 = ld(f + b), v1 = ld(f + b + 4);
@@ -152,8 +161,17 @@ ZP_AVX2_INLINE void fwd_tail(double* f, i64 n, const double* tw, const NttModulu
         const __m256d x = _mm256_permute2f128_pd(u0, u1, 0x20), y = _mm256_permute2f128_pd(u0, u1, 0x31);
         const __m256d a = ntt_add(x, y, m), c = ntt_mul(_mm256_sub_pd(x, y), w4, m);
         const __m256d p = _mm256_unpacklo_pd(a, c), r = _mm256_unpackhi_pd(a, c);
-        st(f + b, ntt_add(p, r, m));
-        st(f + b + 4, ntt_sub(p, r, m));
+        __m256d s = ntt_add(p, r, m), d = ntt_sub(p, r, m);
+        if constexpr (kProduct) {
+            s = ntt_mul(s, P.h ? ld(P.h + b) : s, m);
+            d = ntt_mul(d, P.h ? ld(P.h + b + 4) : d, m);
+            if (P.scaled) s = ntt_mul(s, P.scale, m), d = ntt_mul(d, P.scale, m);
+            st(P.out + b, s);
+            st(P.out + b + 4, d);
+        } else {
+            st(f + b, s);
+            st(f + b + 4, d);
+        }
     }
 }
 ZP_AVX2_INLINE void inv_tail(double* f, i64 n, const double* twi, const NttModulus& m) {
@@ -175,7 +193,8 @@ ZP_AVX2_INLINE void inv_tail(double* f, i64 n, const double* twi, const NttModul
 // every level above L1 streams the block once and the quarters of a block in L2 stay there.
 inline constexpr i64 kNttBlock = 2048;
 
-ZP_AVX2 inline void fwd_block(double* f, i64 N, const double* tw, const NttModulus& m) {
+template <bool kProduct>
+ZP_AVX2 inline void fwd_block(double* f, i64 N, const double* tw, const NttModulus& m, const NttProduct& P) {
     i64 s = N / 2;
     if ((__builtin_ctzll(static_cast<u64>(N)) - 3) & 1) {
         for (i64 b = 0; b < N; b += 2 * s) fwd2(f + b, s, tw, m);
@@ -183,7 +202,7 @@ ZP_AVX2 inline void fwd_block(double* f, i64 N, const double* tw, const NttModul
     }
     for (; s >= 16; s /= 4)
         for (i64 b = 0; b < N; b += 2 * s) fwd4(f + b, s / 2, tw, m);
-    fwd_tail(f, N, tw, m);
+    fwd_tail<kProduct>(f, N, tw, m, P);
 }
 ZP_AVX2 inline void inv_block(double* f, i64 N, const double* twi, const NttModulus& m) {
     inv_tail(f, N, twi, m);
@@ -193,10 +212,14 @@ ZP_AVX2 inline void inv_block(double* f, i64 N, const double* twi, const NttModu
     if (h < N)
         for (i64 b = 0; b < N; b += 2 * h) inv2(f + b, h, twi, m);
 }
-ZP_AVX2 inline void fwd_rec(double* f, i64 N, const double* tw, const NttModulus& m) {
-    if (N <= kNttBlock) return fwd_block(f, N, tw, m);
+template <bool kProduct>
+ZP_AVX2 inline void fwd_rec(double* f, i64 N, const double* tw, const NttModulus& m, const NttProduct& P) {
+    if (N <= kNttBlock) return fwd_block<kProduct>(f, N, tw, m, P);
     fwd4(f, N / 4, tw, m);
-    for (int k = 0; k < 4; ++k) fwd_rec(f + k * (N / 4), N / 4, tw, m);
+    for (int k = 0; k < 4; ++k) {
+        const i64 o = k * (N / 4);
+        fwd_rec<kProduct>(f + o, N / 4, tw, m, NttProduct{P.h ? P.h + o : nullptr, P.out ? P.out + o : nullptr, P.scale, P.scaled});
+    }
 }
 ZP_AVX2 inline void inv_rec(double* f, i64 N, const double* twi, const NttModulus& m) {
     if (N <= kNttBlock) return inv_block(f, N, twi, m);
@@ -241,7 +264,16 @@ struct Ntt4 {
     }
 
     // Transforms of M = 2^k >= 8 points in place (tw / twi: the tables of the header).
-    ZP_AVX2 static void forward(double* f, i64 M, const double* tw, u64 q) { fwd_rec(f, M, tw, ntt_modulus(q)); }
+    ZP_AVX2 static void forward(double* f, i64 M, const double* tw, u64 q) {
+        fwd_rec<false>(f, M, tw, ntt_modulus(q), NttProduct{nullptr, nullptr, _mm256_setzero_pd(), false});
+    }
+    // The forward transform of g, multiplied pointwise into out: out = g^ * h * scale (scale 1:
+    // none; h = nullptr: out = g^ * g^ * scale, a square). h may be out; g is left part-way.
+    ZP_AVX2 static void forward_product(double* g, i64 M, const double* tw, u64 q, const double* h, double* out,
+                                        u64 scale) {
+        fwd_rec<true>(g, M, tw, ntt_modulus(q),
+                      NttProduct{h, out, _mm256_set1_pd(static_cast<double>(scale)), scale != 1});
+    }
     ZP_AVX2 static void inverse(double* f, i64 M, const double* twi, u64 q) { inv_rec(f, M, twi, ntt_modulus(q)); }
 
     // The radix-3 layer of a transform of 3M points, W a primitive 3M-th root and w = W^M:
