@@ -28,7 +28,7 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
-#include "simd/avx2/blocks.hpp"
+#include "kernels/blocks.hpp"
 #include "poly/basics.hpp"
 #include "poly/multiply.hpp"
 #include "kernels/sums.hpp"
@@ -143,19 +143,17 @@ template <int Q, bool kUnfolded>
 inline void rows_times_columns(const i64* Mrow, i64 rows, i64 len, const i64* T, i64* const* dst, i64 first, i64 step,
                                i64 limit, const Modulus& M) {
     const u64 p = M.p;
-#if ZP_X86_VECTOR
     // The vector rows (simd/avx2/blocks.hpp) give the residues of the same exact sums.
-    if (Q % 4 == 0 && cpu::avx2() && (!kUnfolded || unfolded_exact(len, p))) {
+    if (detail::row_blocks(Q) && (!kUnfolded || unfolded_exact(len, p))) {
         for (i64 r = 0; r < rows; ++r, Mrow += len) {
             const i64 i = first + r * step;
             if (i > limit) continue;
             u64 v[Q];
-            avx2::row_block<Q / 4>(Mrow, T, len, v, M);
+            detail::row_block<Q>(Mrow, T, len, v, M);
             for (int q = 0; q < Q; ++q) dst[q][i] = static_cast<i64>(v[q]);
         }
         return;
     }
-#endif
     for (i64 r = 0; r < rows; ++r, Mrow += len) {
         const i64 i = first + r * step;  // the coefficient this row gives
         u128 acc[Q] = {};
@@ -291,7 +289,7 @@ inline void bivar_mul(const i64* const* F, const int* dx, const int* dy, int k, 
                 detail::interpolate_columns<Q, false>(matrix, images, ry, j, N, R, rx, scratch, M);
         }
     };
-    if (cpu::avx2()) columns.template operator()<8>();
+    if (detail::widest_row_block() >= 8) columns.template operator()<8>();
     columns.template operator()<4>();
     u64 counter = 0;
     for (; j < ry; ++j) {

@@ -9,7 +9,7 @@
 #include "field/accumulators.hpp"
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
-#include "simd/avx2/blocks.hpp"
+#include "kernels/blocks.hpp"
 #include "poly/degree.hpp"
 #include "kernels/sums.hpp"
 
@@ -18,46 +18,6 @@ namespace zp {
 namespace detail {
 inline i64 lo_index(i64 k, i64 dB) { return k > dB ? k - dB : 0; }
 inline i64 hi_index(i64 k, i64 dA) { return k < dA ? k : dA; }
-
-// Vector blocks of coefficients (simd/avx2/blocks.hpp): kBlockWidth coefficients per block,
-// taken when both factors have at least kBlockMinTerms coefficients (kBlockMinTerms63 above
-// 2^50); shorter sums are mostly block edges, cheaper as single sums. Eight lanes per block
-// measured best on Zen 3 up to a few hundred terms per coefficient; the word scheme takes
-// sixteen from kWideBlockTerms on (0.34 against 0.42 cycles per term at 1024).
-inline constexpr i64 kBlockWidth = 16;  // the widest block; narrower ones fill it in parts
-inline constexpr i64 kBlockMinTerms = 16;
-inline constexpr i64 kBlockMinTerms63 = 24;
-inline constexpr i64 kWideBlockTerms = 256;
-
-inline bool vector_blocks(i64 dA, i64 dB, u64 p) {
-#if ZP_X86_VECTOR
-    return (dA < dB ? dA : dB) + 1 >= (unfolded_scheme(p) ? kBlockMinTerms : kBlockMinTerms63) && cpu::avx2();
-#else
-    (void)dA, (void)dB, (void)p;
-    return false;
-#endif
-}
-
-// Coefficients k0..k0+kBlockWidth-1 of A*B into out, for callers that have asked vector_blocks().
-inline void product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
-#if ZP_X86_VECTOR
-    if (word_scheme(M) && (dA < dB ? dA : dB) + 1 >= kWideBlockTerms) {
-        avx2::word_product_block<4>(A, B, dA, dB, k0, out, M);
-        return;
-    }
-    for (int half = 0; half < 2; ++half, k0 += 8, out += 8) {
-        if (word_scheme(M)) {
-            avx2::word_product_block<2>(A, B, dA, dB, k0, out, M);
-        } else if (unfolded_scheme(M)) {
-            avx2::fma_product_block<2>(A, B, dA, dB, k0, out, M);
-        } else {
-            avx2::limb_product_block<2>(A, B, dA, dB, k0, out, M);
-        }
-    }
-#else
-    (void)A, (void)B, (void)dA, (void)dB, (void)k0, (void)out, (void)M;
-#endif
-}
 
 // The top-down blocks of C = A*B: writes C[k..dA+dB] for the returned k (C[0..k-1] are left to the
 // single sums), dA + dB + 1 when there are no blocks. Below the last whole block the rest is one

@@ -7,49 +7,13 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
-#include "simd/avx2/blocks.hpp"
+#include "kernels/blocks.hpp"
 #include "poly/degree.hpp"
 #include "kernels/sums.hpp"
 
 namespace zp {
 
 namespace detail {
-// Vector blocks of cross sums (simd/avx2/blocks.hpp with the cross terms only), 16
-// coefficients per block, for a factor of at least 16 coefficients (word scheme), 32 (below
-// 2^50) or 96 (above); measured on Zen 3 against the single sums: per cross term at 1024
-// coefficients 0.53 against 0.99 cycles (p < 2^31), 1.26 against 1.81 (p < 2^50), 1.76 against
-// 2.30 (p < 2^63).
-inline constexpr i64 kSquareBlockWidth = 16;
-
-inline bool vector_square_blocks(i64 d, u64 p) {
-#if ZP_X86_VECTOR
-    return d + 1 >= (word_scheme(p) ? 16 : unfolded_scheme(p) ? 32 : 96) && cpu::avx2();
-#else
-    (void)d, (void)p;
-    return false;
-#endif
-}
-
-// The cross sums (each pair i < j once) of coefficients k0..k0+15 of A^2, reduced, into out.
-inline void square_block(const i64* A, i64 d, i64 k0, u64* out, const Modulus& M) {
-#if ZP_X86_VECTOR
-    if (word_scheme(M) && d + 1 >= 256) {
-        avx2::word_product_block<4, true>(A, A, d, d, k0, out, M);
-        return;
-    }
-    for (int half = 0; half < 2; ++half, k0 += 8, out += 8) {
-        if (word_scheme(M)) {
-            avx2::word_product_block<2, true>(A, A, d, d, k0, out, M);
-        } else if (unfolded_scheme(M)) {
-            avx2::fma_product_block<2, true>(A, A, d, d, k0, out, M);
-        } else {
-            avx2::limb_product_block<2, true>(A, A, d, d, k0, out, M);
-        }
-    }
-#else
-    (void)A, (void)d, (void)k0, (void)out, (void)M;
-#endif
-}
 }  // namespace detail
 
 // B[0..2d] = A^2 by folded two-word accumulation for every p < 2^63. For coefficient k the cross

@@ -15,7 +15,7 @@
 // so a long Karatsuba product whose halves are long enough takes the transforms below it.
 //
 // Room: every intermediate value lives in one buffer sized by the recursion: on the stack up to
-// kKaraStackWords words (24 KiB), else temporary memory (field/temp.hpp). When the heap cannot
+// kKaraStackWords words (16 KiB), else temporary memory (field/temp.hpp). When the heap cannot
 // supply it, the factors are cut into chunks of at most kKaraChunk coefficients (a buffer that
 // fits the stack bound) and the chunk products summed along the diagonals i + j = s from the
 // top down (T_s = sum of X_i*Y_j); output chunk s + 1, made of T_(s+1) and the upper half of
@@ -39,8 +39,8 @@ namespace zp {
 
 namespace detail {
 
-inline constexpr i64 kKaraStackWords = 3072;
-inline constexpr i64 kKaraChunk = 256;
+inline constexpr i64 kKaraStackWords = 2048;
+inline constexpr i64 kKaraChunk = 160;
 
 // Where the recursion splits and from which length it hands a product to the transforms.
 struct KaraPlan {

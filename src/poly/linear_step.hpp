@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
-#include "simd/cpu.hpp"
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
-#include "simd/avx2/linear_step.hpp"
+#include "kernels/linear_step.hpp"
 
 namespace zp {
 
@@ -57,47 +56,6 @@ inline void sub_linear_disjoint(i64* __restrict A, const i64* __restrict B, i64 
         x = z;
     }
     if (i == dB) A[i] = sub(A[i], static_cast<i64>(term(x, static_cast<u64>(B[i]))), p);
-}
-
-// The fewest terms dB for the vector kernels (simd/avx2/linear_step.hpp), only for residues
-// a, b: word lanes for p <= 2^31 - 1, FMA lanes up to 2^50 - 1, limb lanes above (whose two
-// multipliers cost two reductions by the reciprocal). Cycles per term at 1024 terms, scalar /
-// vector, measured side by side on a busy EPYC host: 6.5 / 1.8 (2^31 - 1), 9.6 / 3.2 (below
-// 2^50), 9.8 / 5.9 (2^63 - 25); at 16 terms 10 / 4.4, 12.8 / 6.7, 10.4 / 9.5.
-inline constexpr i64 kVectorMinLinear = 8;
-inline constexpr i64 kVectorMinLinearLimbs = 32;
-
-// The vector kernel's whole blocks of the disjoint step, i = 1..returned count (0: none ran).
-inline i64 sub_linear_vector(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, i64 dB, const Modulus& M) {
-#if ZP_X86_VECTOR
-    const u64 p = M.p;
-    if (dB < kVectorMinLinear || a >= p || b >= p || !cpu::avx2()) return 0;
-    const i64 blocks = dB / 4;
-    if (word_scheme(p)) {
-        // Shoup multipliers floor(a*2^32/p) without a division: u = a*2^32 < 2^63 and
-        // m = floor((2^64 - 1)/p) give hi(m*u) = floor(u/p) or one less (as in linear_term_word).
-        const u64 m = word_reciprocal(M.R);
-        const auto shoup = [m, p](u64 c) {
-            const u64 u = c << 32;
-            const u64 q = static_cast<u64>((static_cast<u128>(m) * u) >> 64);
-            return u - q * p >= p ? q + 1 : q;
-        };
-        avx2::linear_step_word(A, B, a, b, shoup(a), shoup(b), blocks, p);
-    } else if (unfolded_scheme(p)) {
-        avx2::linear_step_fma(A, B, a, b, blocks, p);
-    } else {
-        if (dB < kVectorMinLinearLimbs) return 0;
-        // Shoup multipliers floor(a*2^64/p): the quotient of (a << s)*2^64 by d = p << s.
-        const Reciprocal& R = M.R;
-        const u64 as = reduce_normalised(a << R.shift, 0, R.inverse, R.d0).q;
-        const u64 bs = reduce_normalised(b << R.shift, 0, R.inverse, R.d0).q;
-        avx2::linear_step_limbs(A, B, a, b, as, bs, blocks, p);
-    }
-    return 4 * blocks;
-#else
-    (void)A, (void)B, (void)a, (void)b, (void)dB, (void)M;
-    return 0;
-#endif
 }
 
 }  // namespace detail

@@ -1,0 +1,113 @@
+// The face of the product and square blocks: which blocks run at this CPU level and prime class,
+// and the block kernels behind them (simd/avx2/blocks.hpp). With the other kernel faces, the only
+// reader of the CPU level.
+#pragma once
+
+#include "field/accumulators.hpp"
+#include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
+#include "simd/avx2/blocks.hpp"
+#include "simd/cpu.hpp"
+
+namespace zp {
+
+namespace detail {
+
+// Vector blocks of coefficients (simd/avx2/blocks.hpp): kBlockWidth coefficients per block,
+// taken when both factors have at least kBlockMinTerms coefficients (kBlockMinTerms63 above
+// 2^50); shorter sums are mostly block edges, cheaper as single sums. Eight lanes per block
+// measured best on Zen 3 up to a few hundred terms per coefficient; the word scheme takes
+// sixteen from kWideBlockTerms on (0.34 against 0.42 cycles per term at 1024).
+inline constexpr i64 kBlockWidth = 16;  // the widest block; narrower ones fill it in parts
+inline constexpr i64 kBlockMinTerms = 16;
+inline constexpr i64 kBlockMinTerms63 = 24;
+inline constexpr i64 kWideBlockTerms = 256;
+
+inline bool vector_blocks(i64 dA, i64 dB, u64 p) {
+#if ZP_X86_VECTOR
+    return (dA < dB ? dA : dB) + 1 >= (unfolded_scheme(p) ? kBlockMinTerms : kBlockMinTerms63) && cpu::avx2();
+#else
+    (void)dA, (void)dB, (void)p;
+    return false;
+#endif
+}
+
+// Coefficients k0..k0+kBlockWidth-1 of A*B into out, for callers that have asked vector_blocks().
+inline void product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
+#if ZP_X86_VECTOR
+    if (word_scheme(M) && (dA < dB ? dA : dB) + 1 >= kWideBlockTerms) {
+        avx2::word_product_block<4>(A, B, dA, dB, k0, out, M);
+        return;
+    }
+    for (int half = 0; half < 2; ++half, k0 += 8, out += 8) {
+        if (word_scheme(M)) {
+            avx2::word_product_block<2>(A, B, dA, dB, k0, out, M);
+        } else if (unfolded_scheme(M)) {
+            avx2::fma_product_block<2>(A, B, dA, dB, k0, out, M);
+        } else {
+            avx2::limb_product_block<2>(A, B, dA, dB, k0, out, M);
+        }
+    }
+#else
+    (void)A, (void)B, (void)dA, (void)dB, (void)k0, (void)out, (void)M;
+#endif
+}
+
+// Vector blocks of cross sums (simd/avx2/blocks.hpp with the cross terms only), 16
+// coefficients per block, for a factor of at least 16 coefficients (word scheme), 32 (below
+// 2^50) or 96 (above); measured on Zen 3 against the single sums: per cross term at 1024
+// coefficients 0.53 against 0.99 cycles (p < 2^31), 1.26 against 1.81 (p < 2^50), 1.76 against
+// 2.30 (p < 2^63).
+inline constexpr i64 kSquareBlockWidth = 16;
+
+inline bool vector_square_blocks(i64 d, u64 p) {
+#if ZP_X86_VECTOR
+    return d + 1 >= (word_scheme(p) ? 16 : unfolded_scheme(p) ? 32 : 96) && cpu::avx2();
+#else
+    (void)d, (void)p;
+    return false;
+#endif
+}
+
+// The cross sums (each pair i < j once) of coefficients k0..k0+15 of A^2, reduced, into out.
+inline void square_block(const i64* A, i64 d, i64 k0, u64* out, const Modulus& M) {
+#if ZP_X86_VECTOR
+    if (word_scheme(M) && d + 1 >= 256) {
+        avx2::word_product_block<4, true>(A, A, d, d, k0, out, M);
+        return;
+    }
+    for (int half = 0; half < 2; ++half, k0 += 8, out += 8) {
+        if (word_scheme(M)) {
+            avx2::word_product_block<2, true>(A, A, d, d, k0, out, M);
+        } else if (unfolded_scheme(M)) {
+            avx2::fma_product_block<2, true>(A, A, d, d, k0, out, M);
+        } else {
+            avx2::limb_product_block<2, true>(A, A, d, d, k0, out, M);
+        }
+    }
+#else
+    (void)A, (void)d, (void)k0, (void)out, (void)M;
+#endif
+}
+// Q dot products of one matrix row with Q columns (the bivariate interpolation) by the vector
+// rows, when this level has them for Q; false (nothing written) otherwise.
+template <int Q>
+inline bool row_block(const i64* Mrow, const i64* T, i64 len, u64* v, const Modulus& M) {
+#if ZP_X86_VECTOR
+    if constexpr (Q % 4 == 0) {
+        if (cpu::avx2()) {
+            avx2::row_block<Q / 4>(Mrow, T, len, v, M);
+            return true;
+        }
+    }
+#endif
+    (void)Mrow, (void)T, (void)len, (void)v, (void)M;
+    return false;
+}
+inline bool row_blocks(int Q) { return Q % 4 == 0 && cpu::avx2(); }
+// The widest group of columns the vector rows take.
+inline int widest_row_block() { return cpu::avx2() ? 8 : 4; }
+
+}  // namespace detail
+
+}  // namespace zp
