@@ -55,25 +55,33 @@ constexpr const char* kClassName[zp::kPrimeClasses] = {"p31", "p50", "p63"};
 constexpr i64 kNever = zp::tuning::kNever;
 
 bool g_verbose = false;               // every probe to standard error
-constexpr int kRepeats = 5;           // timings per road and length; the median counts
-constexpr double kMinBatch = 1.5e-3;  // seconds per timed batch of calls
+constexpr int kRepeats = 9;           // timings per road and length; the median counts
+constexpr double kMinBatch = 3e-3;    // seconds per timed batch of calls
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
+// The processor's brand string with its family and model numbers (CPUID).
 std::string cpu_model() {
+    std::string m = "unknown processor";
 #if ZP_X86_VECTOR
     unsigned r[12] = {};
     if (__get_cpuid_max(0x80000000, nullptr) >= 0x80000004) {
         for (unsigned i = 0; i < 3; ++i) __get_cpuid(0x80000002 + i, &r[4 * i], &r[4 * i + 1], &r[4 * i + 2], &r[4 * i + 3]);
         char s[49] = {};
         std::memcpy(s, r, 48);
-        std::string m(s);
-        m.erase(0, m.find_first_not_of(' '));
-        while (!m.empty() && m.back() == ' ') m.pop_back();
-        if (!m.empty()) return m;
+        std::string b(s);
+        b.erase(0, b.find_first_not_of(' '));
+        while (!b.empty() && b.back() == ' ') b.pop_back();
+        if (!b.empty()) m = b;
+    }
+    unsigned a, b, c, d;
+    if (__get_cpuid(1, &a, &b, &c, &d)) {
+        const unsigned family = ((a >> 8) & 0xf) + ((a >> 8 & 0xf) == 0xf ? (a >> 20) & 0xff : 0);
+        const unsigned model = ((a >> 4) & 0xf) | ((a >> 12) & 0xf0);
+        m += " (family " + std::to_string(family) + ", model " + std::to_string(model) + ")";
     }
 #endif
-    return "unknown processor";
+    return m;
 }
 
 Vec random_vec(i64 n, u64 p, u64 seed) {
@@ -280,10 +288,9 @@ int main(int argc, char** argv) {
     const std::time_t tt = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&tt));
     std::string out;
-    out += "// Written by bench/tune on " + cpu_model() + " (" + kLevelName[best] + "), " + date +
-           "; do not edit by hand.\n";
-    out += "// Rows: CPU level (scalar, AVX2, AVX-512), columns: prime class (p <= 2^31 - 1, p <= 2^50 - 1,\n";
-    out += "// p < 2^63).";
+    out += "// Written by bench/tune on " + cpu_model() + ", " + kLevelName[best] + ", " + date + ".\n";
+    out += "// Do not edit by hand. Rows: CPU level (scalar, AVX2, AVX-512), columns: prime class\n";
+    out += "// (p <= 2^31 - 1, p <= 2^50 - 1, p < 2^63).";
     if (best + 1 < zp::cpu::kLevels) out += " Levels above " + std::string(kLevelName[best]) + " repeat its row.";
     out += "\n#pragma once\n\nnamespace zp::tuning {\n\ninline constexpr Product kProduct[cpu::kLevels][kPrimeClasses] = {\n";
     for (int level = 0; level < zp::cpu::kLevels; ++level) {
