@@ -23,6 +23,7 @@
 // could not show a crossover below it.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -55,6 +56,7 @@ constexpr const char* kClassName[zp::kPrimeClasses] = {"p31", "p50", "p63"};
 constexpr i64 kNever = zp::tuning::kNever;
 
 bool g_verbose = false;               // every probe to standard error
+constexpr double kInf = 1e30;
 constexpr int kRepeats = 9;           // timings per road and length; the median counts
 constexpr double kMinBatch = 3e-3;    // seconds per timed batch of calls
 
@@ -94,11 +96,19 @@ Vec random_vec(i64 n, u64 p, u64 seed) {
 // A road at one length: runs it once into its output, false where it cannot run.
 using Run = std::function<bool()>;
 
-// Median seconds per call of each road at one length, interleaved; a road that cannot run (or
-// whose result differs from the first road's) gives kInf (the latter also stops the program).
-constexpr double kInf = 1e30;
-std::vector<double> time_roads(const std::vector<Run>& roads, const std::vector<const Vec*>& outputs, i64 len) {
-    const std::size_t k = roads.size();
+// Whether the new road wins at one length: the last road is the contender, the others the
+// roads it would replace; a contender that cannot run there neither wins nor loses (it is not
+// taken there).
+enum class Outcome { wins, loses, absent };
+using Probe = std::function<Outcome(i64)>;
+
+// The roads at one length, interleaved, each timed in batches of at least kMinBatch seconds;
+// the verdict is the median over the rounds of the contender's time over the best other road's
+// in the same round, which cancels the machine's drift between rounds. A median within 2 % of
+// even is measured again with three times the rounds. Every road's result (len coefficients)
+// is checked against the first road's; a difference stops the program.
+Outcome time_roads(const std::vector<Run>& roads, const std::vector<const Vec*>& outputs, i64 len) {
+    const std::size_t k = roads.size(), contender = k - 1;
     std::vector<long> batch(k, 1);
     std::vector<bool> runs(k);
     for (std::size_t r = 0; r < k; ++r) {
@@ -114,32 +124,34 @@ std::vector<double> time_roads(const std::vector<Run>& roads, const std::vector<
             std::exit(1);
         }
     }
-    std::vector<std::vector<double>> t(k);
-    for (int rep = 0; rep < kRepeats; ++rep)
-        for (std::size_t r = 0; r < k; ++r) {
-            if (!runs[r]) continue;
-            const double t0 = now();
-            for (long i = 0; i < batch[r]; ++i) roads[r]();
-            t[r].push_back((now() - t0) / static_cast<double>(batch[r]));
-        }
-    std::vector<double> med(k, kInf);
-    for (std::size_t r = 0; r < k; ++r)
-        if (runs[r]) {
-            std::sort(t[r].begin(), t[r].end());
-            med[r] = t[r][t[r].size() / 2];
-        }
-    if (g_verbose) {
-        std::fprintf(stderr, "  n %5lld:", static_cast<long long>((len + 1) / 2));
-        for (std::size_t r = 0; r < k; ++r) std::fprintf(stderr, med[r] < kInf ? " %10.2f us" : "          - us", med[r] * 1e6);
-        std::fprintf(stderr, "\n");
+    if (!runs[contender]) {
+        if (g_verbose) std::fprintf(stderr, "  n %5lld: the new road does not run\n", static_cast<long long>((len + 1) / 2));
+        return Outcome::absent;
     }
-    return med;
+    std::vector<double> ratio, best(k, kInf);
+    for (int rounds = kRepeats, pass = 0; pass < 2; ++pass, rounds *= 3) {
+        for (int rep = 0; rep < rounds; ++rep) {
+            std::vector<double> t(k, kInf);
+            for (std::size_t r = 0; r < k; ++r) {
+                if (!runs[r]) continue;
+                const double t0 = now();
+                for (long i = 0; i < batch[r]; ++i) roads[r]();
+                t[r] = (now() - t0) / static_cast<double>(batch[r]);
+                best[r] = std::min(best[r], t[r]);
+            }
+            ratio.push_back(t[contender] / *std::min_element(t.begin(), t.begin() + static_cast<long>(contender)));
+        }
+        std::sort(ratio.begin(), ratio.end());
+        if (std::fabs(ratio[ratio.size() / 2] - 1) >= 0.02) break;
+    }
+    const double median = ratio[ratio.size() / 2];
+    if (g_verbose) {
+        std::fprintf(stderr, "  n %5lld: fastest", static_cast<long long>((len + 1) / 2));
+        for (std::size_t r = 0; r < k; ++r) std::fprintf(stderr, best[r] < kInf ? " %10.2f us" : "          - us", best[r] * 1e6);
+        std::fprintf(stderr, "   new/old %.3f over %zu rounds\n", median, ratio.size());
+    }
+    return median < 1 ? Outcome::wins : Outcome::loses;
 }
-
-// Whether the new road wins at length n: fastest(n) gives {the new road, the best old one}; a
-// new road that cannot run at n neither wins nor loses (it is not taken there).
-enum class Outcome { wins, loses, absent };
-using Probe = std::function<Outcome(i64)>;
 
 // The smallest grid length from which the probe wins at every sampled length: the coarse grid
 // (every fourth point) from the top, then bisection; kNever if it loses at the top.
@@ -219,40 +231,31 @@ zp::tuning::Product tune_class(u64 p) {
             return true;
         };
     };
-    auto verdict = [](const std::vector<double>& s, std::size_t contender) {
-        if (s[contender] >= kInf) return Outcome::absent;
-        double best_old = kInf;
-        for (std::size_t r = 0; r < s.size(); ++r)
-            if (r != contender) best_old = std::min(best_old, s[r]);
-        return s[contender] < best_old ? Outcome::wins : Outcome::loses;
-    };
     const std::vector<const Vec*> outs = {&C0, &C1, &C2};
 
     // products
-    t.karatsuba = crossover(grid(8, 2048), [&](i64 n) {
-        return verdict(time_roads({mul(Road::classical, C0, n), kara_mul(C1, n, n)}, outs, 2 * n - 1), 1);
+    t.karatsuba = crossover(grid(8, top), [&](i64 n) {
+        return time_roads({mul(Road::classical, C0, n), kara_mul(C1, n, n)}, outs, 2 * n - 1);
     });
     const i64 split = std::max<i64>(t.karatsuba, 2);
     t.transform = crossover(grid(16, top), [&](i64 n) {
-        return verdict(time_roads({mul(Road::classical, C0, n), kara_mul(C1, n, split), mul(Road::transform, C2, n)}, outs,
-                                  2 * n - 1),
-                       2);
+        return time_roads({mul(Road::classical, C0, n), kara_mul(C1, n, split), mul(Road::transform, C2, n)},
+                          outs, 2 * n - 1);
     });
     // squares: the classical square against the product blocks, then as for products
     t.square_by_product = crossover(grid(1, 512), [&](i64 n) {
-        return verdict(time_roads({mul_self(C0, n), sqr(Road::classical, C1, n)}, outs, 2 * n - 1), 1);
+        return time_roads({mul_self(C0, n), sqr(Road::classical, C1, n)}, outs, 2 * n - 1);
     });
     if (t.square_by_product == kNever) t.square_by_product = 512;
     const i64 sbp = t.square_by_product;
     auto classical_sqr = [&](Vec& C, i64 n) { return n < sbp ? Run(mul_self(C, n)) : Run(sqr(Road::classical, C, n)); };
     t.square_karatsuba = crossover(grid(8, top), [&](i64 n) {
-        return verdict(time_roads({classical_sqr(C0, n), kara_sqr(C1, n, n)}, outs, 2 * n - 1), 1);
+        return time_roads({classical_sqr(C0, n), kara_sqr(C1, n, n)}, outs, 2 * n - 1);
     });
     const i64 ssplit = std::max<i64>(t.square_karatsuba, 2);
     t.square_transform = crossover(grid(16, top), [&](i64 n) {
-        return verdict(time_roads({classical_sqr(C0, n), kara_sqr(C1, n, ssplit), sqr(Road::transform, C2, n)}, outs,
-                                  2 * n - 1),
-                       2);
+        return time_roads({classical_sqr(C0, n), kara_sqr(C1, n, ssplit), sqr(Road::transform, C2, n)},
+                          outs, 2 * n - 1);
     });
     return t;
 }
