@@ -22,7 +22,7 @@
 // about 1.5 (with odd sizes and powers of two plus one among them).
 //
 // Time per case: rounds run until --peer_budget seconds (default 0.25) have passed with at least
-// two rounds, or one round took three budgets. Short products are timed in batches of calls long
+// two rounds, or three budgets have passed (the checked call below is the first round). Short products are timed in batches of calls long
 // enough for the clock. The routines other than products stop growing, per class, after the
 // first size where one call of any side takes more than a second (later sizes are reported as
 // skipped). Before timing, each case checks our result against FLINT's and aborts on a mismatch.
@@ -286,18 +286,23 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
     if (!product && slowest > kStopCall) g_stopped[r][cls] = true;
 
     // Calls per timed batch: enough for 20 us of ours (products and squares only, which keep
-    // their operands).
+    // their operands), found by doubling after the first call (which also binds the symbols).
     long k = 1;
-    if (product) {
-        const double once = std::max(c1 - c0, 1e-9);
-        k = std::clamp(static_cast<long>(std::ceil(20e-6 / once)), 1L, 100000L);
-    }
+    if (product)
+        for (;;) {
+            const double t0 = seconds();
+            for (long i = 0; i < k; ++i) run_ours();
+            if (seconds() - t0 >= 20e-6 || k >= (1L << 20)) break;
+            k *= 2;
+        }
 
+    // Where calls are timed one by one, the checked call counts as the first round.
     double ours = 1e30, flint = 1e30, theirs = 1e30;
     long rounds = 0;
+    if (k == 1) ours = c1 - c0, flint = c2 - c1, theirs = c3 - c2, rounds = 1;
     for (auto _ : st) {
-        const double start = seconds();
-        for (;;) {
+        const double start = k == 1 ? c0 : seconds();
+        for (double spent = k == 1 ? c3 - c0 : 0; !((rounds >= 2 && spent >= g_budget) || spent >= 3 * g_budget); ++rounds) {
             double t0 = 0, t1 = 0;
             if (product) {
                 t0 = seconds();
@@ -317,9 +322,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
             ours = std::min(ours, (t1 - t0) / static_cast<double>(k));
             flint = std::min(flint, (t2 - t1) / static_cast<double>(k));
             theirs = std::min(theirs, (t3 - t2) / static_cast<double>(k));
-            ++rounds;
-            const double spent = t3 - start;
-            if ((rounds >= 2 && spent >= g_budget) || spent >= 3 * g_budget) break;
+            spent = t3 - start;
         }
         st.SetIterationTime(ours);
     }
