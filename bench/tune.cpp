@@ -67,7 +67,7 @@ std::string cpu_model() {
     std::string m = "unknown processor";
 #if ZP_X86_VECTOR
     unsigned r[12] = {};
-    if (__get_cpuid_max(0x80000000, nullptr) >= 0x80000004) {
+    if (static_cast<unsigned>(__get_cpuid_max(0x80000000, nullptr)) >= 0x80000004u) {
         for (unsigned i = 0; i < 3; ++i) __get_cpuid(0x80000002 + i, &r[4 * i], &r[4 * i + 1], &r[4 * i + 2], &r[4 * i + 3]);
         char s[49] = {};
         std::memcpy(s, r, 48);
