@@ -133,3 +133,61 @@ BENCHMARK(BM_flint_kronecker)->ArgsProduct({{8, 16, 32, 64, 128, 256}, {0, 1}})-
 
 BENCHMARK(BM_polmulbivar64s)->ArgsProduct({{8, 16, 32, 64, 128, 256}, {0, 1}})->ArgNames({"d", "prime"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_naive)->ArgsProduct({{8, 16, 32, 64, 128}, {0, 1}})->ArgNames({"d", "prime"})->Unit(benchmark::kMicrosecond);
+
+// The two roads of the bivariate product side by side, interleaved (rounds of one call each for
+// 0.2 s, the fastest of each): evaluation and interpolation against the Kronecker substitution
+// into one univariate product, factors of bounds dx, dy (result 2dx, 2dy), at 2^31 - 1, below
+// 2^50 and 2^63 - 25. Counters: both times, kron/eval, and the length of the substituted factor
+// (the crossover in bivar/multiply.hpp is set on it).
+namespace {
+
+constexpr std::int64_t kRoadPrimes[] = {2147483647, 1125899906842597, 9223372036854775783};
+
+void BM_bivar_roads(benchmark::State& st) {
+    const auto p = static_cast<std::uint64_t>(kRoadPrimes[st.range(0)]);
+    const int dx = static_cast<int>(st.range(1)), dy = static_cast<int>(st.range(2));
+    const int dRx = 2 * dx, dRy = 2 * dy;
+    const zp::Modulus M = zp::make_modulus(p);
+    std::mt19937_64 g(5);
+    std::vector<std::int64_t> A(static_cast<std::size_t>((dx + 1) * (dy + 1))), B(A.size());
+    for (auto& x : A) x = static_cast<std::int64_t>(g() % p);
+    for (auto& x : B) x = static_cast<std::int64_t>(g() % p);
+    std::vector<std::int64_t> R1(static_cast<std::size_t>((dRx + 1) * (dRy + 1))), R2(R1.size());
+    std::vector<std::int64_t> W(static_cast<std::size_t>(zp::bivar_workspace(dRx, dRy, 2)));
+    const std::int64_t* F[2] = {A.data(), B.data()};
+    const int fx[2] = {dx, dx}, fy[2] = {dy, dy};
+    using clock = std::chrono::steady_clock;
+    double eval = 1e30, kron = 1e30;
+    for (auto _ : st) {
+        const auto start = clock::now();
+        for (int round = 0; round < 3 || std::chrono::duration<double>(clock::now() - start).count() < 0.2; ++round) {
+            const auto t0 = clock::now();
+            zp::detail::bivar_mul_evaluation(F, fx, fy, 2, R1.data(), dRx, dRy, W.data(), M);
+            const auto t1 = clock::now();
+            zp::detail::bivar_mul_kronecker(A.data(), B.data(), R2.data(), dx, dy, dx, dy, dRx, dRy, W.data(), M);
+            const auto t2 = clock::now();
+            eval = std::min(eval, std::chrono::duration<double>(t1 - t0).count());
+            kron = std::min(kron, std::chrono::duration<double>(t2 - t1).count());
+        }
+        st.SetIterationTime(eval);
+    }
+    if (R1 != R2) st.SkipWithError("the two roads differ");
+    st.counters["eval_us"] = eval * 1e6;
+    st.counters["kron_us"] = kron * 1e6;
+    st.counters["kron/eval"] = kron / eval;
+    st.counters["length"] = static_cast<double>(dy) * (dRx + 1) + dx + 1;
+}
+
+void road_shapes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"prime", "dx", "dy"})->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    for (int prime = 0; prime < 3; ++prime) {
+        for (int d : {2, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256}) b->Args({prime, d, d});
+        for (int dy : {16, 64, 256, 1024, 4096})
+            for (int dx : {1, 2, 4, 8}) b->Args({prime, dx, dy});
+        for (int dx : {16, 64, 256, 1024})
+            for (int dy : {1, 2, 4, 8}) b->Args({prime, dx, dy});
+    }
+}
+BENCHMARK(BM_bivar_roads)->Apply(road_shapes);
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "field/modulus.hpp"
+#include "kernels/tuning.hpp"
 #include "poly/karatsuba.hpp"
 #include "poly/ntt_product.hpp"
 

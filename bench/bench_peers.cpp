@@ -1,29 +1,52 @@
-// Our routines side by side with FLINT (nmod_poly) and NTL (zz_pX), interleaved: every iteration
-// runs ours, then FLINT's, then NTL's computation once on the same operands, and the counters
-// report the fastest run of each and the ratios ours/theirs. Interleaving keeps the three under
-// the same machine conditions, which separate benchmarks on a shared machine do not.
+// Our routines side by side with FLINT (nmod_poly) and NTL (zz_pX), interleaved: every round runs
+// ours, then FLINT's, then NTL's computation on the same operands, and the counters report the
+// fastest round of each and the ratios ours/theirs. Interleaving keeps the three under the same
+// machine conditions, which separate benchmarks on a shared machine do not.
 //
-//   mul     polmul64s            nmod_poly_mul                    mul
-//   sqr     polsqr64s            nmod_poly_mul (A, A)             sqr
-//   div     poldiv64s 2n-1 by n  nmod_poly_divrem                 DivRem
-//   gcd     polgcd64s            nmod_poly_gcd                    GCD
-//   gcdext  polgcdext64s (s, t)  nmod_poly_xgcd                   XGCD
-//   powmod  polpowmod64s x^(p-1) nmod_poly_powmod_x_ui_preinv     PowerXMod
-//   roots   polroots64s          nmod_poly_roots                  PowerXMod, GCD, FindRoots
-//   bm      BerlekampMassey64s   nmod_berlekamp_massey            MinPolySeq
+//   mul        polmul64s n by n         nmod_poly_mul                    mul
+//   mul_unbal  polmul64s n by n/8       nmod_poly_mul                    mul
+//   sqr        polsqr64s                nmod_poly_mul (A, A)             sqr
+//   div        poldiv64s 2n-1 by n      nmod_poly_divrem                 DivRem
+//   gcd        polgcd64s                nmod_poly_gcd                    GCD
+//   gcdext     polgcdext64s (s, t)      nmod_poly_xgcd                   XGCD
+//   powmod     polpowmod64s x^(p-1)     nmod_poly_powmod_x_ui_preinv     PowerXMod
+//   roots      polroots64s              nmod_poly_roots                  PowerXMod, GCD, FindRoots
+//   bm         BerlekampMassey64s       nmod_berlekamp_massey            MinPolySeq
 //
-// Operands as in bench_gcd.cpp. NTL's small-prime type holds primes below 2^60, so at 2^63 - 25
-// only FLINT runs beside ours. Our destructive routines get fresh copies outside the timed parts.
-// Without FLINT and NTL this program reports nothing.
+// Cases are named OP/CLASS/N, N = n or n x m for the unbalanced products, CLASS one of p31
+// (2^31 - 1), p50 (the largest prime below 2^50), p63 (2^63 - 25); select with the filter:
+//   bench_peers --benchmark_filter='^mul/'           the balanced products, all classes
+//   bench_peers --benchmark_filter='^(mul|sqr)/p50/'  products and squares at p50
+//   bench_peers --benchmark_filter='^gcd/p31/(16|24)$'
+// Products and squares run from n = 1 to 2^20, the other routines from 16 to 2^17, in steps of
+// about 1.5 (with odd sizes and powers of two plus one among them).
+//
+// Time per case: rounds run until --peer_budget seconds (default 0.25) have passed with at least
+// two rounds, or three budgets have passed (the checked call below is the first round). Short products are timed in batches of calls long
+// enough for the clock. The routines other than products stop growing, per class, after the
+// first size where one call of any side takes more than a second (later sizes are reported as
+// skipped). Before timing, each case checks our result against FLINT's and aborts on a mismatch.
+//
+// JSON (--benchmark_format=json) counters per case: op (index in the table above), bits (31, 50,
+// 63), n, m (the second operand's length: n, n/8 or n), ours_us, flint_us, ntl_us, vs_flint,
+// vs_ntl (ours/theirs), rounds, and for products and squares ours_cyc_nlogn, our core cycles per
+// N log2 N, N = n + m - 1. The label holds "op class n[xm]". NTL's small-prime type holds primes
+// below 2^60, so at p63 only FLINT runs beside ours (no ntl counters). Our destructive routines
+// get fresh copies outside the timed parts. Without FLINT and NTL this program reports nothing.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "peer_operands.hpp"
 #include "zpoly.h"
 
@@ -37,50 +60,88 @@ namespace {
 
 using namespace zpbench;
 
-enum Routine { kMul, kSqr, kDiv, kGcd, kGcdext, kPowmod, kRoots, kBm };
+enum Routine { kMul, kMulUnbal, kSqr, kDiv, kGcd, kGcdext, kPowmod, kRoots, kBm, kRoutines };
+constexpr const char* kRoutineName[kRoutines] = {"mul", "mul_unbal", "sqr", "div", "gcd", "gcdext", "powmod", "roots", "bm"};
+constexpr const char* kClassName[3] = {"p31", "p50", "p63"};
+constexpr int kClassBits[3] = {31, 50, 63};
+
+double g_budget = 0.25;           // seconds per case
+constexpr double kStopCall = 1.0;  // a call this long ends the routine's sizes for its class
+bool g_stopped[kRoutines][3] = {};
 
 struct Flint {
     nmod_poly_t v;
     explicit Flint(i64 p, const Vec& c = {}) {
         nmod_poly_init(v, static_cast<ulong>(p));
-        for (std::size_t i = 0; i < c.size(); ++i) nmod_poly_set_coeff_ui(v, static_cast<slong>(i), static_cast<ulong>(c[i]));
+        nmod_poly_fit_length(v, static_cast<slong>(c.size()));
+        for (std::size_t i = 0; i < c.size(); ++i) v->coeffs[i] = static_cast<mp_limb_t>(c[i]);
+        v->length = static_cast<slong>(c.size());
+        _nmod_poly_normalise(v);
     }
     ~Flint() { nmod_poly_clear(v); }
     Flint(const Flint&) = delete;
     Flint& operator=(const Flint&) = delete;
+    Vec coeffs() const { return Vec(v->coeffs, v->coeffs + v->length); }
 };
 
 NTL::zz_pX to_ntl(const Vec& c) {
     NTL::zz_pX f;
-    for (std::size_t i = 0; i < c.size(); ++i) NTL::SetCoeff(f, static_cast<long>(i), NTL::to_zz_p(static_cast<long>(c[i])));
+    f.SetLength(static_cast<long>(c.size()));
+    for (std::size_t i = 0; i < c.size(); ++i) f[static_cast<long>(i)] = NTL::to_zz_p(static_cast<long>(c[i]));
+    f.normalize();
     return f;
 }
 
 double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-template <Routine r>
-void BM_side_by_side(benchmark::State& st) {
-    const i64 p = kPeerPrimes[st.range(0)];
-    const int n = static_cast<int>(st.range(1));
+// Coefficients 0..d of C with the zero top words dropped (the length FLINT stores).
+Vec trimmed(const i64* C, i64 d) {
+    while (d >= 0 && C[d] == 0) --d;
+    return Vec(C, C + d + 1);
+}
+
+// OP/CLASS/N (sep '/') or "OP CLASS N" (sep ' '), N = n or n x m for the unbalanced products.
+std::string case_name(Routine r, int cls, int n, int m, char sep) {
+    char buf[64];
+    if (r == kMulUnbal) std::snprintf(buf, sizeof buf, "%s%c%s%c%dx%d", kRoutineName[r], sep, kClassName[cls], sep, n, m);
+    else std::snprintf(buf, sizeof buf, "%s%c%s%c%d", kRoutineName[r], sep, kClassName[cls], sep, n);
+    return buf;
+}
+
+[[noreturn]] void mismatch(Routine r, int cls, int n, const char* what) {
+    std::fprintf(stderr, "bench_peers: %s/%s/%d: our %s differs from FLINT's\n", kRoutineName[r], kClassName[cls], n, what);
+    std::abort();
+}
+
+// The routine r at prime class cls, operands of n (and m) coefficients.
+void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
+    if (g_stopped[r][cls]) {
+        st.SkipWithError("skipped: a call took more than 1 s at a smaller n");
+        for (auto _ : st) {
+        }
+        return;
+    }
+    const i64 p = kPeerPrimes[cls];
     const u64 P = static_cast<u64>(p);
     const bool ntl = P < (u64{1} << 60);
     if (ntl) NTL::zz_p::init(static_cast<long>(p));
+    const bool product = r == kMul || r == kMulUnbal || r == kSqr;
 
     // operands
     Vec a, b, f;
-    if constexpr (r == kMul || r == kSqr) a = random_poly(n - 1, p, 1), b = random_poly(n - 1, p, 2);
-    if constexpr (r == kDiv) a = random_poly(2 * n - 2, p, 1), b = random_poly(n - 1, p, 2);
-    if constexpr (r == kGcd || r == kGcdext) a = random_poly(n, p, 1), b = random_poly(n - 1, p, 2);
-    if constexpr (r == kPowmod) f = random_monic(n, p, 3);
-    if constexpr (r == kRoots) f = split_poly(n, p);
-    if constexpr (r == kBm) a = recurrent_sequence(n, p);
+    if (r == kMul || r == kMulUnbal || r == kSqr) a = random_poly(n - 1, p, 1), b = random_poly(m - 1, p, 2);
+    if (r == kDiv) a = random_poly(2 * n - 2, p, 1), b = random_poly(n - 1, p, 2);
+    if (r == kGcd || r == kGcdext) a = random_poly(n, p, 1), b = random_poly(n - 1, p, 2);
+    if (r == kPowmod) f = random_monic(n, p, 3);
+    if (r == kRoots) f = split_poly(n, p);
+    if (r == kBm) a = recurrent_sequence(n, p);
     Flint FA(p, a), FB(p, b), FF(p, f), F1(p), F2(p), F3(p);
     const NTL::zz_pX NA = ntl ? to_ntl(a) : NTL::zz_pX(), NB = ntl ? to_ntl(b) : NTL::zz_pX();
     const NTL::zz_pX NF = ntl ? to_ntl(f) : NTL::zz_pX();
     NTL::zz_pX N1, N2, N3;
     NTL::zz_pXModulus NM;
     if (ntl && r == kPowmod) NM = NTL::zz_pXModulus(NF);
-    if constexpr (r == kPowmod) {
+    if (r == kPowmod) {
         nmod_poly_reverse(F3.v, FF.v, n + 1);
         nmod_poly_inv_series(F3.v, F3.v, n + 1);
     }
@@ -94,68 +155,176 @@ void BM_side_by_side(benchmark::State& st) {
         nterms.SetLength(static_cast<long>(a.size()));
         for (std::size_t i = 0; i < a.size(); ++i) nterms[static_cast<long>(i)] = NTL::to_zz_p(static_cast<long>(a[i]));
     }
-    Vec A(a.size() + f.size() + 1), B(b.size() + 1), C(static_cast<std::size_t>(3 * n + 8)), S(C.size()), T(C.size()),
-        W(static_cast<std::size_t>(6 * n + 8));
-    int dG = 0, dS = 0, dT = 0;
+    const std::size_t room = static_cast<std::size_t>(3 * n + 8);
+    Vec A(a.size() + f.size() + 1), B(b.size() + 1), C(room), S(room), T(room), W(static_cast<std::size_t>(6 * n + 8));
+    int dG = 0, dS = 0, dT = 0, count = 0, deg = 0;
+
+    auto fresh = [&] {
+        std::copy(a.begin(), a.end(), A.begin());
+        std::copy(b.begin(), b.end(), B.begin());
+        if (r == kRoots) std::copy(f.begin(), f.end(), A.begin());
+    };
+    auto run_ours = [&] {
+        switch (r) {
+            case kMul:
+            case kMulUnbal: polmul64s(A.data(), B.data(), C.data(), n - 1, m - 1, P); break;
+            case kSqr: polsqr64s(A.data(), C.data(), n - 1, P); break;
+            case kDiv: deg = poldiv64s(A.data(), B.data(), 2 * n - 2, n - 1, P); break;
+            case kGcd: deg = polgcd64s(A.data(), B.data(), n, n - 1, P); break;
+            case kGcdext:
+                polgcdext64s(A.data(), B.data(), n, n - 1, C.data(), S.data(), T.data(), &dG, &dS, &dT, W.data(), P);
+                break;
+            case kPowmod: {
+                i64 X[2] = {0, 1};
+                deg = polpowmod64s(X, p - 1, f.data(), 1, n, C.data(), W.data(), P);
+                break;
+            }
+            case kRoots: count = polroots64s(A.data(), n, C.data(), W.data(), P); break;
+            case kBm: deg = BerlekampMassey64s(a.data(), 2 * n, C.data(), W.data(), P); break;
+            default: break;
+        }
+    };
+    auto run_flint = [&] {
+        switch (r) {
+            case kMul:
+            case kMulUnbal: nmod_poly_mul(F1.v, FA.v, FB.v); break;
+            case kSqr: nmod_poly_mul(F1.v, FA.v, FA.v); break;
+            case kDiv: nmod_poly_divrem(F1.v, F2.v, FA.v, FB.v); break;
+            case kGcd: nmod_poly_gcd(F1.v, FA.v, FB.v); break;
+            case kGcdext: nmod_poly_xgcd(F1.v, F2.v, F3.v, FA.v, FB.v); break;
+            case kPowmod: nmod_poly_powmod_x_ui_preinv(F1.v, static_cast<ulong>(p - 1), FF.v, F3.v); break;
+            case kRoots: nmod_poly_roots(factors, FF.v, 0); break;
+            case kBm:
+                nmod_berlekamp_massey_start_over(bm);
+                nmod_berlekamp_massey_add_points(bm, terms.data(), static_cast<slong>(terms.size()));
+                nmod_berlekamp_massey_reduce(bm);
+                break;
+            default: break;
+        }
+    };
+    auto run_ntl = [&] {
+        switch (r) {
+            case kMul:
+            case kMulUnbal: NTL::mul(N1, NA, NB); break;
+            case kSqr: NTL::sqr(N1, NA); break;
+            case kDiv: NTL::DivRem(N1, N2, NA, NB); break;
+            case kGcd: NTL::GCD(N1, NA, NB); break;
+            case kGcdext: NTL::XGCD(N1, N2, N3, NA, NB); break;
+            case kPowmod: NTL::PowerXMod(N1, p - 1, NM); break;
+            case kRoots: {
+                const NTL::zz_pXModulus F(NF);
+                NTL::PowerXMod(N1, p - 1, F);
+                NTL::sub(N1, N1, 1);
+                NTL::GCD(N2, N1, NF);
+                NTL::FindRoots(roots, N2);
+                break;
+            }
+            case kBm: NTL::MinPolySeq(N1, nterms, n); break;
+            default: break;
+        }
+    };
 
     // polroots64s prints its progress: standard output goes to /dev/null while it runs.
     std::fflush(stdout);
     const int saved = dup(1), null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
 
-    double ours = 1e30, flint = 1e30, theirs = 1e30;
-    for (auto _ : st) {
-        std::copy(a.begin(), a.end(), A.begin());
-        std::copy(b.begin(), b.end(), B.begin());
-        if constexpr (r == kRoots) std::copy(f.begin(), f.end(), A.begin());
-        const double t0 = seconds();
-        if constexpr (r == kMul) polmul64s(A.data(), B.data(), C.data(), n - 1, n - 1, P);
-        if constexpr (r == kSqr) polsqr64s(A.data(), C.data(), n - 1, P);
-        if constexpr (r == kDiv) poldiv64s(A.data(), B.data(), 2 * n - 2, n - 1, P);
-        if constexpr (r == kGcd) polgcd64s(A.data(), B.data(), n, n - 1, P);
-        if constexpr (r == kGcdext)
-            polgcdext64s(A.data(), B.data(), n, n - 1, C.data(), S.data(), T.data(), &dG, &dS, &dT, W.data(), P);
-        if constexpr (r == kPowmod) {
-            i64 X[2] = {0, 1};
-            polpowmod64s(X, p - 1, f.data(), 1, n, C.data(), W.data(), P);
+    // One call each, outside the timings: our result against FLINT's, and the batch size.
+    fresh();
+    const double c0 = seconds();
+    run_ours();
+    const double c1 = seconds();
+    run_flint();
+    const double c2 = seconds();
+    if (ntl) run_ntl();
+    const double c3 = seconds();
+    switch (r) {
+        case kMul:
+        case kMulUnbal:
+        case kSqr:
+            if (trimmed(C.data(), n + m - 2) != F1.coeffs()) mismatch(r, cls, n, "product");
+            break;
+        case kDiv: {
+            if (trimmed(A.data(), n - 2) != F2.coeffs()) mismatch(r, cls, n, "remainder");
+            if (trimmed(A.data() + n - 1, n - 1) != F1.coeffs()) mismatch(r, cls, n, "quotient");
+            break;
         }
-        if constexpr (r == kRoots) polroots64s(A.data(), n, C.data(), W.data(), P);
-        if constexpr (r == kBm) BerlekampMassey64s(a.data(), 2 * n, C.data(), W.data(), P);
-        const double t1 = seconds();
-        if constexpr (r == kMul) nmod_poly_mul(F1.v, FA.v, FB.v);
-        if constexpr (r == kSqr) nmod_poly_mul(F1.v, FA.v, FA.v);
-        if constexpr (r == kDiv) nmod_poly_divrem(F1.v, F2.v, FA.v, FB.v);
-        if constexpr (r == kGcd) nmod_poly_gcd(F1.v, FA.v, FB.v);
-        if constexpr (r == kGcdext) nmod_poly_xgcd(F1.v, F2.v, F3.v, FA.v, FB.v);
-        if constexpr (r == kPowmod) nmod_poly_powmod_x_ui_preinv(F1.v, static_cast<ulong>(p - 1), FF.v, F3.v);
-        if constexpr (r == kRoots) nmod_poly_roots(factors, FF.v, 0);
-        if constexpr (r == kBm) {
-            nmod_berlekamp_massey_start_over(bm);
-            nmod_berlekamp_massey_add_points(bm, terms.data(), static_cast<slong>(terms.size()));
-            nmod_berlekamp_massey_reduce(bm);
-        }
-        const double t2 = seconds();
-        if (ntl) {
-            if constexpr (r == kMul) NTL::mul(N1, NA, NB);
-            if constexpr (r == kSqr) NTL::sqr(N1, NA);
-            if constexpr (r == kDiv) NTL::DivRem(N1, N2, NA, NB);
-            if constexpr (r == kGcd) NTL::GCD(N1, NA, NB);
-            if constexpr (r == kGcdext) NTL::XGCD(N1, N2, N3, NA, NB);
-            if constexpr (r == kPowmod) NTL::PowerXMod(N1, p - 1, NM);
-            if constexpr (r == kRoots) {
-                const NTL::zz_pXModulus F(NF);
-                NTL::PowerXMod(N1, p - 1, F);
-                NTL::sub(N1, N1, 1);
-                NTL::GCD(N2, N1, NF);
-                NTL::FindRoots(roots, N2);
+        case kGcd:
+            if (trimmed(A.data(), deg) != F1.coeffs()) mismatch(r, cls, n, "gcd");
+            break;
+        case kGcdext:
+            if (trimmed(C.data(), dG) != F1.coeffs()) mismatch(r, cls, n, "gcd");
+            if (trimmed(S.data(), dS) != F2.coeffs() || trimmed(T.data(), dT) != F3.coeffs())
+                mismatch(r, cls, n, "cofactors");
+            break;
+        case kPowmod:
+            if (trimmed(C.data(), deg) != F1.coeffs()) mismatch(r, cls, n, "power");
+            break;
+        case kRoots: {
+            Vec ours(C.begin(), C.begin() + count), theirs;
+            for (slong i = 0; i < factors->num; ++i) {
+                const mp_limb_t c = factors->p[i].coeffs[0];
+                theirs.push_back(c == 0 ? 0 : p - static_cast<i64>(c));
             }
-            if constexpr (r == kBm) NTL::MinPolySeq(N1, nterms, n);
+            std::sort(ours.begin(), ours.end());
+            std::sort(theirs.begin(), theirs.end());
+            if (ours != theirs) mismatch(r, cls, n, "roots");
+            break;
         }
-        const double t3 = seconds();
-        ours = std::min(ours, t1 - t0);
-        flint = std::min(flint, t2 - t1);
-        theirs = std::min(theirs, t3 - t2);
-        st.SetIterationTime(t1 - t0);
+        case kBm: {  // FLINT's V is the minimal polynomial times its leading coefficient
+            const nmod_poly_struct* V = nmod_berlekamp_massey_V_poly(bm);
+            Vec v(V->coeffs, V->coeffs + V->length);
+            if (static_cast<i64>(v.size()) != deg + 1) mismatch(r, cls, n, "minimal polynomial");
+            const u64 inv = n_invmod(static_cast<ulong>(v.back()), P);
+            for (auto& c : v) c = static_cast<i64>(static_cast<unsigned __int128>(static_cast<u64>(c)) * inv % P);
+            if (deg < 0 || trimmed(C.data(), deg) != trimmed(v.data(), deg)) mismatch(r, cls, n, "minimal polynomial");
+            break;
+        }
+        default: break;
+    }
+    const double slowest = std::max({c1 - c0, c2 - c1, c3 - c2});
+    if (!product && slowest > kStopCall) g_stopped[r][cls] = true;
+
+    // Calls per timed batch: enough for 20 us of ours (products and squares only, which keep
+    // their operands), found by doubling after the first call (which also binds the symbols).
+    long k = 1;
+    if (product)
+        for (;;) {
+            const double t0 = seconds();
+            for (long i = 0; i < k; ++i) run_ours();
+            if (seconds() - t0 >= 20e-6 || k >= (1L << 20)) break;
+            k *= 2;
+        }
+
+    // Where calls are timed one by one, the checked call counts as the first round.
+    double ours = 1e30, flint = 1e30, theirs = 1e30;
+    long rounds = 0;
+    if (k == 1) ours = c1 - c0, flint = c2 - c1, theirs = c3 - c2, rounds = 1;
+    for (auto _ : st) {
+        const double start = k == 1 ? c0 : seconds();
+        for (double spent = k == 1 ? c3 - c0 : 0; !((rounds >= 2 && spent >= g_budget) || spent >= 3 * g_budget); ++rounds) {
+            double t0 = 0, t1 = 0;
+            if (product) {
+                t0 = seconds();
+                for (long i = 0; i < k; ++i) run_ours();
+                t1 = seconds();
+            } else {
+                fresh();
+                t0 = seconds();
+                run_ours();
+                t1 = seconds();
+            }
+            for (long i = 0; i < k; ++i) run_flint();
+            const double t2 = seconds();
+            if (ntl)
+                for (long i = 0; i < k; ++i) run_ntl();
+            const double t3 = seconds();
+            ours = std::min(ours, (t1 - t0) / static_cast<double>(k));
+            flint = std::min(flint, (t2 - t1) / static_cast<double>(k));
+            theirs = std::min(theirs, (t3 - t2) / static_cast<double>(k));
+            spent = t3 - start;
+        }
+        st.SetIterationTime(ours);
     }
     std::fflush(stdout);
     dup2(saved, 1);
@@ -164,6 +333,12 @@ void BM_side_by_side(benchmark::State& st) {
     nmod_poly_factor_clear(factors);
     nmod_berlekamp_massey_clear(bm);
 
+    st.SetLabel(case_name(r, cls, n, m, ' '));
+    st.counters["op"] = r;
+    st.counters["bits"] = kClassBits[cls];
+    st.counters["n"] = n;
+    st.counters["m"] = m;
+    st.counters["rounds"] = static_cast<double>(rounds);
     st.counters["ours_us"] = ours * 1e6;
     st.counters["flint_us"] = flint * 1e6;
     st.counters["vs_flint"] = ours / flint;
@@ -171,28 +346,67 @@ void BM_side_by_side(benchmark::State& st) {
         st.counters["ntl_us"] = theirs * 1e6;
         st.counters["vs_ntl"] = ours / theirs;
     }
+    if (product) {
+        const double N = n + m - 1;
+        st.counters["ours_cyc_nlogn"] = ours * core_hz() / (N * std::max(1.0, std::log2(N)));
+    }
 }
 
-void product_sizes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"prime", "n"})->UseManualTime()->Unit(benchmark::kMicrosecond);
-    for (int prime = 0; prime < 3; ++prime)
-        for (int n : {16, 24, 32, 48, 64, 96, 128, 129, 192, 256, 257, 384, 512, 513, 768, 1024, 2048}) b->Args({prime, n});
+// Products and squares: powers of two and about 1.5 times them, odd sizes (3000, 6000, ...) in
+// place of 3*2^k above 2^11, powers of two plus one at every other octave from 2^8.
+std::vector<int> product_sizes() {
+    std::vector<int> s = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 47, 64, 95, 128, 191, 256, 257, 383, 512, 767, 1024, 1025, 1536, 2048,
+                          3000, 4096, 4097, 6000, 8192, 12000, 16384, 16385, 24000, 32768, 48000, 65536, 65537, 96000,
+                          131072, 192000, 262144, 262145, 384000, 524288, 768000, 1048576};
+    return s;
 }
-void routine_sizes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"prime", "n"})->UseManualTime()->Unit(benchmark::kMicrosecond);
-    for (int prime = 0; prime < 3; ++prime)
-        for (int n : {16, 32, 64, 128, 256, 512, 1024}) b->Args({prime, n});
+// The other routines: 16 to 2^17, powers of two and 1.5 times them.
+std::vector<int> routine_sizes() {
+    std::vector<int> s;
+    for (int n = 16; n <= (1 << 17); n *= 2) {
+        s.push_back(n);
+        if (n < (1 << 17)) s.push_back(n + n / 2);
+    }
+    return s;
 }
 
-BENCHMARK(BM_side_by_side<kMul>)->Apply(product_sizes);
-BENCHMARK(BM_side_by_side<kSqr>)->Apply(product_sizes);
-BENCHMARK(BM_side_by_side<kDiv>)->Apply(product_sizes);
-BENCHMARK(BM_side_by_side<kGcd>)->Apply(routine_sizes);
-BENCHMARK(BM_side_by_side<kGcdext>)->Apply(routine_sizes);
-BENCHMARK(BM_side_by_side<kPowmod>)->Apply(routine_sizes);
-BENCHMARK(BM_side_by_side<kRoots>)->Apply(routine_sizes);
-BENCHMARK(BM_side_by_side<kBm>)->Apply(routine_sizes);
+void register_all() {
+    for (int r = 0; r < kRoutines; ++r) {
+        const Routine routine = static_cast<Routine>(r);
+        const bool product = routine == kMul || routine == kMulUnbal || routine == kSqr;
+        for (int cls = 0; cls < 3; ++cls)
+            for (int n : product ? product_sizes() : routine_sizes()) {
+                if (routine == kMulUnbal && n < 16) continue;
+                const int m = routine == kMulUnbal ? n / 8 : n;
+                benchmark::RegisterBenchmark(case_name(routine, cls, n, m, '/').c_str(), [=](benchmark::State& st) { side_by_side(st, routine, cls, n, m); })
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+            }
+    }
+}
 
 }  // namespace
 
+int main(int argc, char** argv) {
+    // --peer_budget=SECONDS, taken out before the benchmark library reads the rest
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--peer_budget=", 14) == 0) g_budget = std::atof(argv[i] + 14);
+        else argv[kept++] = argv[i];
+    }
+    argc = kept;
+    register_all();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+#else
+int main() {
+    std::fprintf(stderr, "bench_peers: built without FLINT and NTL (tools/deps.sh --peers)\n");
+    return 0;
+}
 #endif

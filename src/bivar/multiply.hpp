@@ -1,4 +1,5 @@
-// Bivariate products by evaluation in x and interpolation.
+// Bivariate products by evaluation in x and interpolation, or for long factors by the Kronecker
+// substitution into one univariate product where that is faster (at the end of this file).
 //
 // With N = dRx rounded up to even, the factors are evaluated at the N+1 points 0, 1, p-1, 2, p-2,
 // ..., N/2, p-N/2; at each point the images (polynomials in y) are multiplied; then for each
@@ -210,12 +211,9 @@ inline void interpolate_columns(const i64* matrix, const i64* images, i64 ry, i6
     rows_times_columns<Q, kUnfolded>(matrix + 1 + b * (b + 1), b, b + 1, minus, dst, 1, 2, rx - 1, M);
 }
 
-}  // namespace detail
-
-// R (bounds dRx, dRy) = the product of the k factors F[f] with bounds dx[f], dy[f]. A factor with
-// dy[f] = -1 (or dx[f] = -1) is zero and makes R zero.
-inline void bivar_mul(const i64* const* F, const int* dx, const int* dy, int k, i64* R, int dRx, int dRy, i64* W,
-                      const Modulus& M) {
+// R = the product of the k factors by evaluation and interpolation (the top of this file).
+inline void bivar_mul_evaluation(const i64* const* F, const int* dx, const int* dy, int k, i64* R, int dRx, int dRy,
+                                 i64* W, const Modulus& M) {
     const i64 N = interpolation_degree(dRx), ry = static_cast<i64>(dRy) + 1, half = N / 2;
     const u64 p = M.p;
     i64* out = W;
@@ -297,6 +295,73 @@ inline void bivar_mul(const i64* const* F, const int* dx, const int* dy, int k, 
         lag_eval(matrix, values, out, static_cast<int>(N), scratch, &counter, M);
         poly_copy(out, dRx, R + j * rx);
     }
+}
+
+// Kronecker substitution: with S = dRx + 1, A(x, y) -> A(x, x^S) is A's array with its rows
+// spread to stride S (zeros between), and since S exceeds the x-degree of the product, the
+// univariate product A(x, x^S)*B(x, x^S) holds the coefficient of x^i*y^j at i + j*S: R's own
+// layout. One long product (poly/multiply.hpp, which takes the transforms at these lengths)
+// replaces the evaluations, the N+1 short products and the interpolations. Its coefficients are
+// the exact product's residues, as those of the evaluation road are (p > N): the same R.
+//
+// Taken for two factors of canonical entries inside the contract (p > N, R's bounds at least the
+// sums) where it measured faster (bench/bench_bivar.cpp, BM_bivar_roads, on Zen 4 at the three
+// prime classes): at every shape while the shorter substituted factor, dy*(dRx+1) + dx + 1
+// coefficients, has at most kKroneckerShort; up to kKroneckerWide when the product is at least
+// as long in x as in y; and at any length when it is kKroneckerFlat times longer in x, where the
+// interpolation, quadratic in the x-bound, dominates the other road. Beyond, long products in y
+// with few points in x keep evaluation and interpolation (N+1 products of the short length in y
+// against one long product). The lengths follow the univariate products' costs: measure again
+// when those change. W holds the two spread factors, (dAy+1)*S + (dBy+1)*S words, for which the
+// workspace of the evaluation road always has room.
+inline constexpr i64 kKroneckerShort = 1024;
+inline constexpr i64 kKroneckerWide = 4096;
+inline constexpr i64 kKroneckerFlat = 8;
+
+inline bool kronecker_fits(int dAx, int dAy, int dBx, int dBy, int dRx, int dRy, const Modulus& M) {
+    if (dAx < 0 || dAy < 0 || dBx < 0 || dBy < 0 || dRx < dAx + dBx || dRy < dAy + dBy) return false;
+    if (M.p <= static_cast<u64>(interpolation_degree(dRx))) return false;
+    const i64 S = static_cast<i64>(dRx) + 1;
+    const i64 la = dAy * S + dAx + 1, lb = dBy * S + dBx + 1, shorter = la < lb ? la : lb;
+    const i64 x = dAx + dBx, y = dAy + dBy;
+    return shorter <= kKroneckerShort || (x >= y && shorter <= kKroneckerWide) || x >= kKroneckerFlat * y;
+}
+
+// R (bounds dRx, dRy, every entry written) = A*B by the substitution y = x^(dRx+1).
+inline void bivar_mul_kronecker(const i64* A, const i64* B, i64* R, int dAx, int dAy, int dBx, int dBy, int dRx,
+                                int dRy, i64* W, const Modulus& M) {
+    const i64 S = static_cast<i64>(dRx) + 1;
+    i64* a = W;
+    i64* b = W + (static_cast<i64>(dAy) + 1) * S;
+    auto spread = [S](const i64* F, int fx, int fy, i64* out) {
+        for (i64 j = 0; j <= fy; ++j) {
+            i64 i = 0;
+            for (; i <= fx; ++i) out[j * S + i] = F[j * (fx + 1) + i];
+            for (; i < S; ++i) out[j * S + i] = 0;
+        }
+    };
+    spread(A, dAx, dAy, a);
+    spread(B, dBx, dBy, b);
+    const i64 da = dAy * S + dAx, db = dBy * S + dBx;
+    poly_mul(a, b, R, da, db, M);
+    for (i64 t = da + db + 1, end = (static_cast<i64>(dRy) + 1) * S; t < end; ++t) R[t] = 0;
+}
+
+}  // namespace detail
+
+// R (bounds dRx, dRy) = the product of the k factors F[f] with bounds dx[f], dy[f]. A factor with
+// dy[f] = -1 (or dx[f] = -1) is zero and makes R zero. Two factors of canonical entries take the
+// Kronecker substitution where it is faster (above), everything else evaluation and
+// interpolation: the same R.
+inline void bivar_mul(const i64* const* F, const int* dx, const int* dy, int k, i64* R, int dRx, int dRy, i64* W,
+                      const Modulus& M) {
+    if (k == 2 && detail::kronecker_fits(dx[0], dy[0], dx[1], dy[1], dRx, dRy, M) &&
+        canonical(F[0], (static_cast<i64>(dx[0]) + 1) * (dy[0] + 1), M.p) &&
+        canonical(F[1], (static_cast<i64>(dx[1]) + 1) * (dy[1] + 1), M.p)) {
+        detail::bivar_mul_kronecker(F[0], F[1], R, dx[0], dy[0], dx[1], dy[1], dRx, dRy, W, M);
+        return;
+    }
+    detail::bivar_mul_evaluation(F, dx, dy, k, R, dRx, dRy, W, M);
 }
 
 }  // namespace zp

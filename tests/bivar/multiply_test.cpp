@@ -1,8 +1,10 @@
 // Bivariate products against the naive double loop: unequal bounds in x and y, odd and even dRx,
 // primes on both sides of 2^50 (the two dot-product kernels), the workspace used within the
-// stated size, and the product of k factors.
+// stated size, the product of k factors, and the Kronecker road against evaluation and
+// interpolation on both sides of each of its crossovers.
 #include <gtest/gtest.h>
 
+#include "bivar/multiply.hpp"
 #include "support/bivar_reference.hpp"
 #include "support/guarded.hpp"
 #include "support/primes.hpp"
@@ -92,6 +94,46 @@ TEST(PolMulBivar, SameIntegerProductOnBothSidesOf2To50) {
     polmulbivar64s(A.data(), B.data(), R2.data(), dAx, dAy, dBx, dBy, dRx, dRy, static_cast<u64>(kP50Up), W.data());
     EXPECT_EQ(R1, R2);
     EXPECT_EQ(R1, ref_bivar_mul(A, dAx, dAy, B, dBx, dBy, dRx, dRy, kP63));
+}
+
+// Both roads forced, and the chooser, on shapes at either side of each crossover of the
+// Kronecker road (bivar/multiply.hpp): the shorter substituted factor at kKroneckerShort (long
+// in y), at kKroneckerWide (as long in x as in y), an x-bound kKroneckerFlat times the y-bound
+// beyond both; bounds 0 and result bounds above the sums; p = 2 where N = 0 allows it.
+TEST(PolMulBivar, KroneckerRoadMatchesEvaluationAndInterpolation) {
+    using zp::detail::kKroneckerFlat, zp::detail::kKroneckerShort, zp::detail::kKroneckerWide;
+    static_assert(kKroneckerShort == 1024 && kKroneckerWide == 4096 && kKroneckerFlat == 8, "shapes below assume these");
+    const std::vector<MulCase> cases{
+        {1, 340, 1, 340, 0, 0},  {1, 341, 1, 341, 0, 0},  // shorter 1022 / 1025, long in y
+        {44, 44, 44, 44, 0, 0},  {45, 45, 45, 45, 0, 0},  // 3961 / 4141, square
+        {127, 17, 127, 17, 0, 0}, {136, 17, 136, 17, 0, 0},  // x = 254 < 8y / 272 = 8y, beyond 4096
+        {30, 2, 9, 40, 3, 0},    {0, 40, 0, 30, 0, 2},    {0, 5, 3, 0, 0, 0},  {50, 0, 60, 0, 1, 3}};
+    Rng rng;
+    for (i64 p : {i64{2}, kP31, kP50Down, kP63})
+        for (const MulCase& c : cases) {
+            const int dRx = c.dAx + c.dBx + c.padx, dRy = c.dAy + c.dBy + c.pady;
+            if (p <= even_up(dRx)) continue;
+            SCOPED_TRACE(testing::Message() << "p=" << p << " A " << c.dAx << "x" << c.dAy << " B " << c.dBx << "x" << c.dBy
+                                            << " R " << dRx << "x" << dRy);
+            const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+            for (int rep = 0; rep < 2; ++rep) {
+                std::vector<i64> A = random_array(rng, c.dAx, c.dAy, p), B = random_array(rng, c.dBx, c.dBy, p);
+                if (rep == 1) std::fill(A.begin(), A.end(), p - 1), std::fill(B.begin(), B.end(), p - 1);
+                const std::size_t size = static_cast<std::size_t>((dRx + 1) * (dRy + 1));
+                const i64* F[2] = {A.data(), B.data()};
+                const int dx[2] = {c.dAx, c.dBx}, dy[2] = {c.dAy, c.dBy};
+                std::vector<i64> E(size, -1), K(size, -1);
+                Guarded W(workspace(dRx, dRy, 2), 3), R(size, -1);
+                zp::detail::bivar_mul_evaluation(F, dx, dy, 2, E.data(), dRx, dRy, W.data(), M);
+                zp::detail::bivar_mul_kronecker(A.data(), B.data(), K.data(), c.dAx, c.dAy, c.dBx, c.dBy, dRx, dRy, W.data(), M);
+                EXPECT_EQ(K, E);
+                polmulbivar64s(A.data(), B.data(), R.data(), c.dAx, c.dAy, c.dBx, c.dBy, dRx, dRy, static_cast<u64>(p), W.data());
+                EXPECT_EQ(R.values(), E);
+                if (rep == 0) {
+                    EXPECT_EQ(E, ref_bivar_mul(A, c.dAx, c.dAy, B, c.dBx, c.dBy, dRx, dRy, p));
+                }
+            }
+        }
 }
 
 struct NCase {

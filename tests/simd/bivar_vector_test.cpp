@@ -210,9 +210,9 @@ std::vector<i64> random_array(Rng& rng, int dx, int dy, i64 p) {
     return rng.residues(static_cast<std::size_t>((dx + 1) * (dy + 1)), p);
 }
 
-// Products whose interpolation rows (N/2 + 1 terms, N = dRx rounded up to even) run over every
-// length from 1 to 41 and one of 301, with eight- and four-column passes and single columns left
-// over.
+// Products by evaluation and interpolation whose interpolation rows (N/2 + 1 terms, N = dRx
+// rounded up to even) run over every length from 1 to 41 and one of 301, with eight- and
+// four-column passes and single columns left over.
 TEST(BivarVector, ProductsMatchTheNaiveProductAtBothLevels) {
     Rng rng;
     struct Shape {
@@ -237,13 +237,13 @@ TEST(BivarVector, ProductsMatchTheNaiveProductAtBothLevels) {
                 ScopedLevel scope(level);
                 std::vector<i64> R(static_cast<std::size_t>((dRx + 1) * (s.dRy + 1)), -1);
                 std::vector<i64> W(static_cast<std::size_t>(zp::bivar_workspace(dRx, s.dRy, 2)));
-                zp::bivar_mul(F, dx, dy, 2, R.data(), dRx, s.dRy, W.data(), M);
+                zp::detail::bivar_mul_evaluation(F, dx, dy, 2, R.data(), dRx, s.dRy, W.data(), M);
                 EXPECT_EQ(R, want);
                 if (dRx > 60) continue;  // three factors: a few shapes suffice
                 const int dRx3 = dRx + 1;
                 std::vector<i64> R3(static_cast<std::size_t>((dRx3 + 1) * (s.dRy + 1)), -1);
                 std::vector<i64> W3(static_cast<std::size_t>(zp::bivar_workspace(dRx3, s.dRy, 3)));
-                zp::bivar_mul(F, dx, dy, 3, R3.data(), dRx3, s.dRy, W3.data(), M);
+                zp::detail::bivar_mul_evaluation(F, dx, dy, 3, R3.data(), dRx3, s.dRy, W3.data(), M);
                 const std::vector<i64> AB = ref_bivar_mul(A, s.dAx, s.dAy, B, s.dBx, s.dBy, dRx, s.dAy + s.dBy, p);
                 EXPECT_EQ(R3, ref_bivar_mul(AB, dRx, s.dAy + s.dBy, C, 1, 0, dRx3, s.dRy, p));
             }
