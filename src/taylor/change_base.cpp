@@ -17,6 +17,7 @@ using namespace zp;
 extern "C" {
 
 ZPOLY_API void changebase3(int64_t* A, const int64_t* B, const int64_t* U, const int64_t* V, int64_t d, ModulusRecord S) {
+    zp::require_modulus(S.p);
     const Reciprocal R{S.shift, S.inverse, S.d0, S.d0};
     for (i64 i = 1; i <= d; ++i) A[i] = static_cast<i64>(mulrec(static_cast<u64>(U[i]), static_cast<u64>(A[i]), R));
     poly_reverse(A, d);

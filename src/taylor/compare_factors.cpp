@@ -7,6 +7,7 @@
 // that sum past the box make it too large to equal A; otherwise the ordinary forms are
 // multiplied exactly inside the box and compared with A.
 #include <algorithm>
+#include "field/modulus.hpp"
 #include <cstdlib>
 
 #include "field/alloc.hpp"
@@ -64,6 +65,7 @@ extern "C" {
 
 ZPOLY_API int ComparePolyFactorsBivar(const int64_t* A, const int64_t* F, int dx, int dy, int k, uint64_t alpha,
                                       uint64_t p) {
+    zp::require_modulus(p);
     const i64 X = dx, Y = dy, P = static_cast<i64>(p);
     const bool box = dx >= 0 && dy >= 0;
     const i64 size = box ? factor_size(X, Y) : 0;

@@ -25,6 +25,7 @@ extern "C" {
 // A single non-zero column is returned as it is; from two on the content is monic. G holds the
 // content in G[0..result] and zeros above it; -1 (G zero) when every column is zero.
 ZPOLY_API int Content(const int64_t* A, int64_t* G, int nx, int dx, int dy, uint64_t p, int64_t* T) {
+    zp::require_modulus(p);
     const i64 Y = dy, stride = static_cast<i64>(dx) + 1;
     for (i64 j = 0; j <= Y; ++j) G[j] = T[j] = 0;
     if (Y < 0) return -1;

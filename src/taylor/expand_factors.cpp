@@ -5,6 +5,7 @@
 // take the scaled additions-only shift without an inverse per column; short ones the
 // multiply-add form.
 #include <cstdlib>
+#include "field/modulus.hpp"
 
 #include "field/alloc.hpp"
 #include "taylor/factor_block.hpp"
@@ -30,6 +31,7 @@ void shifted_powers(u64 m, i64 d, u64* pw, const Reciprocal& R) {
 extern "C" {
 
 ZPOLY_API void ExpandF2(int64_t* F, int k, int64_t dx, int64_t dy, uint64_t alpha, uint64_t p) {
+    zp::require_modulus(p);
     const i64 P = static_cast<i64>(p);
     const bool tables = dy >= kScaledShiftMin && alpha > 1;
     i64* c = alloc_words(tables ? 3 * (dy + 1) : dy + 1);

@@ -4,6 +4,7 @@
 // So this is the additions-only expansion of taylor/expand_y.hpp with p - alpha, which does
 // dy(dy+1)/2 row additions instead of as many row multiply-adds.
 #include <cstdlib>
+#include "field/modulus.hpp"
 
 #include "field/alloc.hpp"
 #include "taylor/expand_y.hpp"
@@ -14,6 +15,7 @@ using namespace zp;
 extern "C" {
 
 ZPOLY_API void ExpandOutBivar(int64_t* A, int dx, int dy, uint64_t alpha, uint64_t p) {
+    zp::require_modulus(p);
     if (dy <= 0 || dx < 0 || alpha == 0) return;
     int64_t* W = dx >= kBlockColumns ? alloc_words(static_cast<i64>(kBlockColumns) * (static_cast<i64>(dy) + 1)) : nullptr;
     expand_y(A, dx, dy, p - alpha, W, make_reciprocal(p), static_cast<i64>(p));

@@ -1,6 +1,7 @@
 // Exported scaling of the factors of a factor block to prescribed leading coefficients, with the
 // three diagnostic lines per factor.
 #include <cstdio>
+#include "field/modulus.hpp"
 
 #include "field/reciprocal.hpp"
 #include "taylor/factor_block.hpp"
@@ -11,6 +12,7 @@ using namespace zp;
 extern "C" {
 
 ZPOLY_API void scalefactors(int64_t* F, const int64_t* L, int k, int64_t dL, int64_t dfx, int64_t n, uint64_t p) {
+    zp::require_modulus(p);
     if (k <= 0) return;
     const Reciprocal R = make_reciprocal(p);
     const i64 P = static_cast<i64>(p);
