@@ -1,6 +1,6 @@
 // Exported sum of two bivariate dense arrays, row by row.
-#include "poly/addition.hpp"
 #include "field/modulus.hpp"
+#include "poly/addition.hpp"
 #include "poly/basics.hpp"
 #include "zpoly.h"
 

@@ -1,7 +1,7 @@
 // Exported dot products: thin wrappers over bivar/dot_product.hpp.
 #include "bivar/dot_product.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 using namespace zp;

@@ -1,7 +1,7 @@
 // Exported Lagrange interpolation: the matrix of a point set and its application to values.
 #include "bivar/interpolation.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 using namespace zp;

@@ -1,7 +1,7 @@
 // Exported bivariate products of two and of k factors.
 #include "bivar/multiply.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 using namespace zp;

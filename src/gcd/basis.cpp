@@ -1,11 +1,11 @@
 // Exported change of basis: the tower-to-power matrix with its timing line, matrix-vector
 // products, transposition and the matrix printer.
 #include "gcd/basis.hpp"
-#include "field/modulus.hpp"
 
 #include <cstdio>
 #include <ctime>
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 extern "C" {

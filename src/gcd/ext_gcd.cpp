@@ -1,7 +1,7 @@
 // Exported monic and gcds over Z_p[z]/(M), in the power basis and through basis matrices.
 #include "gcd/ext_gcd.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "gcd/ext_monic.hpp"
 #include "zpoly.h"
 
@@ -10,6 +10,9 @@ extern "C" {
 ZPOLY_API int monic(int64_t* P, int k, int* D, const int64_t* M, int n, int64_t* G, int64_t* S, int64_t* T1, int64_t* T2,
                     uint64_t p) {
     zp::require_modulus(p);
+    if (k < 0) zp::fail(zp::kInputsZero);
+    zp::ext_check_modulus(M, n, p);
+    zp::ext_exact_blocks(P, k, D, n, p);
     return zp::ext_monic(P, k, D, M, n, G, S, T1, T2, zp::make_modulus(p));
 }
 

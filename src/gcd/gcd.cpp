@@ -1,7 +1,7 @@
 // Exported gcd: a thin wrapper over gcd/gcd.hpp.
 #include "gcd/gcd.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
 // Exported extended gcd: a thin wrapper over gcd/gcdext.hpp.
 #include "gcd/gcdext.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 extern "C" {

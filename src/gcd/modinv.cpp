@@ -1,7 +1,7 @@
 // Exported inverse modulo a polynomial: a thin wrapper over gcd/modinv.hpp.
 #include "gcd/modinv.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 extern "C" {

@@ -1,8 +1,8 @@
 // Exported multi-term extended Euclid: thin wrappers over gcd/multi_eea.hpp. Note the order of
 // the two counts: degree first in MultiEEA, number of factors first in generateGcdexS.
 #include "gcd/multi_eea.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
 // Exported powering modulo a polynomial: a thin wrapper over gcd/powmod.hpp.
 #include "gcd/powmod.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 extern "C" {

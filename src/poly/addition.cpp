@@ -1,7 +1,7 @@
 // Exported sums and differences: thin wrappers over poly/addition.hpp.
 #include "poly/addition.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 using namespace zp;

@@ -1,9 +1,9 @@
 // Exported polynomial basics: thin wrappers over poly/basics.hpp, and the printer.
 #include "poly/basics.hpp"
-#include "field/modulus.hpp"
 
 #include <cstdio>
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 namespace zp {

@@ -1,7 +1,7 @@
 // Exported convolution kernels: thin wrappers over poly/convolution.hpp.
 #include "poly/convolution.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 using namespace zp;

@@ -1,7 +1,7 @@
 // Exported division with remainder: thin wrappers over poly/divide.hpp.
 #include "poly/divide.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 using namespace zp;

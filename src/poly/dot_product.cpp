@@ -1,7 +1,7 @@
 // Exported dot product: a thin wrapper over poly/dot_product.hpp.
 #include "poly/dot_product.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 extern "C" {

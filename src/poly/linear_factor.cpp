@@ -1,7 +1,7 @@
 // Exported multiplication by x + a and division by x - a: thin wrappers over poly/linear_factor.hpp.
 #include "poly/linear_factor.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 using namespace zp;

@@ -1,9 +1,9 @@
 // Exported linear-quotient steps. polsubmulP reports (and carries on) when the degree did not drop.
 #include "poly/linear_step.hpp"
-#include "field/modulus.hpp"
 
 #include <cstdio>
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 using namespace zp;

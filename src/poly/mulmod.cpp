@@ -1,7 +1,7 @@
 // Exported multiplication modulo a polynomial: a thin wrapper over poly/mulmod.hpp.
 #include "poly/mulmod.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
 // Exported products: thin wrappers over poly/multiply.hpp.
 #include "poly/multiply.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 using namespace zp;

@@ -1,7 +1,7 @@
 // Exported square: a thin wrapper over poly/square.hpp.
 #include "poly/square.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 using namespace zp;

@@ -1,7 +1,7 @@
 // Exported Berlekamp-Massey: a thin wrapper over roots/berlekamp_massey.hpp.
 #include "roots/berlekamp_massey.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
 // Exported product of linear factors: a thin wrapper over roots/from_roots.hpp.
 #include "roots/from_roots.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 extern "C" {

@@ -1,9 +1,9 @@
 // Exported expansion about y = alpha with additions only, and the plain row addition it uses.
 #include "taylor/expand_y.hpp"
-#include "field/modulus.hpp"
 
 #include <ctime>
 
+#include "field/modulus.hpp"
 #include "field/vectors.hpp"
 #include "zpoly.h"
 

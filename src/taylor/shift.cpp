@@ -1,7 +1,7 @@
 // Exported univariate Taylor shifts.
 #include "taylor/shift.hpp"
-#include "field/modulus.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 using namespace zp;
