@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (m.back() == 0) m.back() = 1;
     if (in.byte() & 1) m.back() = 1;  // monic moduli take other roads
     Vec a = in.coefficients(static_cast<std::size_t>(da) + 1, p, false);
+    if (a.back() == 0) a.back() = 1;  // the base's degree is exact
     const Vec a0 = a;
     Vec C(static_cast<std::size_t>(dm) + 1), W(static_cast<std::size_t>(2 * dm) + 1);
     const int dc = polpowmod64s(a.data(), n, m.data(), da, dm, C.data(), W.data(), static_cast<uint64_t>(p));
