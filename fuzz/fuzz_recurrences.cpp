@@ -1,6 +1,9 @@
 // Berlekamp-Massey and root finding on arbitrary terms and polynomials, inside and outside the
-// contract: every call ends; for a prime the minimal polynomial annihilates the terms it used,
-// each root found is a root, and polLambda64s of the roots divides f.
+// contract: every call ends; for a prime the minimal polynomial of terms that follow a
+// recurrence annihilates them, each root found is a root, and a product of linear factors made
+// by polLambda64s has all its distinct roots found.
+#include <algorithm>
+
 #include "fuzz_support.hpp"
 
 using namespace zfz;
@@ -46,10 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int d = static_cast<int>(in.below(120)) - 1;
     Vec f = in.coefficients(static_cast<std::size_t>(d + 1), p, raw);
-    if (mode & 8) {  // a product of linear factors, so that the split has work
-        Vec r = in.coefficients(static_cast<std::size_t>(d + 1), p, false), W(r.size() + 1);
-        f.assign(r.size() + 1, 0);
-        polLambda64s(r.data(), d + 1, f.data(), W.data(), static_cast<uint64_t>(p));
+    Vec r = in.coefficients(static_cast<std::size_t>(d + 1), p, false);
+    try {
+        if (mode & 8) {  // a product of linear factors, so that the split has work
+            Vec W(r.size() + 1);
+            f.assign(r.size() + 1, 0);
+            polLambda64s(r.data(), d + 1, f.data(), W.data(), static_cast<uint64_t>(p));
+        }
+    } catch (const Stop&) {
+        ZFZ_CHECK(!prime);
     }
     const Vec f0 = f;
     const int df = static_cast<int>(f.size()) - 1;
@@ -61,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Vec g = f0;
         for (auto& c : g) c = mod64s(c, p);
         for (int i = 0; i < k; ++i) ZFZ_CHECK(ref_eval(g, df, roots[static_cast<std::size_t>(i)], p) == 0);
+        if (mode & 8) {
+            std::sort(r.begin(), r.end());
+            ZFZ_CHECK(k == std::unique(r.begin(), r.end()) - r.begin());
+        }
     } catch (const Stop&) {
         ZFZ_CHECK(!prime || degree(f0, df) < 0 || raw);
     }

@@ -3,8 +3,9 @@
 // slow exact references to compare the fast roads with.
 #pragma once
 
-#include <cstddef>
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

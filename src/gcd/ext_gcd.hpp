@@ -47,8 +47,8 @@ inline i64 next_nonzero_below(const int* D, i64 j) {
 // of both degree arrays), or -e when a leading coefficient was not invertible, G (n+1 words)
 // then holding the factor of M of degree e. At least one operand must be non-zero ("inputs must
 // be non-zero"); a zero operand's arrays receive the other, made monic. Blocks are checked and
-// reduced at entry (ext_exact_blocks), M as in ext_check_modulus. Every product of two elements is reduced
-// modulo M at once, so blocks stay below degree n.
+// reduced at entry (ext_exact_blocks), M as in ext_check_modulus. Every product of two elements
+// is reduced modulo M at once, so blocks stay below degree n.
 inline int ext_gcd(i64* A, i64 dA, int* DA, i64* B, i64 dB, int* DB, const i64* M, i64 n, i64* G, const Modulus& Fp) {
     const i64 p = static_cast<i64>(Fp.p);
     if (dA < 0 && dB < 0) fail(kInputsZero);

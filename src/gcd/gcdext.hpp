@@ -7,8 +7,9 @@
 // absent), n = max(dA, dB) + 1; the roles swap at every exchange. G holds the products
 // quotient * cofactor during the run and the gcd at the end.
 //
-// The small linear steps run in scaled form (gcd/scaled_step.hpp): each remainder and its two cofactors carry the same non-zero factor,
-// which the final normalisation removes, so g, s and t are the exact sequence's.
+// The small linear steps run in scaled form (gcd/scaled_step.hpp): each remainder and its two
+// cofactors carry the same non-zero factor, which the final normalisation removes, so g, s and t
+// are the exact sequence's.
 #pragma once
 
 #include <utility>
