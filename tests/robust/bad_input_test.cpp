@@ -66,6 +66,7 @@ struct Row {
     std::function<void()> call;
     std::optional<std::string> out;  // nullopt: the output is not specified (only the ending is)
     int status;                      // exit status; 0 for a call that returns
+    bool prefix = false;             // out is only the start of the output
 };
 
 // Runs every row; a fault (signal), the time limit (SIGALRM) or another ending fails that row.
@@ -76,7 +77,9 @@ void run_rows(const std::vector<Row>& rows) {
         EXPECT_TRUE(r.exited) << "signal " << r.status << (r.status == SIGALRM ? " (time limit)" : "");
         if (!r.exited) continue;
         EXPECT_EQ(r.status, row.status);
-        if (row.out) {
+        if (row.out && row.prefix) {
+            EXPECT_EQ(r.out.substr(0, row.out->size()), *row.out);
+        } else if (row.out) {
             EXPECT_EQ(r.out, *row.out);
         }
     }
@@ -138,6 +141,14 @@ TEST(BadInput, RemainderSequences) {
             polgcd64s(x.data(), y.data(), deg(x), deg(y), static_cast<uint64_t>(q));
         }
     }, std::nullopt, 0});
+    rows.push_back({"polgcd64s: a divisor whose leading coefficient has no inverse keeps its lines", [&] {
+        // p = 15, V[100] = 3: the exact linear step (above the scaled steps' limit) cannot
+        // cancel, says so, and the division takes the step instead.
+        Vec x = rng.residues(102, 15), y = rng.residues(101, 15);
+        x.back() = 1;
+        y.back() = 3;
+        polgcd64s(x.data(), y.data(), 101, 100, 15);
+    }, "polsubmul failure: dAin=101 dAout=101\nfailure\n", 0, true});
     rows.push_back({"p = 0 in a polynomial routine", [&] {
         Vec x = {1, 2}, y = {3, 4}, z(3);
         polmul64s(x.data(), y.data(), z.data(), 1, 1, 0);
