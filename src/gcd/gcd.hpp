@@ -10,6 +10,7 @@
 #include "field/fail.hpp"
 #include "field/modulus.hpp"
 #include "gcd/euclid_step.hpp"
+#include "gcd/half_gcd.hpp"
 #include "gcd/scaled_step.hpp"
 #include "poly/basics.hpp"
 #include "poly/divide.hpp"
@@ -18,8 +19,9 @@ namespace zp {
 
 // A (degree dA) and B (degree dB >= 0, exact degrees) are both destroyed; the monic gcd is left
 // in A[0..result]. dB < 0 stops with "division by zero", and so does a zero A (through the
-// division). A and B must be different arrays; nothing else is used.
-inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M) {
+// division). A and B must be different arrays; nothing else is used. Long operands first take the
+// half-gcd prefix (gcd/half_gcd.hpp; fast = false keeps the plain steps throughout).
+inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M, bool fast = true) {
     if (dB < 0) fail("division by zero");
     i64 *U = A, *V = B;
     i64 g = dA, f = dB;
@@ -28,6 +30,7 @@ inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M) {
         std::swap(g, f);
     }
     const bool scaled = exact_residues(A, dA, M.p) && exact_residues(B, dB, M.p);
+    if (fast && scaled && hgcd::prefix_pays(U, g, V, f, M)) euclid_prefix<hgcd::Held>(U, V, g, f, nullptr, nullptr, nullptr, nullptr, M);
     for (;;) {
         i64 h;
         if (scaled && f > 0 && g - f == 1 && scaled_step_pays(f, M.p)) {

@@ -18,6 +18,7 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "gcd/euclid_step.hpp"
+#include "gcd/half_gcd.hpp"
 #include "gcd/scaled_step.hpp"
 #include "poly/addition.hpp"
 #include "poly/basics.hpp"
@@ -47,14 +48,25 @@ struct GcdextResult {
 
 // A, B: exact degrees dA, dB >= 0 (else "inputs must be non-zero" and exit), both destroyed.
 // G, S, T: n words each; S or T may be null. W: 2n words with S and T, n with one, untouched
-// with neither. All arrays distinct. A zero s (dS = -1) is not cleared from S: go by dS.
-inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, i64* T, i64* W, const Modulus& M) {
+// with neither. All arrays distinct. A zero s (dS = -1) is not cleared from S: go by dS. Long
+// operands first take the half-gcd prefix (fast = false keeps the plain steps throughout).
+inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, i64* T, i64* W, const Modulus& M,
+                                bool fast = true) {
     if (dA < 0 || dB < 0) fail("inputs must be non-zero");
     const i64 n = (dA > dB ? dA : dB) + 1;
     detail::Cofactor sp{S, 0}, sc{W, -1}, tp{T, -1}, tc{S ? W + n : W, 0};
     if (S) S[0] = 1;
     if (T) tc.c[0] = 1;
     const bool scaled = exact_residues(A, dA, M.p) && exact_residues(B, dB, M.p);
+    if (fast && scaled && hgcd::prefix_pays(A, dA, B, dB, M)) {
+        if (dA < dB) {  // the plain loop's first pass only exchanges
+            std::swap(sp, sc);
+            std::swap(tp, tc);
+            std::swap(A, B);
+            std::swap(dA, dB);
+        }
+        euclid_prefix(A, B, dA, dB, S ? &sp : nullptr, S ? &sc : nullptr, T ? &tp : nullptr, T ? &tc : nullptr, M);
+    }
     for (;;) {
         i64 h;
         if (scaled && dB > 0 && dA - dB == 1 && scaled_step_pays(dB + (S ? sc.d + 2 : 0) + (T ? tc.d + 2 : 0), M.p)) {
