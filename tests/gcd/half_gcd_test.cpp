@@ -119,8 +119,8 @@ struct Ext {
 
 Ext run_gcdext(const Poly& a, const Poly& b, bool want_s, bool want_t, bool fast, i64 p) {
     const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
-    const std::size_t n = std::max(a.size(), b.size());
-    Guarded A(a), B(b), G(n), S(n), T(n), W(2 * n);
+    const std::vector<i64> zero(std::max(a.size(), b.size()), 0), zero2(2 * zero.size(), 0);
+    Guarded A(a), B(b), G(zero), S(zero), T(zero), W(zero2);
     Ext e;
     e.r = zp::poly_gcdext(A.data(), B.data(), dg(a), dg(b), G.data(), want_s ? S.data() : nullptr,
                           want_t ? T.data() : nullptr, W.data(), M, fast);
@@ -227,8 +227,7 @@ TEST(HalfGcd, ModularInverseAtLength) {
         SCOPED_TRACE(p);
         const Poly m = tp::random(1200, p, rng);
         const Poly a = tp::random(1100, p, rng);
-        const std::size_t n = m.size();
-        Guarded G(n), S(n), W(a.size() + 2 * n + 1);
+        Guarded G(1201), S(1201), W(1101 + 2 * 1201 + 1);
         const int r = polmodinv64s(a.data(), m.data(), dg(a), dg(m), G.data(), S.data(), W.data(), static_cast<u64>(p));
         const Poly g = tp::gcd(a, m, p);
         if (g.size() == 1) {
@@ -241,7 +240,7 @@ TEST(HalfGcd, ModularInverseAtLength) {
         // A common factor of degree 300: the negated degree and the monic gcd.
         const Poly f = tp::random_monic(300, p, rng);
         const Poly a2 = tp::mul(f, tp::random(700, p, rng), p), m2 = tp::mul(f, tp::random(1000, p, rng), p);
-        Guarded G2(m2.size()), S2(m2.size()), W2(a2.size() + 2 * m2.size() + 1);
+        Guarded G2(1301), S2(1301), W2(1001 + 2 * 1301 + 1);
         const int r2 = polmodinv64s(a2.data(), m2.data(), dg(a2), dg(m2), G2.data(), S2.data(), W2.data(),
                                     static_cast<u64>(p));
         const Poly g2 = tp::gcd(a2, m2, p);
