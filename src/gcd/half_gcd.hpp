@@ -83,8 +83,8 @@ private:
 };
 
 // Words of arena a half-gcd of input degree n may take (all levels): a generous bound on the sum
-// of the per-level needs (about 9n + 40 words at degree n, halving at each level).
-inline i64 arena_words(i64 n) { return 24 * (n + 8) + 64 * 64; }
+// of the per-level needs (about 11n + 50 words at degree n, halving at each level).
+inline i64 arena_words(i64 n) { return 28 * (n + 8) + 64 * 64; }
 
 // The steps taken, in order: dividend and divisor degree (full scale) and the quotient.
 struct Journal {
@@ -134,20 +134,38 @@ inline i64 mul_add(const i64* A, i64 dA, const i64* B, i64 dB, i64* C, i64 dC, c
     return poly_mul_add(A, B, C, dA, dB, dC > dA + dB ? dC : dA + dB, M);
 }
 
-// (x, y) = R (a, b): x = e0*a + e1*b, y = e2*a + e3*b. x, y apart from everything else.
-inline void apply(const Mat& R, const i64* a, i64 da, const i64* b, i64 db, i64* x, i64& dx, i64* y, i64& dy,
-                  const Modulus& M) {
-    dx = mul_add(R.e[1], R.d[1], b, db, x, poly_mul(R.e[0], a, x, R.d[0], da, M), M);
-    dy = mul_add(R.e[3], R.d[3], b, db, y, poly_mul(R.e[2], a, y, R.d[2], da, M), M);
+// (x, y) = R (a, b) from (x1, y1) = R (a div z^s, b div z^s): x = x1*z^s + e0*a0 + e1*b0 with a0,
+// b0 the words below s, and y likewise. The products are those of the low halves only. x and y
+// apart from everything else, with room for the products.
+inline void lift(const Mat& R, const i64* a, i64 da, const i64* b, i64 db, i64 s, const i64* x1, i64 dx1,
+                 const i64* y1, i64 dy1, i64* x, i64& dx, i64* y, i64& dy, const Modulus& M) {
+    const i64 da0 = degree_scan(a, da < s - 1 ? da : s - 1), db0 = degree_scan(b, db < s - 1 ? db : s - 1);
+    auto row = [&](int i, const i64* z1, i64 dz1, i64* z) {
+        i64 dz = -1;
+        if (dz1 >= 0) {
+            for (i64 j = 0; j < s; ++j) z[j] = 0;
+            poly_copy(z1, dz1, z + s);
+            dz = s + dz1;
+        }
+        dz = mul_add(R.e[2 * i], R.d[2 * i], a, da0, z, dz, M);
+        return mul_add(R.e[2 * i + 1], R.d[2 * i + 1], b, db0, z, dz, M);
+    };
+    dx = row(0, x1, dx1, x);
+    dy = row(1, y1, dy1, y);
 }
 
-// R := S*R, through four new entries of w words each.
-inline bool left_multiply(const Mat& S, Mat& R, i64 w, Arena& ar, const Modulus& M) {
+// R := S*R, through four new entries of w words each; only the entries in the mask want
+// (bit i for entry i) are formed, the others are left meaningless.
+inline bool left_multiply(const Mat& S, Mat& R, i64 w, Arena& ar, const Modulus& M, unsigned want = 15) {
     Scope sc(ar);
     Mat N;
     if (!take_mat(N, w, ar)) return false;
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
+            if (!(want >> (2 * i + j) & 1)) {
+                N.d[2 * i + j] = -1;
+                continue;
+            }
             i64* c = N.e[2 * i + j];
             const i64 d0 = poly_mul(S.e[2 * i], R.e[j], c, S.d[2 * i], R.d[j], M);
             N.d[2 * i + j] = mul_add(S.e[2 * i + 1], S.d[2 * i + 1], R.e[2 + j], R.d[2 + j], c, d0, M);
@@ -201,11 +219,13 @@ inline i64 step(i64* c, i64 dc, const i64* d, i64 dd, Mat* R, i64 off, i64* tmp,
 
 // The half-gcd of (a, b), deg a = n > deg b = nb (b may be zero), read only: R (entries of room
 // n/2 + 3) receives the matrix down to the first remainder below ceil(n/2). When co is given
-// (room 2n + 4, and dout too: the products cancel down to degree n) the two remainders (c, d)
-// are left there. The entries of R swap
-// buffers among themselves. False when the arena ran out (R is then meaningless).
+// (room 2n + 4, and dout too) the two remainders (c, d) are left there: every level returns
+// them, so that the next one up forms its pair from the low words alone. The entries of R swap
+// buffers among themselves; only the entries in the mask want (bit i for entry i) are sure to be
+// formed, the others may be left meaningless. False when the arena ran out (R is then
+// meaningless).
 inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co, i64& dco, i64* dout, i64& ddo,
-                     i64 off, Ctx& x) {
+                     i64 off, Ctx& x, unsigned want = 15) {
     const Modulus& M = x.M;
     const i64 m = (n + 1) / 2;
     set_identity(R);
@@ -240,13 +260,21 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
         give(c, dc, d, dd);
         return true;
     }
-    if (!half_gcd(a + m, n - m, b + m, nb - m, R, nullptr, dc, nullptr, dd, off + m, x)) return false;
-    apply(R, a, n, b, nb, c, dc, d, dd, M);
+    {
+        Scope inner(x.ar);
+        const i64 h = n - m;
+        i64* c1 = x.ar.take(2 * h + 4);
+        i64* d1 = x.ar.take(2 * h + 4);
+        if (d1 == nullptr) return false;
+        i64 dc1, dd1;
+        if (!half_gcd(a + m, h, b + m, nb - m, R, c1, dc1, d1, dd1, off + m, x)) return false;
+        lift(R, a, n, b, nb, m, c1, dc1, d1, dd1, c, dc, d, dd, M);
+    }
     if (dd < m) {
         give(c, dc, d, dd);
         return true;
     }
-    const i64 h = step(c, dc, d, dd, &R, off, tmp, x);
+    const i64 h = step(c, dc, d, dd, want ? &R : nullptr, off, tmp, x);
     std::swap(c, d);
     dc = dd;
     dd = h;
@@ -258,12 +286,13 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
     Mat S;
     const i64 w = (dc - k) / 2 + 3;
     if (!take_mat(S, w, x.ar)) return false;
-    i64 u, v;
-    if (!half_gcd(c + k, dc - k, d + k, dd - k, S, nullptr, u, nullptr, v, off + k, x)) return false;
-    if (!left_multiply(S, R, n / 2 + 3, x.ar, M)) return false;
-    if (co) {
-        apply(S, c, dc, d, dd, co, dco, dout, ddo, M);
-    }
+    i64* c1 = x.ar.take(2 * (dc - k) + 4);
+    i64* d1 = x.ar.take(2 * (dc - k) + 4);
+    if (d1 == nullptr) return false;
+    i64 dc1, dd1;
+    if (!half_gcd(c + k, dc - k, d + k, dd - k, S, c1, dc1, d1, dd1, off + k, x)) return false;
+    if (want && !left_multiply(S, R, n / 2 + 3, x.ar, M, want)) return false;
+    if (co) lift(S, c, dc, d, dd, k, c1, dc1, d1, dd1, co, dco, dout, ddo, M);
     return true;
 }
 
@@ -354,7 +383,7 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
         if (dc < kHalfGcdMin || dd < kHalfGcdSafe) break;
         if (dc > dd) {
             i64 dc2, dd2;
-            if (!half_gcd(c, dc, d, dd, R, c2, dc2, d2, dd2, 0, x)) return false;
+            if (!half_gcd(c, dc, d, dd, R, c2, dc2, d2, dd2, 0, x, cof[0] || cof[1] ? 15 : 0)) return false;
             for (int k = 0; k < 2; ++k) {
                 if (!cof[k]) continue;
                 Column& z = col[k];
@@ -451,7 +480,7 @@ inline i64 minpoly_half_gcd(const i64* A, i64 n, const i64* V, i64 dV, i64* L, c
     Journal jr;  // not kept
     Ctx x{M, ar, jr};
     i64 u, v;
-    if (!half_gcd(A, g, V, dV, R, nullptr, u, nullptr, v, 0, x)) return -1;
+    if (!half_gcd(A, g, V, dV, R, nullptr, u, nullptr, v, 0, x, 1u << 3)) return -1;
     poly_copy(R.e[3], R.d[3], L);
     poly_make_monic(L, R.d[3], M.p);
     return R.d[3];
