@@ -20,8 +20,8 @@ namespace zp {
 // A (degree dA) and B (degree dB >= 0, exact degrees) are both destroyed; the monic gcd is left
 // in A[0..result]. dB < 0 stops with "division by zero", and so does a zero A (through the
 // division). A and B must be different arrays; nothing else is used. Long operands first take the
-// half-gcd prefix (gcd/half_gcd.hpp; fast = false keeps the plain steps throughout).
-inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M, bool fast = true) {
+// half-gcd prefix (gcd/half_gcd.hpp; the road says from which degree, or never).
+inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M, EuclidRoad road = EuclidRoad::tuned) {
     if (dB < 0) fail("division by zero");
     i64 *U = A, *V = B;
     i64 g = dA, f = dB;
@@ -30,7 +30,8 @@ inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M, bool fast 
         std::swap(g, f);
     }
     const bool scaled = exact_residues(A, dA, M.p) && exact_residues(B, dB, M.p);
-    if (fast && scaled && hgcd::prefix_pays(U, g, V, f, M)) euclid_prefix<hgcd::Held>(U, V, g, f, nullptr, nullptr, nullptr, nullptr, M);
+    if (road != EuclidRoad::plain && scaled && hgcd::prefix_pays(U, g, V, f, M, half_gcd_from(road, M)))
+        euclid_prefix<hgcd::Held>(U, V, g, f, nullptr, nullptr, nullptr, nullptr, half_gcd_from(road, M), M);
     for (;;) {
         i64 h;
         if (scaled && f > 0 && g - f == 1 && scaled_step_pays(f, M.p)) {

@@ -49,23 +49,24 @@ struct GcdextResult {
 // A, B: exact degrees dA, dB >= 0 (else "inputs must be non-zero" and exit), both destroyed.
 // G, S, T: n words each; S or T may be null. W: 2n words with S and T, n with one, untouched
 // with neither. All arrays distinct. A zero s (dS = -1) is not cleared from S: go by dS. Long
-// operands first take the half-gcd prefix (fast = false keeps the plain steps throughout).
+// operands first take the half-gcd prefix (the road says from which degree, or never).
 inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, i64* T, i64* W, const Modulus& M,
-                                bool fast = true) {
+                                EuclidRoad road = EuclidRoad::tuned) {
     if (dA < 0 || dB < 0) fail("inputs must be non-zero");
     const i64 n = (dA > dB ? dA : dB) + 1;
     detail::Cofactor sp{S, 0}, sc{W, -1}, tp{T, -1}, tc{S ? W + n : W, 0};
     if (S) S[0] = 1;
     if (T) tc.c[0] = 1;
     const bool scaled = exact_residues(A, dA, M.p) && exact_residues(B, dB, M.p);
-    if (fast && scaled && hgcd::prefix_pays(A, dA, B, dB, M)) {
+    if (road != EuclidRoad::plain && scaled && hgcd::prefix_pays(A, dA, B, dB, M, half_gcd_from(road, M))) {
         if (dA < dB) {  // the plain loop's first pass only exchanges
             std::swap(sp, sc);
             std::swap(tp, tc);
             std::swap(A, B);
             std::swap(dA, dB);
         }
-        euclid_prefix(A, B, dA, dB, S ? &sp : nullptr, S ? &sc : nullptr, T ? &tp : nullptr, T ? &tc : nullptr, M);
+        euclid_prefix(A, B, dA, dB, S ? &sp : nullptr, S ? &sc : nullptr, T ? &tp : nullptr, T ? &tc : nullptr,
+                      half_gcd_from(road, M), M);
     }
     for (;;) {
         i64 h;

@@ -39,15 +39,30 @@
 
 namespace zp {
 
-// Largest dividend degree that the plain loop keeps; from here on a pair first takes half-gcd
-// rounds. Measured in bench/bench_gcd (random A of degree n, B of degree n - 1).
-inline constexpr i64 kHalfGcdMin = 384;
+// The dividend degree from which a pair first takes half-gcd rounds, per prime class (p31, p50,
+// p63). Measured with gcd_plain in bench/bench_gcd (random A of degree n, B of degree n - 1,
+// thread CPU time, products with transforms of at most 2^11 points and Karatsuba above), plain /
+// half-gcd in ms: p31 at 3072 4.5 / 7.2, at 4096 7.9 / 11.0 (the products there are Karatsuba
+// over short transforms, M(4096) = 0.52 ms against 15 M(n) for the plain sequence); p50 at
+// 4096 15.3 / 26.1; p63 at 3072 51 / 49, at 4096 80 / 72. The crossover moves down with the
+// products: measure again when the transform engine grows.
+inline constexpr i64 kHalfGcdMin[3] = {6144, 6144, 3072};
+// The least degree at which the prefix may run at all (the tests' road).
+inline constexpr i64 kHalfGcdLeast = 256;
+
+// Which road the Euclidean routines take: the plain steps only, the half-gcd from the tuned
+// degree, or the half-gcd wherever it may run (white-box tests).
+enum class EuclidRoad { plain, tuned, half_gcd };
+
+inline i64 half_gcd_from(EuclidRoad road, const Modulus& M) {
+    return road == EuclidRoad::half_gcd ? kHalfGcdLeast : kHalfGcdMin[static_cast<int>(M.cls)];
+}
 // Below this input degree a half-gcd runs its steps directly (the classical base case).
 inline constexpr i64 kHalfGcdBase = 96;
 // The least divisor degree of a step taken by the prefix: above every scaled-step limit.
 inline constexpr i64 kHalfGcdSafe = 97;
 static_assert(kHalfGcdSafe > kScaledMaxWord && kHalfGcdSafe > kScaledMaxUnfolded && kHalfGcdSafe > kScaledMaxWide);
-static_assert(kHalfGcdMin >= 2 * kHalfGcdSafe);
+static_assert(kHalfGcdLeast >= 2 * kHalfGcdSafe);
 
 namespace hgcd {
 
@@ -297,10 +312,10 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
 }
 
 // Whether the steps of a pair of these degrees and coefficients may take the prefix: canonical
-// residues, exact degrees, a prime in range, and long enough.
-inline bool prefix_pays(const i64* U, i64 g, const i64* V, i64 f, const Modulus& M) {
+// residues, exact degrees, a prime in range, and a dividend of degree from.
+inline bool prefix_pays(const i64* U, i64 g, const i64* V, i64 f, const Modulus& M, i64 from) {
     const i64 hi = g > f ? g : f;
-    return hi >= kHalfGcdMin && (g < f ? g : f) >= kHalfGcdSafe && M.p >= 2 && M.p < (u64{1} << 63) &&
+    return hi >= from && (g < f ? g : f) >= kHalfGcdSafe && M.p >= 2 && M.p < (u64{1} << 63) &&
            exact_residues(U, g, M.p) && exact_residues(V, f, M.p);
 }
 
@@ -324,8 +339,10 @@ struct Column {
 // each given cofactor pair (prev, cur: any type with members c and d, the arrays of n words and
 // the values the plain loop keeps) is the plain loop's too. The pairs' arrays swap as the loop's
 // would. False when nothing was done (no memory, or no step to take).
+// Half-gcd rounds run while the dividend's degree is at least from.
 template <class Cof>
-inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Cof* tp, Cof* tc, const Modulus& M) {
+inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Cof* tp, Cof* tc, i64 from,
+                          const Modulus& M) {
     using namespace hgcd;
     Cof* prs[2] = {sp, tp};
     Cof* crs[2] = {sc, tc};
@@ -380,7 +397,7 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
         }
     };
     for (;;) {
-        if (dc < kHalfGcdMin || dd < kHalfGcdSafe) break;
+        if (dc < from || dd < kHalfGcdSafe) break;
         if (dc > dd) {
             i64 dc2, dd2;
             if (!half_gcd(c, dc, d, dd, R, c2, dc2, d2, dd2, 0, x, cof[0] || cof[1] ? 15 : 0)) return false;

@@ -29,8 +29,8 @@ namespace zp {
 // used. L: floor(N/2) + 1 words, also the product scratch. W: 6*floor(N/2) + 3 words. Returns
 // deg L, monic L, or -1 (L not written) when fewer than two terms count or the used terms are
 // all zero; L = [1] and 0 when the first n terms are zero.
-// Long sequences take the half-gcd (fast = false keeps the plain steps).
-inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& M, bool fast = true) {
+// Long sequences take the half-gcd (the road says from which length, or never).
+inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& M, EuclidRoad road = EuclidRoad::tuned) {
     while (N > 0 && a[N - 1] == 0) --N;
     const i64 n = N / 2, m2 = 2 * n;
     if (n <= 0) return -1;
@@ -49,7 +49,7 @@ inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& 
         return 0;
     }
     const bool scaled = exact_residues(B, dB, M.p);
-    if (fast && scaled && m2 >= kHalfGcdMin && M.p >= 2 && M.p < (u64{1} << 63)) {
+    if (road != EuclidRoad::plain && scaled && m2 >= half_gcd_from(road, M) && M.p >= 2 && M.p < (u64{1} << 63)) {
         const i64 d = minpoly_half_gcd(A, n, B, dB, L, M);
         if (d >= 0) return d;
     }

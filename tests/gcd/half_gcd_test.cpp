@@ -21,7 +21,8 @@ using namespace zpt;
 
 namespace {
 
-constexpr int kMin = static_cast<int>(zp::kHalfGcdMin);
+constexpr int kMin = static_cast<int>(zp::kHalfGcdLeast);
+constexpr auto kPlain = zp::EuclidRoad::plain, kHalf = zp::EuclidRoad::half_gcd;
 
 // A remainder-sequence shape: quotient degrees (first may be 0) and the gcd's degree.
 struct Shape {
@@ -102,11 +103,11 @@ Operands operands(const Shape& s, i64 p, Rng& rng) {
 zp::i64 dg(const Poly& a) { return static_cast<zp::i64>(a.size()) - 1; }
 
 // polgcd64s's kernel with and without the prefix: result and both whole arrays.
-void check_gcd(const Poly& a, const Poly& b, i64 p) {
+void check_gcd(const Poly& a, const Poly& b, i64 p, zp::EuclidRoad road = kHalf) {
     const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
     Guarded A1(a), B1(b), A2(a), B2(b);
-    const zp::i64 r1 = zp::poly_gcd(A1.data(), B1.data(), dg(a), dg(b), M, true);
-    const zp::i64 r2 = zp::poly_gcd(A2.data(), B2.data(), dg(a), dg(b), M, false);
+    const zp::i64 r1 = zp::poly_gcd(A1.data(), B1.data(), dg(a), dg(b), M, road);
+    const zp::i64 r2 = zp::poly_gcd(A2.data(), B2.data(), dg(a), dg(b), M, kPlain);
     ASSERT_EQ(r1, r2);
     ASSERT_EQ(A1.values(), A2.values()) << "first operand array";
     ASSERT_EQ(B1.values(), B2.values()) << "second operand array";
@@ -117,13 +118,13 @@ struct Ext {
     std::vector<i64> a, b, g, s, t;
 };
 
-Ext run_gcdext(const Poly& a, const Poly& b, bool want_s, bool want_t, bool fast, i64 p) {
+Ext run_gcdext(const Poly& a, const Poly& b, bool want_s, bool want_t, zp::EuclidRoad road, i64 p) {
     const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
     const std::vector<i64> zero(std::max(a.size(), b.size()), 0), zero2(2 * zero.size(), 0);
     Guarded A(a), B(b), G(zero), S(zero), T(zero), W(zero2);
     Ext e;
     e.r = zp::poly_gcdext(A.data(), B.data(), dg(a), dg(b), G.data(), want_s ? S.data() : nullptr,
-                          want_t ? T.data() : nullptr, W.data(), M, fast);
+                          want_t ? T.data() : nullptr, W.data(), M, road);
     e.a = A.values();
     e.b = B.values();
     e.g.assign(G.data(), G.data() + e.r.dG + 1);
@@ -133,7 +134,7 @@ Ext run_gcdext(const Poly& a, const Poly& b, bool want_s, bool want_t, bool fast
 }
 
 void check_gcdext(const Poly& a, const Poly& b, bool want_s, bool want_t, i64 p) {
-    const Ext f = run_gcdext(a, b, want_s, want_t, true, p), q = run_gcdext(a, b, want_s, want_t, false, p);
+    const Ext f = run_gcdext(a, b, want_s, want_t, kHalf, p), q = run_gcdext(a, b, want_s, want_t, kPlain, p);
     SCOPED_TRACE(std::string("s ") + (want_s ? "on" : "off") + ", t " + (want_t ? "on" : "off"));
     ASSERT_EQ(f.r.dG, q.r.dG);
     ASSERT_EQ(f.r.dS, q.r.dS);
@@ -154,8 +155,8 @@ bool prefix_runs(const Poly& a, const Poly& b, i64 p) {
         std::swap(U, V);
         std::swap(g, f);
     }
-    if (!zp::hgcd::prefix_pays(U, g, V, f, M)) return false;
-    return zp::euclid_prefix<zp::hgcd::Held>(U, V, g, f, nullptr, nullptr, nullptr, nullptr, M);
+    if (!zp::hgcd::prefix_pays(U, g, V, f, M, kMin)) return false;
+    return zp::euclid_prefix<zp::hgcd::Held>(U, V, g, f, nullptr, nullptr, nullptr, nullptr, kMin, M);
 }
 
 TEST(HalfGcd, GcdLeavesWhatThePlainStepsLeave) {
@@ -207,12 +208,25 @@ TEST(HalfGcd, RandomOperandsAtSeveralRecursionDepths) {
         }
 }
 
+// The tuned road: the plain steps just below the prime class's crossover, the prefix from it.
+TEST(HalfGcd, TunedCrossover) {
+    Rng rng;
+    const i64 p = kP63;
+    const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+    const int from = static_cast<int>(zp::half_gcd_from(zp::EuclidRoad::tuned, M));
+    for (int n : {from - 1, from}) {
+        const Poly a = tp::random(n, p, rng), b = tp::random(n - 1, p, rng);
+        EXPECT_EQ(zp::hgcd::prefix_pays(a.data(), n, b.data(), n - 1, M, from), n >= from);
+        check_gcd(a, b, p, zp::EuclidRoad::tuned);
+    }
+}
+
 // The cofactors are the minimal ones: s*A + t*B = g checked with the slow products once.
 TEST(HalfGcd, BezoutIdentityAtLength) {
     Rng rng;
     const i64 p = kP50Down;
     const Operands o = operands({"", random_jumps(1300, 20, rng), 40}, p, rng);
-    const Ext e = run_gcdext(o.a, o.b, true, true, true, p);
+    const Ext e = run_gcdext(o.a, o.b, true, true, kHalf, p);
     const Poly lhs = tp::add(tp::mul(tp::of(e.s.data(), static_cast<int>(e.r.dS)), o.a, p),
                              tp::mul(tp::of(e.t.data(), static_cast<int>(e.r.dT)), o.b, p), p);
     EXPECT_EQ(lhs, tp::of(e.g.data(), static_cast<int>(e.r.dG)));
@@ -273,8 +287,8 @@ void check_bm(const std::vector<i64>& a, i64 p) {
     const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
     const std::size_t N = a.size(), n = N / 2;
     Guarded L1(n + 1, 7), L2(n + 1, 7), W1(6 * n + 3), W2(6 * n + 3);
-    const zp::i64 r1 = zp::berlekamp_massey(a.data(), static_cast<zp::i64>(N), L1.data(), W1.data(), M, true);
-    const zp::i64 r2 = zp::berlekamp_massey(a.data(), static_cast<zp::i64>(N), L2.data(), W2.data(), M, false);
+    const zp::i64 r1 = zp::berlekamp_massey(a.data(), static_cast<zp::i64>(N), L1.data(), W1.data(), M, kHalf);
+    const zp::i64 r2 = zp::berlekamp_massey(a.data(), static_cast<zp::i64>(N), L2.data(), W2.data(), M, kPlain);
     ASSERT_EQ(r1, r2);
     ASSERT_EQ(L1.values(), L2.values()) << "the whole of L";
 }
@@ -333,15 +347,15 @@ TEST(HalfGcd, OutOfContractOperandsKeepThePlainSteps) {
     const Operands o = operands({"", ones(1000), 0}, kP31, rng);
     const zp::Modulus M = zp::make_modulus(static_cast<u64>(kP31));
     Poly a = o.a, b = o.b;
-    EXPECT_TRUE(zp::hgcd::prefix_pays(a.data(), dg(a), b.data(), dg(b), M));
+    EXPECT_TRUE(zp::hgcd::prefix_pays(a.data(), dg(a), b.data(), dg(b), M, kMin));
     a[17] = kP31 + 5;
-    EXPECT_FALSE(zp::hgcd::prefix_pays(a.data(), dg(a), b.data(), dg(b), M));
+    EXPECT_FALSE(zp::hgcd::prefix_pays(a.data(), dg(a), b.data(), dg(b), M, kMin));
     a[17] = -1;
-    EXPECT_FALSE(zp::hgcd::prefix_pays(a.data(), dg(a), b.data(), dg(b), M));
+    EXPECT_FALSE(zp::hgcd::prefix_pays(a.data(), dg(a), b.data(), dg(b), M, kMin));
     b.push_back(0);
-    EXPECT_FALSE(zp::hgcd::prefix_pays(o.a.data(), dg(o.a), b.data(), dg(b), M));
+    EXPECT_FALSE(zp::hgcd::prefix_pays(o.a.data(), dg(o.a), b.data(), dg(b), M, kMin));
     const zp::Modulus big = zp::make_modulus(u64{1} << 63);
-    EXPECT_FALSE(zp::hgcd::prefix_pays(o.a.data(), dg(o.a), o.b.data(), dg(o.b), big));
+    EXPECT_FALSE(zp::hgcd::prefix_pays(o.a.data(), dg(o.a), o.b.data(), dg(o.b), big, kMin));
 }
 
 }  // namespace
