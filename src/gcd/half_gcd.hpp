@@ -339,7 +339,8 @@ struct Column {
 // each given cofactor pair (prev, cur: any type with members c and d, the arrays of n words and
 // the values the plain loop keeps) is the plain loop's too. The pairs' arrays swap as the loop's
 // would. False when nothing was done (no memory, or no step to take).
-// Half-gcd rounds run while the dividend's degree is at least from.
+// Half-gcd rounds run while the dividend's degree is at least from (with cofactors, down to
+// kHalfGcdLeast).
 template <class Cof>
 inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Cof* tp, Cof* tc, i64 from,
                           const Modulus& M) {
@@ -385,6 +386,9 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
         poly_copy(prs[k]->c, prs[k]->d, col[k].x[0]);
         poly_copy(crs[k]->c, crs[k]->d, col[k].x[1]);
     }
+    // With cofactors the rounds go on to short remainders: each plain step there still updates
+    // two cofactors of full length, a half-gcd round only multiplies them by its matrix.
+    const i64 keep = cof[0] || cof[1] ? kHalfGcdLeast : from;
     // (x0, x1) := (x1, x0 - Q*x1)
     auto step_columns = [&](const i64* Q, i64 dQ) {
         for (int k = 0; k < 2; ++k) {
@@ -397,7 +401,7 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
         }
     };
     for (;;) {
-        if (dc < from || dd < kHalfGcdSafe) break;
+        if (dc < keep || dd < kHalfGcdSafe) break;
         if (dc > dd) {
             i64 dc2, dd2;
             if (!half_gcd(c, dc, d, dd, R, c2, dc2, d2, dd2, 0, x, cof[0] || cof[1] ? 15 : 0)) return false;
