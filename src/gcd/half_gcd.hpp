@@ -205,8 +205,10 @@ struct Ctx {
 inline i64 step(i64* c, i64 dc, const i64* d, i64 dd, Mat* R, i64 off, i64* tmp, Ctx& x) {
     const Modulus& M = x.M;
     i64 h;
-    if (dd > 0 && dc - dd == 1) {
-        const LinearQuotient q = linear_quotient(c, dc, d, dd, M);
+    LinearQuotient q{};
+    // (A divisor without a leading inverse, p not prime, takes the division, which always lowers
+    // the degree.)
+    if (dd > 0 && dc - dd == 1 && (q = linear_quotient(c, dc, d, dd, M)).ok) {
         const i64 Q[2] = {static_cast<i64>(q.q0), static_cast<i64>(q.q1)};
         x.jr.add(dc + off, dd + off, Q);
         h = poly_sub_linear_multiple(c, d, q.q1, q.q0, dc, dd, M);
