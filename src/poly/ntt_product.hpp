@@ -31,7 +31,6 @@
 #include "field/temp.hpp"
 #include "field/transform_primes.hpp"
 #include "simd/avx2/ntt.hpp"
-#include "poly/karatsuba.hpp"
 
 #if ZP_X86_VECTOR
 #include <immintrin.h>

@@ -316,17 +316,6 @@ struct Ntt4 {
         for (i64 i = 0; i < L; i += 4) st(f + i, ntt_mul(ld(f + i), sv, m));
     }
 
-    // f = f*g (times scale when scale != 1) pointwise; g may be f.
-    ZP_AVX2 static void pointwise(double* f, const double* g, i64 L, u64 scale, u64 q) {
-        const NttModulus m = ntt_modulus(q);
-        const __m256d s = _mm256_set1_pd(static_cast<double>(scale));
-        if (scale == 1) {
-            for (i64 i = 0; i < L; i += 4) st(f + i, ntt_mul(ld(f + i), ld(g + i), m));
-        } else {
-            for (i64 i = 0; i < L; i += 4) st(f + i, ntt_mul(ntt_mul(ld(f + i), ld(g + i), m), s, m));
-        }
-    }
-
     // Garner's mixed-radix digits: from r[j] (the residue modulo q_j, j < K) the t_j with
     // x = t0 + q0*t1 + q0*q1*t2 + q0*q1*q2*t3, t_j in [0, q_j). (t0 + q0*t1 + ...) mod q_j by
     // Horner from the top digit; every digit is below 2^50 < 2q_j, so one subtraction brings it
