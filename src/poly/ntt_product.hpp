@@ -31,7 +31,6 @@
 #include "field/temp.hpp"
 #include "field/transform_primes.hpp"
 #include "simd/avx2/ntt.hpp"
-#include "poly/karatsuba.hpp"
 
 #if ZP_X86_VECTOR
 #include <immintrin.h>
@@ -158,21 +157,25 @@ struct NttPrime {
     }
 };
 
-// C[0..n-1] = (or +=, kAdd) the integers with the Garner digits t[j][0..n-1], modulo p.
+// C[0..n-1] = (or +=, kAdd) the integers with the residues r[j][off..off+n-1] modulo the
+// transform primes, modulo p. Below 2^50 in doubles in one pass (K::combine, Garner's digits
+// on the way); above in words from the digits, which K::garner has made in place before.
 template <class K, bool kAdd>
-inline void ntt_output(double* const* t, int k, i64 n, i64* C, const Modulus& M) {
+inline void ntt_output(double* const* img, int k, i64 off, i64 n, i64* C, const Modulus& M) {
+    const double* r[ntt::kPrimes];
+    for (int j = 0; j < k; ++j) r[j] = img[j] + off;
     const u64 p = M.p;
     u64 c[ntt::kPrimes];
     c[0] = 1 % p;
     for (int j = 1; j < k; ++j) c[j] = static_cast<u64>(static_cast<u128>(c[j - 1]) * (ntt::kPrime[j - 1] % p) % p);
-    if (unfolded_scheme(M)) return K::template combine<kAdd>(t, k, n, C, c, p);
-    // p > 2^50: in words; every digit is below 2^50 < p, a canonical residue
+    if (unfolded_scheme(M)) return K::template combine<kAdd>(r, k, n, C, c, p);
+    // p > 2^50: every digit is below 2^50 < p, a canonical residue
     u64 cs[ntt::kPrimes];
     for (int j = 0; j < k; ++j) cs[j] = shifted(c[j], M.R);
     const i64 ps = static_cast<i64>(p);
     for (i64 i = 0; i < n; ++i) {
-        i64 v = static_cast<i64>(static_cast<u64>(t[0][i]));
-        for (int j = 1; j < k; ++j) v = add(v, static_cast<i64>(mul_shifted(static_cast<u64>(t[j][i]), cs[j], M.R)), ps);
+        i64 v = static_cast<i64>(static_cast<u64>(r[0][i]));
+        for (int j = 1; j < k; ++j) v = add(v, static_cast<i64>(mul_shifted(static_cast<u64>(r[j][i]), cs[j], M.R)), ps);
         C[i] = kAdd ? add(C[i], v, ps) : v;
     }
 }
@@ -214,9 +217,9 @@ template <class K>
             P.inverse(img[j], s);
         }
         const i64 n = na + nb - 1;
-        K::garner(img, k, (n + 3) & ~i64{3});
-        if (fused) ntt_output<K, true>(img, k, n, C, Mod);
-        else ntt_output<K, false>(img, k, n, C, Mod);
+        if (words) K::garner(img, k, (n + 3) & ~i64{3});
+        if (fused) ntt_output<K, true>(img, k, 0, n, C, Mod);
+        else ntt_output<K, false>(img, k, 0, n, C, Mod);
         return true;
     }
     // Blocks of the long factor, from the top down, so that C may be A: block b reads
@@ -238,15 +241,14 @@ template <class K>
             P[j].forward_product(img[j], s, bt[j], img[j], 1);
             P[j].inverse(img[j], s);
         }
-        K::garner(img, k, (n + 3) & ~i64{3});
-        if (fused || b == s.blocks - 1) {
-            if (fused) ntt_output<K, true>(img, k, n, C + lo, Mod);
-            else ntt_output<K, false>(img, k, n, C + lo, Mod);
+        if (words) K::garner(img, k, (n + 3) & ~i64{3});
+        if (fused) {
+            ntt_output<K, true>(img, k, 0, n, C + lo, Mod);
+        } else if (b == s.blocks - 1) {
+            ntt_output<K, false>(img, k, 0, n, C + lo, Mod);
         } else {
-            ntt_output<K, false>(img, k, len, C + lo, Mod);
-            double* top[ntt::kPrimes];
-            for (int j = 0; j < k; ++j) top[j] = img[j] + len;
-            ntt_output<K, true>(top, k, nb - 1, C + lo + len, Mod);
+            ntt_output<K, false>(img, k, 0, len, C + lo, Mod);
+            ntt_output<K, true>(img, k, len, nb - 1, C + lo + len, Mod);
         }
     }
     return true;
