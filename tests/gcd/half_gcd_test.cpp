@@ -216,7 +216,8 @@ TEST(HalfGcd, TunedCrossover) {
     const int from = static_cast<int>(zp::half_gcd_from(zp::EuclidRoad::tuned, M));
     for (int n : {from - 1, from}) {
         const Poly a = tp::random(n, p, rng), b = tp::random(n - 1, p, rng);
-        EXPECT_EQ(zp::hgcd::prefix_pays(a.data(), n, b.data(), n - 1, M, from), n >= from) << "n=" << n << " from=" << from;
+        const bool pays = zp::hgcd::prefix_pays(a.data(), n, b.data(), n - 1, M, from);
+        EXPECT_EQ(pays ? 1 : 0, n >= from ? 1 : 0) << "n=" << n << " from=" << from;
         check_gcd(a, b, p, zp::EuclidRoad::tuned);
     }
 }
