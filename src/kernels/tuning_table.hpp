@@ -6,9 +6,9 @@
 namespace zp::tuning {
 
 inline constexpr Product kProduct[cpu::kLevels][kPrimeClasses] = {
-    {{106, kNever, 178, kNever, 176}, {82, kNever, 211, kNever, 10}, {106, kNever, 194, kNever, 9}},
-    {{299, 461, 1292, 423, 148}, {194, 252, 387, 252, 41}, {231, 107, 459, 195, 9}},
-    {{kNever, 461, 1292, 461, 148}, {178, 252, 387, 252, 41}, {231, 127, 387, 212, 10}},
+    {{116, kNever, 178, kNever, 209}, {82, kNever, 178, kNever, 10}, {97, kNever, 178, kNever, 9}},
+    {{299, 461, 1185, 461, 136}, {178, 252, 421, 423, 41}, {194, 127, 421, 212, 10}},
+    {{kNever, 423, 1087, 461, 105}, {178, 231, 355, 461, 34}, {211, 127, 421, 212, 9}},
 };
 
 }  // namespace zp::tuning
