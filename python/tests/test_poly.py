@@ -222,3 +222,23 @@ def test_construction():
     assert f.reverse() == F.poly([3, 0, 1]) and {f: 1}[F.poly([1, 0, 3])] == 1
     assert zpoly.Field(7) is F and zpoly.GF(7) == F
 
+
+
+@pytest.mark.parametrize("p", PRIMES)
+def test_layer_matches_other_c_routines(p, lib, rng):
+    """The products and divisions of the layer against the library's reciprocal forms and its
+    multiplication modulo a polynomial, called directly."""
+    F = zpoly.Field(p)
+    for da, db in [(0, 0), (5, 3), (40, 17), (100, 100)]:
+        A, B = F.poly(rand_poly(rng, p, da)), F.poly(rand_poly(rng, p, db))
+        C = np.zeros(da + db + 1, dtype=np.int64)
+        d = lib.polmulrec64s(A.numpy(), B.numpy(), C, da, db, p)
+        assert zpoly.Poly(C[: d + 1], F) == A * B
+        N = (A * B + A).numpy()
+        dr = lib.poldivrec64s(N, B.numpy(), len(N) - 1, db, p)
+        q, r = divmod(A * B + A, B)
+        assert zpoly.Poly(N[db:], F) == q and zpoly.Poly(N[: dr + 1], F) == r
+        assert lib.dotprod64s(A.numpy(), A.numpy(), da + 1, p) == sum(c * c for c in A.coeffs()) % p
+        g = A.gcd(B)
+        dg = lib.polgcd64s(A.numpy(), B.numpy(), da, db, p)
+        assert dg == g.degree()
