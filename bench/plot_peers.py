@@ -2,8 +2,9 @@
 """Pictures of the side-by-side benchmark: per operation and prime class, the time of each
 implementation and the ratio of ours to each peer against n, on log axes.
 
-    bench/plot_peers.py --run build/bench/bench/bench_peers --out docs/speed
-    bench/plot_peers.py --json peers.json --out docs/speed
+    bench/plot_peers.py --run build/bench/bench/bench_peers --out docs/speed \
+        --name "prime 0=p = 2^31 - 1" --name "prime 1=p = 2^50 - 27" --name "prime 2=p = 2^63 - 25"
+    bench/plot_peers.py --json docs/speed/bench_peers.json --out docs/speed
 
 Reads Google Benchmark JSON generically: a run's name is "<operation>/<key>:<value>/..." (the
 operation's template argument, if any, names it); the argument n is the size, the other arguments
@@ -77,7 +78,8 @@ def machine(context):
     return [("processor", model or platform.processor()), ("cpus", str(context.get("num_cpus", "?"))),
             ("MHz", str(context.get("mhz_per_cpu", "?"))), ("caches", caches),
             ("host", context.get("host_name", platform.node())), ("date", context.get("date", "?")),
-            ("library build", context.get("library_build_type", "?"))]
+            ("load average at the start", ", ".join("%.1f" % x for x in context.get("load_avg", [])) or "?"),
+            ("benchmark library build", context.get("library_build_type", "?"))]
 
 
 def draw(series, out):
@@ -113,7 +115,7 @@ def draw(series, out):
             ax.grid(True, which="both", alpha=0.3)
             ax.legend()
         fig.tight_layout()
-        name = re.sub(r"[^A-Za-z0-9]+", "_", "%s_%s" % (op, label)).strip("_") + ".png"
+        name = re.sub(r"[^A-Za-z0-9]+", "_", "%s_%s" % (op, label)).strip("_").replace("_2_", "_") + ".png"
         fig.savefig(os.path.join(out, name), dpi=90)
         plt.close(fig)
         pictures.append((op, label, name))
@@ -127,6 +129,8 @@ def main():
     src.add_argument("--run", help="path of bench_peers: run it and plot its output")
     ap.add_argument("--out", required=True, help="directory for the PNGs and README.md")
     ap.add_argument("--filter", help="--benchmark_filter for --run")
+    ap.add_argument("--name", action="append", default=[], metavar="CLASS=TEXT",
+                    help='a readable name for a prime class, e.g. "prime 0=p = 2^31 - 1"')
     a = ap.parse_args()
     os.makedirs(a.out, exist_ok=True)
     path = a.json
@@ -137,13 +141,17 @@ def main():
             cmd.append("--benchmark_filter=" + a.filter)
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
     context, series = load(path)
+    names = dict(x.split("=", 1) for x in a.name)
+    series = {(op, names.get(label, label)): v for (op, label), v in series.items()}
     if not series:
         sys.exit("no benchmark with a size argument n in " + path)
     pictures = draw(series, a.out)
     with open(os.path.join(a.out, "README.md"), "w") as f:
         f.write("# Speed of zpoly beside FLINT and NTL\n\n")
         f.write("Made by `bench/plot_peers.py` from `bench/bench_peers` (times are the best of the "
-                "interleaved repetitions; ratios below 1 mean zpoly is faster).\n\nMachine:\n\n")
+                "interleaved repetitions; ratios below 1 mean zpoly is faster). The implementations run "
+                "interleaved in one loop, so a busy machine slows them alike: the ratios are steadier "
+                "than the times (see the load average below).\n\nMachine:\n\n")
         for k, v in machine(context):
             f.write("- %s: %s\n" % (k, v))
         f.write("\n")
