@@ -182,13 +182,13 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 void tune_sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"prime", "n", "newton", "shape"})
-        ->ArgsProduct({{0, 1, 2}, {512, 1024, 1536, 2048, 3072, 4096, 6144, 8192}, {0, 1}, {0, 1, 2}})
+        ->ArgsProduct({{0, 1, 2}, {128, 256, 512, 1024, 1536, 2048, 4096, 8192}, {0, 1}, {0, 1, 2}})
         ->Unit(benchmark::kMicrosecond);
 }
 
 void reduce_sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"prime", "n", "newton"})
-        ->ArgsProduct({{0, 1, 2}, {256, 384, 512, 768, 1024, 1536, 2048, 3072, 4096}, {0, 1}})
+        ->ArgsProduct({{0, 1, 2}, {64, 128, 256, 384, 512, 768, 1024, 2048}, {0, 1}})
         ->Unit(benchmark::kMicrosecond);
 }
 

@@ -35,6 +35,9 @@ namespace zp {
 //  - one reduction by a known inverse, 2n - 2 by n: n = 384: 64/54, 79/74, 116/101; 768:
 //    123/105, 316/174, 576/232; 1024: 298/257, 574/265, 720/232; 4096: 1975/1047, 12076/1560,
 //    21872/2828.
+// With the transforms to 2^25 points (us, classical / Newton, 3 repetitions): division, n =
+// 1024: 144/233, 377/375, 550/471; 2048: 550/540, 1326/765, 2390/1013; reduction, n = 384:
+// 31/50, 71/72, 104/93; 512: 50/61, 110/92, 183/113: the same crossovers within a step.
 // Division takes the Newton form where the quotient and the divisor both have at least
 // kNewtonDivideMin coefficients (min(dA - dB + 1, dB)); a reduction by a divisor whose inverse
 // is already made (the powering loop) from a divisor degree of kNewtonReduceMin. Both fall as
