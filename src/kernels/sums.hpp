@@ -26,6 +26,10 @@
 #include "simd/avx2/sum_fma.hpp"
 #include "simd/avx2/sum_limbs.hpp"
 #include "simd/avx2/sum_word.hpp"
+#include "simd/avx512/sum_fma.hpp"
+#include "simd/avx512/sum_ifma.hpp"
+#include "simd/avx512/sum_limbs.hpp"
+#include "simd/avx512/sum_word.hpp"
 #include "zpoly.h"
 
 namespace zp {
@@ -139,9 +143,25 @@ inline bool vector_folded(i64 n, u64 p) {
 // The vector folded sum, for callers that have asked vector_folded(): the word lanes for
 // p <= 2^31 - 1 (their state, minus the sum in [0, P), becomes P - t in (0, P], H = 0), exact
 // double products below 2^50, 32-bit limbs above. H < p. (Without vector kernels: the scalar sum.)
+#if ZP_X86_VECTOR
+// The same at the AVX-512 level (simd/avx512/sum_*.hpp): eight word lanes, IFMA lanes below 2^50
+// and IFMA limb pairs above where the processor has IFMA, else eight double lanes and 32-bit limbs.
+template <int S>
+inline FoldedAcc avx512_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
+    if (word_scheme(p)) {
+        const i64 P = WordAcc::scale(p);
+        const WordAcc w = avx512::word_sum<S>(x, y, n, P);
+        return FoldedAcc{static_cast<u128>(static_cast<u64>(P) - static_cast<u64>(w.t))};
+    }
+    if (unfolded_scheme(p)) return cpu::ifma() ? avx512::ifma_sum<S>(x, y, n, p) : avx512::fma_sum<S>(x, y, n, p);
+    return cpu::ifma() ? avx512::ifma_wide_sum<S>(x, y, n, p) : avx512::limb_sum_folded<S>(x, y, n, p);
+}
+#endif
+
 template <int S>
 inline FoldedAcc vector_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
 #if ZP_X86_VECTOR
+    if (cpu::avx512()) return avx512_folded_sum<S>(x, y, n, p);
     if (word_scheme(p)) {
         const i64 P = WordAcc::scale(p);
         const WordAcc w = avx2::word_sum<S>(x, y, n, P);
@@ -161,7 +181,7 @@ inline WordAcc word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
 #if ZP_X86_VECTOR
     if (n >= kVectorMinWord && cpu::avx2()) {
         WordAcc a{t0};
-        a.merge(avx2::word_sum<S>(x, y, n, P), P);  // both in [0, P)
+        a.merge(cpu::avx512() ? avx512::word_sum<S>(x, y, n, P) : avx2::word_sum<S>(x, y, n, P), P);  // both in [0, P)
         return a;
     }
 #endif
@@ -181,7 +201,8 @@ inline FoldedAcc folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
 template <int S>
 inline UnfoldedAcc unfolded_sum(const i64* x, const i64* y, i64 n) {
 #if ZP_X86_VECTOR
-    if (S == 1 && n >= kVectorMinUnfolded && cpu::avx2()) return avx2::limb_sum_unfolded<S>(x, y, n);
+    if (S == 1 && n >= kVectorMinUnfolded && cpu::avx2())
+        return cpu::avx512() ? avx512::limb_sum_unfolded<S>(x, y, n) : avx2::limb_sum_unfolded<S>(x, y, n);
 #endif
     return scalar_unfolded_sum<S>(x, y, n);
 }
