@@ -29,6 +29,7 @@
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "simd/avx2/blocks.hpp"
+#include "simd/avx512/blocks.hpp"
 #include "poly/basics.hpp"
 #include "poly/multiply.hpp"
 #include "kernels/sums.hpp"
@@ -150,6 +151,13 @@ inline void rows_times_columns(const i64* Mrow, i64 rows, i64 len, const i64* T,
             const i64 i = first + r * step;
             if (i > limit) continue;
             u64 v[Q];
+            if constexpr (Q % 8 == 0) {
+                if (cpu::avx512()) {
+                    avx512::row_block<Q / 8>(avx512::block_kind(M, cpu::ifma()), Mrow, T, len, v, M);
+                    for (int q = 0; q < Q; ++q) dst[q][i] = static_cast<i64>(v[q]);
+                    continue;
+                }
+            }
             avx2::row_block<Q / 4>(Mrow, T, len, v, M);
             for (int q = 0; q < Q; ++q) dst[q][i] = static_cast<i64>(v[q]);
         }

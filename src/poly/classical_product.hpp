@@ -10,6 +10,7 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "simd/avx2/blocks.hpp"
+#include "simd/avx512/blocks.hpp"
 #include "poly/degree.hpp"
 #include "kernels/sums.hpp"
 
@@ -41,6 +42,7 @@ inline bool vector_blocks(i64 dA, i64 dB, u64 p) {
 // Coefficients k0..k0+kBlockWidth-1 of A*B into out, for callers that have asked vector_blocks().
 inline void product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
 #if ZP_X86_VECTOR
+    if (cpu::avx512()) return avx512::product_block16(avx512::block_kind(M, cpu::ifma()), A, B, dA, dB, k0, out, M);
     if (word_scheme(M) && (dA < dB ? dA : dB) + 1 >= kWideBlockTerms) {
         avx2::word_product_block<4>(A, B, dA, dB, k0, out, M);
         return;

@@ -8,6 +8,7 @@
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "simd/avx2/blocks.hpp"
+#include "simd/avx512/blocks.hpp"
 #include "poly/degree.hpp"
 #include "kernels/sums.hpp"
 
@@ -33,6 +34,7 @@ inline bool vector_square_blocks(i64 d, u64 p) {
 // The cross sums (each pair i < j once) of coefficients k0..k0+15 of A^2, reduced, into out.
 inline void square_block(const i64* A, i64 d, i64 k0, u64* out, const Modulus& M) {
 #if ZP_X86_VECTOR
+    if (cpu::avx512()) return avx512::product_block16<true>(avx512::block_kind(M, cpu::ifma()), A, A, d, d, k0, out, M);
     if (word_scheme(M) && d + 1 >= 256) {
         avx2::word_product_block<4, true>(A, A, d, d, k0, out, M);
         return;
