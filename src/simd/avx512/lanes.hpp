@@ -34,10 +34,11 @@
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <simde/x86/avx512.h>
 #define ZP_AVX512_NS avx512_emulated
-#define ZP_AVX512 inline
-#define ZP_AVX512_IFMA inline
+#define ZP_AVX512
+#define ZP_AVX512_IFMA
 #define ZP_AVX512_INLINE inline
 #define ZP_AVX512_IFMA_INLINE inline
+#define ZP_AVX512_LAMBDA
 #else
 #include "simd/intrinsics.hpp"
 #define ZP_AVX512_NS avx512
@@ -46,6 +47,8 @@
 #define ZP_AVX512_IFMA __attribute__((target(ZP_AVX512_TARGET ",avx512ifma")))
 #define ZP_AVX512_INLINE __attribute__((target(ZP_AVX512_TARGET), always_inline)) inline
 #define ZP_AVX512_IFMA_INLINE __attribute__((target(ZP_AVX512_TARGET ",avx512ifma"), always_inline)) inline
+// A lambda's body is a function of its own: it takes the target too.
+#define ZP_AVX512_LAMBDA __attribute__((target(ZP_AVX512_TARGET), always_inline))
 #endif
 
 namespace zp::ZP_AVX512_NS {
