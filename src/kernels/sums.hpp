@@ -14,8 +14,9 @@
 // Every value must be a residue; n <= 0 is an empty sum.
 //
 // word_sum, folded_sum and unfolded_sum choose, per call, between these scalar loops (always
-// there, named scalar_*) and the AVX2 kernels of simd/avx2/sum_*.hpp, taken for sums long enough
-// to repay them when the processor has AVX2 and FMA (simd/cpu.hpp). Both paths return a
+// there, named scalar_*) and the AVX2 kernels of simd/avx2/sum_*.hpp (or the AVX-512 ones of
+// simd/avx512/sum_*.hpp), taken for sums long enough to repay them when the processor has AVX2
+// and FMA (or AVX-512; simd/cpu.hpp). Both paths return a
 // state within the same bound and congruent to the same sum, so every reduced result is the same
 // to the bit; only the unreduced word or two-word state may differ.
 #pragma once
