@@ -28,6 +28,9 @@ struct Avx512Set {
     // Sixteen coefficients k0..k0+15 of A*B ([lanes][0]) or their cross sums ([lanes][1], A = B).
     void (*product_block[kBlockLaneCount][2])(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out,
                                                const zp::Modulus& M);
+    // The same as the product routines take them (two blocks of eight lanes).
+    void (*block16[kBlockLaneCount][2])(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out,
+                                         const zp::Modulus& M);
     // out[j] = sum a[c]*T[16c + j] mod p, j < 16.
     void (*row_block[kBlockLaneCount])(const i64* a, const i64* T, i64 len, u64* out, const zp::Modulus& M);
     // The linear-quotient step on terms 1..dB (word, FMA, limb lanes); the kernel's term count.

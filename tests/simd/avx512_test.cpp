@@ -158,11 +158,13 @@ void check_blocks(const Avx512Set& s, int lanes, bool cross, const Poly& a, cons
     if (k0s.empty())
         for (i64 k = top; k > 0; k -= 16) k0s.push_back(k - 16);
     for (i64 k0 : k0s) {
-        u64 out[16];
+        u64 out[16], halves[16];
         s.product_block[lanes][cross](a.data(), (cross ? a : b).data(), deg(a), deg(b), k0, out, M);
+        s.block16[lanes][cross](a.data(), (cross ? a : b).data(), deg(a), deg(b), k0, halves, M);
         for (i64 j = 0; j < 16; ++j) {
             if (k0 + j < 0) continue;
             ASSERT_EQ(out[j], ref_coefficient(a, cross ? a : b, k0 + j, cross, p)) << "k=" << k0 + j;
+            ASSERT_EQ(halves[j], out[j]) << "k=" << k0 + j;
         }
     }
 }
@@ -307,6 +309,7 @@ TEST(Avx512Kernels, ReadOnlyTheirOperands) {
                         u64 out[16];
                         s->product_block[lanes][0](x, low, ni - 1, ni - 1, k - 16, out, M);
                         s->product_block[lanes][0](low, x, ni - 1, ni - 1, k - 16, out, M);
+                        s->block16[lanes][0](low, x, ni - 1, ni - 1, k - 16, out, M);
                         s->product_block[lanes][1](x, x, ni - 1, ni - 1, k - 16, out, M);
                         for (i64 j = 0; j < 16; ++j) {
                             if (k - 16 + j >= 0) {

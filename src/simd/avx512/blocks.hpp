@@ -332,17 +332,26 @@ inline BlockKind block_kind(const Modulus& M, bool ifma) {
     return ifma ? BlockKind::kIfmaWide : BlockKind::kLimbs;
 }
 
-// Coefficients k0..k0+15 of A*B (the cross sums for kCross) by the lanes of `kind`.
+// Coefficients k0..k0+15 of A*B (the cross sums for kCross) by the lanes of `kind`, as two blocks
+// of eight lanes (V = 1): their term ranges are shorter at the ends of a product, and on Zen 4 up
+// to 256 terms they measured as fast as or faster than one block of sixteen (which the transforms
+// replace from there on).
+template <int V, bool kCross>
+inline void product_block_v(BlockKind kind, const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out,
+                            const Modulus& M) {
+    switch (kind) {
+        case BlockKind::kWord: return word_product_block<V, kCross>(A, B, dA, dB, k0, out, M);
+        case BlockKind::kIfma: return ifma_product_block<V, kCross>(A, B, dA, dB, k0, out, M);
+        case BlockKind::kFma: return fma_product_block<V, kCross>(A, B, dA, dB, k0, out, M);
+        case BlockKind::kIfmaWide: return ifma_wide_product_block<V, kCross>(A, B, dA, dB, k0, out, M);
+        case BlockKind::kLimbs: return limb_product_block<V, kCross>(A, B, dA, dB, k0, out, M);
+    }
+}
 template <bool kCross = false>
 inline void product_block16(BlockKind kind, const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out,
                             const Modulus& M) {
-    switch (kind) {
-        case BlockKind::kWord: return word_product_block<2, kCross>(A, B, dA, dB, k0, out, M);
-        case BlockKind::kIfma: return ifma_product_block<2, kCross>(A, B, dA, dB, k0, out, M);
-        case BlockKind::kFma: return fma_product_block<2, kCross>(A, B, dA, dB, k0, out, M);
-        case BlockKind::kIfmaWide: return ifma_wide_product_block<2, kCross>(A, B, dA, dB, k0, out, M);
-        case BlockKind::kLimbs: return limb_product_block<2, kCross>(A, B, dA, dB, k0, out, M);
-    }
+    product_block_v<1, kCross>(kind, A, B, dA, dB, k0, out, M);
+    product_block_v<1, kCross>(kind, A, B, dA, dB, k0 + 8, out + 8, M);
 }
 
 // One row against W interleaved vectors: out[j] = sum a[c]*T[c*W + j] mod p, c = 0..len-1, for
