@@ -126,6 +126,11 @@ inline constexpr i64 kVectorMinFolded31 = 8;
 inline constexpr i64 kVectorMinFolded50 = 24;
 inline constexpr i64 kVectorMinFolded63 = 48;
 inline constexpr i64 kVectorMinUnfolded = 128;
+// The shortest sums for the AVX-512 kernels (eight lanes gathered at the end); shorter ones take
+// the AVX2 kernels. Measured on a (busy) Zen 4 through dot products: the word lanes win from
+// about 256 terms, the IFMA lanes from 64 (1.4x at 64, 3x at 1024 below 2^50).
+inline constexpr i64 kAvx512MinWord = 192;
+inline constexpr i64 kAvx512MinFolded = 48;
 
 namespace detail {
 // Whether the vector folded sum runs here and pays for n terms modulo p.
@@ -162,7 +167,7 @@ inline FoldedAcc avx512_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
 template <int S>
 inline FoldedAcc vector_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
 #if ZP_X86_VECTOR
-    if (cpu::avx512()) return avx512_folded_sum<S>(x, y, n, p);
+    if (cpu::avx512() && n >= (word_scheme(p) ? kAvx512MinWord : kAvx512MinFolded)) return avx512_folded_sum<S>(x, y, n, p);
     if (word_scheme(p)) {
         const i64 P = WordAcc::scale(p);
         const WordAcc w = avx2::word_sum<S>(x, y, n, P);
@@ -182,7 +187,8 @@ inline WordAcc word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
 #if ZP_X86_VECTOR
     if (n >= kVectorMinWord && cpu::avx2()) {
         WordAcc a{t0};
-        a.merge(cpu::avx512() ? avx512::word_sum<S>(x, y, n, P) : avx2::word_sum<S>(x, y, n, P), P);  // both in [0, P)
+        a.merge(cpu::avx512() && n >= kAvx512MinWord ? avx512::word_sum<S>(x, y, n, P) : avx2::word_sum<S>(x, y, n, P),
+                P);  // both in [0, P)
         return a;
     }
 #endif

@@ -334,8 +334,8 @@ inline BlockKind block_kind(const Modulus& M, bool ifma) {
 
 // Coefficients k0..k0+15 of A*B (the cross sums for kCross) by the lanes of `kind`, as two blocks
 // of eight lanes (V = 1): their term ranges are shorter at the ends of a product, and on Zen 4 up
-// to 256 terms they measured as fast as or faster than one block of sixteen (which the transforms
-// replace from there on).
+// to 256 terms they measured as fast as or faster than one block of sixteen; the word lanes take
+// one block of sixteen from kWideWordTerms terms on (each broadcast serving both vectors).
 template <int V, bool kCross>
 inline void product_block_v(BlockKind kind, const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out,
                             const Modulus& M) {
@@ -347,9 +347,12 @@ inline void product_block_v(BlockKind kind, const i64* A, const i64* B, i64 dA, 
         case BlockKind::kLimbs: return limb_product_block<V, kCross>(A, B, dA, dB, k0, out, M);
     }
 }
+inline constexpr i64 kWideWordTerms = 256;
 template <bool kCross = false>
 inline void product_block16(BlockKind kind, const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out,
                             const Modulus& M) {
+    if (kind == BlockKind::kWord && (dA < dB ? dA : dB) + 1 >= kWideWordTerms)
+        return word_product_block<2, kCross>(A, B, dA, dB, k0, out, M);
     product_block_v<1, kCross>(kind, A, B, dA, dB, k0, out, M);
     product_block_v<1, kCross>(kind, A, B, dA, dB, k0 + 8, out + 8, M);
 }
