@@ -149,7 +149,7 @@ void kernel_sizes(benchmark::internal::Benchmark* b, int first_prime, int last_p
     b->ArgNames({"prime", "n"});
     b->ComputeStatistics("min", fastest);
     for (int prime = first_prime; prime <= last_prime; ++prime)
-        for (int n : {4, 8, 12, 16, 24, 32, 48, 64, 256, 4096}) b->Args({prime, n});
+        for (int n : {4, 8, 12, 16, 24, 32, 48, 64, 256, 1024, 4096}) b->Args({prime, n});
 }
 void word_sizes(benchmark::internal::Benchmark* b) { kernel_sizes(b, 0, 0); }
 void all_sizes(benchmark::internal::Benchmark* b) { kernel_sizes(b, 0, 2); }
