@@ -9,7 +9,8 @@
 //               same intrinsic names mapped onto SIMDe's portable code, which runs on any
 //               x86-64, and exact emulations below for what SIMDe lacks or only approximates
 //               (masked loads and stores, the 52-bit multiply-adds, fused multiply-adds,
-//               rounding to the nearest integer); namespace zp::avx512_emulated.
+//               rounding to the nearest integer, and wrapping 64-bit sums, differences and
+//               products, which SIMDe forms on signed words); namespace zp::avx512_emulated.
 // The kernels use _mm512_* intrinsics directly, and the names of this file (mask8, maskz_load,
 // mask_store, madd52lo/madd52hi, fmadd/fmsub/fnmadd, round_nearest) for the operations above.
 //
@@ -96,6 +97,31 @@ inline __m512i madd52(__m512i a, __m512i b, __m512i c) {
 }
 inline __m512i madd52lo(__m512i a, __m512i b, __m512i c) { return madd52<false>(a, b, c); }
 inline __m512i madd52hi(__m512i a, __m512i b, __m512i c) { return madd52<true>(a, b, c); }
+
+// 64-bit lane sums, differences and low products, wrapping (SIMDe forms them on signed words,
+// whose overflow the sanitizer rightly reports).
+template <class F>
+inline __m512i per_word(__m512i a, __m512i b, F f) {
+    u64 w[8];
+    for (int j = 0; j < 8; ++j) w[j] = f(word(a, j), word(b, j));
+    return from_words(w);
+}
+inline __m512i add_epi64(__m512i a, __m512i b) { return per_word(a, b, [](u64 x, u64 y) { return x + y; }); }
+inline __m512i sub_epi64(__m512i a, __m512i b) { return per_word(a, b, [](u64 x, u64 y) { return x - y; }); }
+inline __m512i mullo_epi64(__m512i a, __m512i b) { return per_word(a, b, [](u64 x, u64 y) { return x * y; }); }
+inline __m512i mask_add_epi64(__m512i src, mask8 k, __m512i a, __m512i b) {
+    u64 w[8];
+    for (int j = 0; j < 8; ++j) w[j] = (k >> j) & 1 ? word(a, j) + word(b, j) : word(src, j);
+    return from_words(w);
+}
+#undef _mm512_add_epi64
+#undef _mm512_sub_epi64
+#undef _mm512_mullo_epi64
+#undef _mm512_mask_add_epi64
+#define _mm512_add_epi64(a, b) add_epi64(a, b)
+#define _mm512_sub_epi64(a, b) sub_epi64(a, b)
+#define _mm512_mullo_epi64(a, b) mullo_epi64(a, b)
+#define _mm512_mask_add_epi64(src, k, a, b) mask_add_epi64(src, k, a, b)
 
 // Fused multiply-adds rounded once, in the rounding direction in force (SIMDe forms a*b + c with
 // two roundings).
