@@ -1,7 +1,7 @@
-// The sum-of-products kernels, scalar loop against AVX2 kernel, per scheme and prime class, for
-// term counts from 4 (where the dispatch thresholds lie) to 4096, both walking directions; the
-// polynomial routines (the inline kernels the exports wrap) with the vector kernels switched off
-// and on; and the exported product, square and division against FLINT (nmod_poly) and NTL
+// The sum-of-products kernels at each kernel level (scalar loop, AVX2, AVX-512 without and with
+// IFMA; the level is the label of each result), per scheme and prime class, for term counts from
+// 4 (where the dispatch thresholds lie) to 4096, both walking directions; the polynomial routines
+// (the inline kernels the exports wrap, and the gcd) at each level; and the exported product, square and division against FLINT (nmod_poly) and NTL
 // (zz_pX) where they were found at configure time (NTL's small-prime type takes primes below
 // 2^60 only, so its runs at 2^63 - 25 are skipped). Each run reports core cycles per term (one
 // product of residues in the schoolbook count); the core clock is measured at start-up with a
@@ -22,6 +22,7 @@
 #include "poly/linear_step.hpp"
 #include "poly/multiply.hpp"
 #include "poly/square.hpp"
+#include "gcd/gcd.hpp"
 #include "kernels/sums.hpp"
 #include "zpoly.h"
 
@@ -56,28 +57,75 @@ std::vector<i64> residues(std::size_t n, u64 p, std::uint64_t seed) {
 
 enum Scheme { kWord, kFolded, kUnfolded };
 
-// One kernel on n terms; y is handed over at its top for the downward walk.
-template <Scheme K, int S, bool kVector>
+// The kernel levels benchmarked: the processor's best is AVX-512 with IFMA where it has both.
+enum Level { kScalar, kAvx2, kAvx512NoIfma, kAvx512 };
+
+const char* level_name(Level l) {
+    switch (l) {
+        case kScalar: return "scalar";
+        case kAvx2: return "avx2";
+        case kAvx512NoIfma: return "avx512 (no ifma)";
+        case kAvx512: return "avx512+ifma";
+    }
+    return "";
+}
+
+// Sets the level (and the IFMA kernels) for the scope; false where the processor lacks it.
+class LevelScope {
+public:
+    explicit LevelScope(Level l)
+        : before_(zp::cpu::set_vector_level(l == kScalar ? zp::cpu::kScalar
+                                            : l == kAvx2 ? zp::cpu::kAvx2
+                                                         : zp::cpu::kAvx512)),
+          ifma_before_(zp::cpu::set_ifma(l == kAvx512)) {
+        const zp::cpu::Level best = zp::cpu::detect_level();
+        ok_ = l == kScalar || (l == kAvx2 && best >= zp::cpu::kAvx2) ||
+              (l == kAvx512NoIfma && best >= zp::cpu::kAvx512) || (l == kAvx512 && zp::cpu::ifma());
+    }
+    LevelScope(const LevelScope&) = delete;
+    LevelScope& operator=(const LevelScope&) = delete;
+    ~LevelScope() {
+        zp::cpu::set_vector_level(before_);
+        zp::cpu::set_ifma(ifma_before_);
+    }
+    // Marks the run with its level, or skips it.
+    bool start(benchmark::State& st, Level l) const {
+        if (!ok_) {
+            st.SkipWithError("the processor lacks this level");
+            return false;
+        }
+        st.SetLabel(level_name(l));
+        return true;
+    }
+
+private:
+    zp::cpu::Level before_;
+    bool ifma_before_;
+    bool ok_ = false;
+};
+
+// One kernel on n terms at the level in force; y is handed over at its top for the downward walk.
+template <Scheme K, int S, Level L>
 u64 run(const i64* x, const i64* y, i64 n, u64 p) {
     if constexpr (K == kWord) {
         const i64 P = zp::WordAcc::scale(p);
-        if constexpr (kVector) return static_cast<u64>(zp::avx2::word_sum<S>(x, y, n, P).t);
+        if constexpr (L >= kAvx512NoIfma) return static_cast<u64>(zp::avx512::word_sum<S>(x, y, n, P).t);
+        if constexpr (L == kAvx2) return static_cast<u64>(zp::avx2::word_sum<S>(x, y, n, P).t);
         return static_cast<u64>(zp::scalar_word_sum<S>(0, x, y, n, P).t);
     } else if constexpr (K == kFolded) {
-        if constexpr (kVector) return zp::detail::vector_folded_sum<S>(x, y, n, p).lo();
+        if constexpr (L != kScalar) return zp::detail::vector_folded_sum<S>(x, y, n, p).lo();
         return zp::scalar_folded_sum<S>(x, y, n, p).lo();
     } else {
-        if constexpr (kVector) return zp::avx2::limb_sum_unfolded<S>(x, y, n).lo();
+        if constexpr (L >= kAvx512NoIfma) return zp::avx512::limb_sum_unfolded<S>(x, y, n).lo();
+        if constexpr (L == kAvx2) return zp::avx2::limb_sum_unfolded<S>(x, y, n).lo();
         return zp::scalar_unfolded_sum<S>(x, y, n).lo();
     }
 }
 
-template <Scheme K, int S, bool kVector>
+template <Scheme K, int S, Level L>
 void BM_kernel(benchmark::State& st) {
-    if (kVector && !zp::cpu::avx2()) {
-        st.SkipWithError("no AVX2");
-        return;
-    }
+    const LevelScope level(L);
+    if (!level.start(st, L)) return;
     const u64 p = kPrimes[st.range(0)];
     const i64 n = st.range(1);
     // Many short sums walk a longer array, as the product loops do.
@@ -88,7 +136,7 @@ void BM_kernel(benchmark::State& st) {
         u64 acc = 0;
         for (i64 o = 0; o < count; o += 7) {
             const i64* yy = S == 1 ? y.data() + o : y.data() + (o + n - 1);
-            acc += run<K, S, kVector>(x.data() + o, yy, n, p);
+            acc += run<K, S, L>(x.data() + o, yy, n, p);
         }
         benchmark::DoNotOptimize(acc);
     }
@@ -101,34 +149,35 @@ void kernel_sizes(benchmark::internal::Benchmark* b, int first_prime, int last_p
     b->ArgNames({"prime", "n"});
     b->ComputeStatistics("min", fastest);
     for (int prime = first_prime; prime <= last_prime; ++prime)
-        for (int n : {4, 8, 12, 16, 24, 32, 48, 64, 256, 4096}) b->Args({prime, n});
+        for (int n : {4, 8, 12, 16, 24, 32, 48, 64, 256, 1024, 4096}) b->Args({prime, n});
 }
 void word_sizes(benchmark::internal::Benchmark* b) { kernel_sizes(b, 0, 0); }
 void all_sizes(benchmark::internal::Benchmark* b) { kernel_sizes(b, 0, 2); }
 
-BENCHMARK(BM_kernel<kWord, -1, false>)->Apply(word_sizes);
-BENCHMARK(BM_kernel<kWord, -1, true>)->Apply(word_sizes);
-BENCHMARK(BM_kernel<kWord, 1, false>)->Apply(word_sizes);
-BENCHMARK(BM_kernel<kWord, 1, true>)->Apply(word_sizes);
-BENCHMARK(BM_kernel<kFolded, -1, false>)->Apply(all_sizes);
-BENCHMARK(BM_kernel<kFolded, -1, true>)->Apply(all_sizes);
-BENCHMARK(BM_kernel<kFolded, 1, false>)->Apply(all_sizes);
-BENCHMARK(BM_kernel<kFolded, 1, true>)->Apply(all_sizes);
-BENCHMARK(BM_kernel<kUnfolded, -1, false>)->Apply(word_sizes);
-BENCHMARK(BM_kernel<kUnfolded, -1, true>)->Apply(word_sizes);
-BENCHMARK(BM_kernel<kUnfolded, 1, false>)->Apply(word_sizes);
-BENCHMARK(BM_kernel<kUnfolded, 1, true>)->Apply(word_sizes);
+#define ZP_BENCH_LEVELS(NAME, K, S, SIZES)                                   \
+    BENCHMARK(NAME<K, S, kScalar>)->Apply(SIZES);                          \
+    BENCHMARK(NAME<K, S, kAvx2>)->Apply(SIZES);                            \
+    BENCHMARK(NAME<K, S, kAvx512NoIfma>)->Apply(SIZES);                    \
+    BENCHMARK(NAME<K, S, kAvx512>)->Apply(SIZES)
+ZP_BENCH_LEVELS(BM_kernel, kWord, -1, word_sizes);
+ZP_BENCH_LEVELS(BM_kernel, kWord, 1, word_sizes);
+ZP_BENCH_LEVELS(BM_kernel, kFolded, -1, all_sizes);
+ZP_BENCH_LEVELS(BM_kernel, kFolded, 1, all_sizes);
+ZP_BENCH_LEVELS(BM_kernel, kUnfolded, -1, word_sizes);
+ZP_BENCH_LEVELS(BM_kernel, kUnfolded, 1, word_sizes);
 
 // ---- routines on each kernel level --------------------------------------------------------
 
-enum Op { kMul, kSqr, kDiv, kFma, kDot, kLinear };
+enum Op { kMul, kSqr, kDiv, kFma, kDot, kLinear, kGcd };
 
 // Terms of the schoolbook count per call for size n (products of n by n, square of n, division of
-// 2n - 1 by n, dot product of n, linear-quotient step on n terms).
+// 2n - 1 by n, dot product of n, linear-quotient step on n terms, gcd of two of degree n: about
+// n^2 products in its remainder sequence).
 double op_terms(Op op, double n) {
     switch (op) {
         case kMul:
-        case kFma: return n * n;
+        case kFma:
+        case kGcd: return n * n;
         case kSqr: return n * n / 2;
         case kDiv: return n * (n - 1);
         case kDot:
@@ -137,22 +186,10 @@ double op_terms(Op op, double n) {
     return n;
 }
 
-class LevelScope {
-public:
-    explicit LevelScope(bool vector) : before_(zp::cpu::set_vector_level(vector ? zp::cpu::kAvx2 : zp::cpu::kScalar)) {}
-    ~LevelScope() { zp::cpu::set_vector_level(before_); }
-
-private:
-    zp::cpu::Level before_;
-};
-
-template <Op op, bool kVector>
+template <Op op, Level L>
 void BM_routine(benchmark::State& st) {
-    if (kVector && !zp::cpu::detect_level()) {
-        st.SkipWithError("no AVX2");
-        return;
-    }
-    LevelScope level(kVector);
+    const LevelScope level(L);
+    if (!level.start(st, L)) return;
     const u64 p = kPrimes[st.range(0)];
     const i64 n = st.range(1);
     const zp::Modulus M = zp::make_modulus(p);
@@ -169,6 +206,11 @@ void BM_routine(benchmark::State& st) {
         if constexpr (op == kLinear)  // applied again and again to the same A: deg A = n, deg B = n - 1
             benchmark::DoNotOptimize(zp::poly_sub_linear_multiple(w.data(), b.data(), static_cast<u64>(a[0]),
                                                                   static_cast<u64>(a[1]), n, n - 1, M));
+        if constexpr (op == kGcd) {
+            std::copy(a.begin(), a.begin() + n + 1, w.begin());
+            std::copy(b.begin(), b.end(), c.begin());
+            benchmark::DoNotOptimize(zp::poly_gcd(w.data(), c.data(), n, n - 1, M));
+        }
         if constexpr (op == kDiv) {
             std::copy(a.begin(), a.begin() + (2 * n - 1), w.begin());
             // The division's pass itself (poly_divrem less its checks, whose stop is not linked here).
@@ -189,18 +231,18 @@ void routine_sizes(benchmark::internal::Benchmark* b) {
         for (int n : {16, 64, 256, 1024}) b->Args({prime, n});
 }
 
-BENCHMARK(BM_routine<kMul, false>)->Apply(routine_sizes);
-BENCHMARK(BM_routine<kMul, true>)->Apply(routine_sizes);
-BENCHMARK(BM_routine<kSqr, false>)->Apply(routine_sizes);
-BENCHMARK(BM_routine<kSqr, true>)->Apply(routine_sizes);
-BENCHMARK(BM_routine<kDiv, false>)->Apply(routine_sizes);
-BENCHMARK(BM_routine<kDiv, true>)->Apply(routine_sizes);
-BENCHMARK(BM_routine<kFma, false>)->Apply(routine_sizes);
-BENCHMARK(BM_routine<kFma, true>)->Apply(routine_sizes);
-BENCHMARK(BM_routine<kDot, false>)->Apply(routine_sizes);
-BENCHMARK(BM_routine<kDot, true>)->Apply(routine_sizes);
-BENCHMARK(BM_routine<kLinear, false>)->Apply(routine_sizes);
-BENCHMARK(BM_routine<kLinear, true>)->Apply(routine_sizes);
+#define ZP_BENCH_ROUTINE(OP)                                 \
+    BENCHMARK(BM_routine<OP, kScalar>)->Apply(routine_sizes);       \
+    BENCHMARK(BM_routine<OP, kAvx2>)->Apply(routine_sizes);         \
+    BENCHMARK(BM_routine<OP, kAvx512NoIfma>)->Apply(routine_sizes); \
+    BENCHMARK(BM_routine<OP, kAvx512>)->Apply(routine_sizes)
+ZP_BENCH_ROUTINE(kMul);
+ZP_BENCH_ROUTINE(kSqr);
+ZP_BENCH_ROUTINE(kDiv);
+ZP_BENCH_ROUTINE(kFma);
+ZP_BENCH_ROUTINE(kDot);
+ZP_BENCH_ROUTINE(kLinear);
+ZP_BENCH_ROUTINE(kGcd);
 
 // ---- the exported routines against FLINT and NTL --------------------------------------------
 

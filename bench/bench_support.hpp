@@ -8,10 +8,19 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
 namespace zpbench {
+
+// The thread's processor time in seconds: the counters below are per processor second too, so
+// time the thread spends descheduled on a busy machine changes neither.
+inline double thread_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // Core cycles per second: 1000 dependent additions (one cycle each) per pass, best of five.
 inline double core_hz() {
@@ -19,9 +28,9 @@ inline double core_hz() {
         std::uint64_t x = 0;
         double best = 0;
         for (int round = 0; round < 5; ++round) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = thread_seconds();
             for (int i = 0; i < 20000; ++i) __asm__ volatile(".rept 1000\n\tadd $1, %0\n\t.endr" : "+r"(x));
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            const double s = thread_seconds() - t0;
             best = std::max(best, 2e7 / s);
         }
         std::fprintf(stderr, "core clock: %.3f GHz (dependent-add chain)\n", best * 1e-9);

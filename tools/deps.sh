@@ -5,7 +5,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ gcc pkg-config libgtest-dev libbenchmark-dev libgmp-dev binutils
       clang-14 libclang-rt-14-dev libfuzzer-14-dev
-      python3-numpy python3-pytest python3-pip python3-setuptools doxygen)
+      python3-numpy python3-pytest python3-pip python3-setuptools doxygen libsimde-dev)
 for arg in "$@"; do
   case "$arg" in
     --peers) pkgs+=(libflint-dev libntl-dev python3-matplotlib) ;;

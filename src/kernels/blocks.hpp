@@ -7,6 +7,7 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "simd/avx2/blocks.hpp"
+#include "simd/avx512/blocks.hpp"
 #include "simd/cpu.hpp"
 
 namespace zp {
@@ -35,6 +36,7 @@ inline bool vector_blocks(i64 dA, i64 dB, u64 p) {
 // Coefficients k0..k0+kBlockWidth-1 of A*B into out, for callers that have asked vector_blocks().
 inline void product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
 #if ZP_X86_VECTOR
+    if (cpu::avx512()) return avx512::product_block16(avx512::block_kind(M, cpu::ifma()), A, B, dA, dB, k0, out, M);
     if (word_scheme(M) && (dA < dB ? dA : dB) + 1 >= kWideBlockTerms) {
         avx2::word_product_block<4>(A, B, dA, dB, k0, out, M);
         return;
@@ -72,6 +74,7 @@ inline bool vector_square_blocks(i64 d, u64 p) {
 // The cross sums (each pair i < j once) of coefficients k0..k0+15 of A^2, reduced, into out.
 inline void square_block(const i64* A, i64 d, i64 k0, u64* out, const Modulus& M) {
 #if ZP_X86_VECTOR
+    if (cpu::avx512()) return avx512::product_block16<true>(avx512::block_kind(M, cpu::ifma()), A, A, d, d, k0, out, M);
     if (word_scheme(M) && d + 1 >= 256) {
         avx2::word_product_block<4, true>(A, A, d, d, k0, out, M);
         return;
@@ -94,6 +97,12 @@ inline void square_block(const i64* A, i64 d, i64 k0, u64* out, const Modulus& M
 template <int Q>
 inline bool row_block(const i64* Mrow, const i64* T, i64 len, u64* v, const Modulus& M) {
 #if ZP_X86_VECTOR
+    if constexpr (Q % 8 == 0) {
+        if (cpu::avx512()) {
+            avx512::row_block<Q / 8>(avx512::block_kind(M, cpu::ifma()), Mrow, T, len, v, M);
+            return true;
+        }
+    }
     if constexpr (Q % 4 == 0) {
         if (cpu::avx2()) {
             avx2::row_block<Q / 4>(Mrow, T, len, v, M);

@@ -14,8 +14,9 @@
 // Every value must be a residue; n <= 0 is an empty sum.
 //
 // word_sum, folded_sum and unfolded_sum choose, per call, between these scalar loops (always
-// there, named scalar_*) and the AVX2 kernels of simd/avx2/sum_*.hpp, taken for sums long enough
-// to repay them when the processor has AVX2 and FMA (simd/cpu.hpp). Both paths return a
+// there, named scalar_*) and the AVX2 kernels of simd/avx2/sum_*.hpp (or the AVX-512 ones of
+// simd/avx512/sum_*.hpp), taken for sums long enough to repay them when the processor has AVX2
+// and FMA (or AVX-512; simd/cpu.hpp). Both paths return a
 // state within the same bound and congruent to the same sum, so every reduced result is the same
 // to the bit; only the unreduced word or two-word state may differ.
 #pragma once
@@ -26,6 +27,10 @@
 #include "simd/avx2/sum_fma.hpp"
 #include "simd/avx2/sum_limbs.hpp"
 #include "simd/avx2/sum_word.hpp"
+#include "simd/avx512/sum_fma.hpp"
+#include "simd/avx512/sum_ifma.hpp"
+#include "simd/avx512/sum_limbs.hpp"
+#include "simd/avx512/sum_word.hpp"
 #include "zpoly.h"
 
 namespace zp {
@@ -121,6 +126,11 @@ inline constexpr i64 kVectorMinFolded31 = 8;
 inline constexpr i64 kVectorMinFolded50 = 24;
 inline constexpr i64 kVectorMinFolded63 = 48;
 inline constexpr i64 kVectorMinUnfolded = 128;
+// The shortest sums for the AVX-512 kernels (eight lanes gathered at the end); shorter ones take
+// the AVX2 kernels. Measured on a (busy) Zen 4 through dot products: the word lanes win from
+// about 256 terms, the IFMA lanes from 64 (1.4x at 64, 3x at 1024 below 2^50).
+inline constexpr i64 kAvx512MinWord = 192;
+inline constexpr i64 kAvx512MinFolded = 48;
 
 namespace detail {
 // Whether the vector folded sum runs here and pays for n terms modulo p.
@@ -139,9 +149,25 @@ inline bool vector_folded(i64 n, u64 p) {
 // The vector folded sum, for callers that have asked vector_folded(): the word lanes for
 // p <= 2^31 - 1 (their state, minus the sum in [0, P), becomes P - t in (0, P], H = 0), exact
 // double products below 2^50, 32-bit limbs above. H < p. (Without vector kernels: the scalar sum.)
+#if ZP_X86_VECTOR
+// The same at the AVX-512 level (simd/avx512/sum_*.hpp): eight word lanes, IFMA lanes below 2^50
+// and IFMA limb pairs above where the processor has IFMA, else eight double lanes and 32-bit limbs.
+template <int S>
+inline FoldedAcc avx512_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
+    if (word_scheme(p)) {
+        const i64 P = WordAcc::scale(p);
+        const WordAcc w = avx512::word_sum<S>(x, y, n, P);
+        return FoldedAcc{static_cast<u128>(static_cast<u64>(P) - static_cast<u64>(w.t))};
+    }
+    if (unfolded_scheme(p)) return cpu::ifma() ? avx512::ifma_sum<S>(x, y, n, p) : avx512::fma_sum<S>(x, y, n, p);
+    return cpu::ifma() ? avx512::ifma_wide_sum<S>(x, y, n, p) : avx512::limb_sum_folded<S>(x, y, n, p);
+}
+#endif
+
 template <int S>
 inline FoldedAcc vector_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
 #if ZP_X86_VECTOR
+    if (cpu::avx512() && n >= (word_scheme(p) ? kAvx512MinWord : kAvx512MinFolded)) return avx512_folded_sum<S>(x, y, n, p);
     if (word_scheme(p)) {
         const i64 P = WordAcc::scale(p);
         const WordAcc w = avx2::word_sum<S>(x, y, n, P);
@@ -161,7 +187,8 @@ inline WordAcc word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
 #if ZP_X86_VECTOR
     if (n >= kVectorMinWord && cpu::avx2()) {
         WordAcc a{t0};
-        a.merge(avx2::word_sum<S>(x, y, n, P), P);  // both in [0, P)
+        a.merge(cpu::avx512() && n >= kAvx512MinWord ? avx512::word_sum<S>(x, y, n, P) : avx2::word_sum<S>(x, y, n, P),
+                P);  // both in [0, P)
         return a;
     }
 #endif
@@ -181,7 +208,8 @@ inline FoldedAcc folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
 template <int S>
 inline UnfoldedAcc unfolded_sum(const i64* x, const i64* y, i64 n) {
 #if ZP_X86_VECTOR
-    if (S == 1 && n >= kVectorMinUnfolded && cpu::avx2()) return avx2::limb_sum_unfolded<S>(x, y, n);
+    if (S == 1 && n >= kVectorMinUnfolded && cpu::avx2())
+        return cpu::avx512() ? avx512::limb_sum_unfolded<S>(x, y, n) : avx2::limb_sum_unfolded<S>(x, y, n);
 #endif
     return scalar_unfolded_sum<S>(x, y, n);
 }

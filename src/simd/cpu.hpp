@@ -63,14 +63,22 @@ inline bool detect_ifma() {
     return false;
 #endif
 }
-inline const bool kHasIfma = detect_ifma();
-inline bool ifma() { return kHasIfma && avx512(); }
+inline bool ifma_enabled = detect_ifma();
+inline bool ifma() { return ifma_enabled && avx512(); }
 
 // Lowers (or restores, up to the detected level) the kernels in use; returns the previous level.
 inline Level set_vector_level(Level want) {
     const Level before = vector_level;
     const Level best = detect_level();
     vector_level = want < best ? want : best;
+    return before;
+}
+
+// Turns the IFMA kernels off (or back on, where the processor has them); returns the previous
+// setting. With them off the AVX-512 level runs its double and 32-bit limb lanes.
+inline bool set_ifma(bool want) {
+    const bool before = ifma_enabled;
+    ifma_enabled = want && detect_ifma();
     return before;
 }
 

@@ -37,6 +37,13 @@ TEST(Dispatch, LevelFollowsTheProcessorAndCanBeLowered) {
     EXPECT_EQ(zp::cpu::vector_level, best);
     EXPECT_EQ(zp::cpu::avx2(), best >= zp::cpu::kAvx2);
     EXPECT_EQ(zp::cpu::avx512(), best >= zp::cpu::kAvx512);
+    EXPECT_EQ(zp::cpu::ifma(), best >= zp::cpu::kAvx512 && zp::cpu::detect_ifma());
+    {
+        ScopedIfma off(false);
+        EXPECT_FALSE(zp::cpu::ifma());
+        EXPECT_EQ(zp::cpu::avx512(), best >= zp::cpu::kAvx512);
+    }
+    EXPECT_EQ(zp::cpu::ifma(), best >= zp::cpu::kAvx512 && zp::cpu::detect_ifma());
 }
 
 // The degrees: short ones on the scalar loops, long ones past every threshold of the dispatch.
@@ -126,13 +133,23 @@ Outputs run_routines(i64 p, u64 seed) {
 TEST(Dispatch, RoutinesAgreeOnEveryLevel) {
     for (i64 p : prime_classes()) {
         const u64 seed = run_seed() ^ static_cast<u64>(p);
-        Outputs scalar, vector;
+        Outputs scalar, avx2, no_ifma, best;
         {
             ScopedLevel s(zp::cpu::kScalar);
             scalar = run_routines(p, seed);
         }
-        vector = run_routines(p, seed);
-        EXPECT_TRUE(scalar == vector) << "p=" << p;
+        {
+            ScopedLevel s(zp::cpu::kAvx2);
+            avx2 = run_routines(p, seed);
+        }
+        {
+            ScopedIfma s(false);  // AVX-512 without IFMA, where the processor has AVX-512
+            no_ifma = run_routines(p, seed);
+        }
+        best = run_routines(p, seed);
+        EXPECT_TRUE(scalar == avx2) << "p=" << p;
+        EXPECT_TRUE(scalar == no_ifma) << "p=" << p;
+        EXPECT_TRUE(scalar == best) << "p=" << p;
     }
 }
 

@@ -67,8 +67,9 @@ std::vector<i64> term_counts() {
     return v;
 }
 
-// One case at one kernel level into guarded room: the result and its degree.
-std::pair<std::vector<i64>, i64> run_step(zp::cpu::Level level, const std::vector<i64>& A0, const std::vector<i64>& B, u64 a,
+// One case at one kernel level into guarded room: the result and its degree. (Kept out of line:
+// inlined into the loop over the levels, GCC 12 reports a guard fill of an impossible size.)
+[[gnu::noinline]] std::pair<std::vector<i64>, i64> run_step(zp::cpu::Level level, const std::vector<i64>& A0, const std::vector<i64>& B, u64 a,
                                           u64 b, i64 dA, i64 dB, const zp::Modulus& M) {
     ScopedLevel scope(level);
     Guarded A(A0);
@@ -94,13 +95,12 @@ TEST(LinearStep, VectorMatchesScalarAndReference) {
                     const u64 b = shape == Shape::kAllTop ? static_cast<u64>(p - 1) : rng.below(static_cast<u64>(p));
                     std::vector<i64> want = A0;
                     const i64 dwant = reference_step(want, B, a, b, dA, dB, p);
-                    const auto scalar = run_step(zp::cpu::kScalar, A0, B, a, b, dA, dB, M);
-                    const auto vector = run_step(zp::cpu::kAvx2, A0, B, a, b, dA, dB, M);
                     SCOPED_TRACE(testing::Message() << "p=" << p << " dB=" << dB << " dA=" << dA << " shape=" << static_cast<int>(shape));
-                    EXPECT_EQ(scalar.first, want);
-                    EXPECT_EQ(scalar.second, dwant);
-                    EXPECT_EQ(vector.first, want);
-                    EXPECT_EQ(vector.second, dwant);
+                    for (const zp::cpu::Level level : kLevels) {
+                        const auto got = run_step(level, A0, B, a, b, dA, dB, M);
+                        EXPECT_EQ(got.first, want) << level_name(level);
+                        EXPECT_EQ(got.second, dwant) << level_name(level);
+                    }
                 }
             }
         }
@@ -159,7 +159,7 @@ TEST(LinearStep, OperandsEndingAtAPage) {
             const u64 a = rng.below(static_cast<u64>(p)), b = rng.below(static_cast<u64>(p));
             std::vector<i64> want = A0;
             const i64 dwant = reference_step(want, B0, a, b, dB + 1, dB, p);
-            for (const zp::cpu::Level level : {zp::cpu::kScalar, zp::cpu::kAvx2}) {
+            for (const zp::cpu::Level level : kLevels) {
                 ScopedLevel scope(level);
                 i64* A = pa.ending(static_cast<std::size_t>(dB + 2));
                 i64* B = pb.ending(static_cast<std::size_t>(dB + 1));

@@ -26,7 +26,7 @@ TEST(PowModLinear, BothLevelsAgainstReference) {
             for (const Poly& a : {Poly{0, 1}, Poly{rng.residue(p), 1}, Poly{rng.residue(p), 1 + rng.residue(p - 1)}}) {
                 for (const i64 n : {i64{5}, p - 1}) {
                     const Poly want = tp::powmod(a, static_cast<u64>(n), m, p);
-                    for (const zp::cpu::Level level : {zp::cpu::kScalar, zp::cpu::kAvx2}) {
+                    for (const zp::cpu::Level level : kLevels) {
                         ScopedLevel scope(level);
                         Poly A = a, Mg = m;
                         Guarded C(room, 77), W(2 * room - 1, 77);

@@ -24,11 +24,26 @@ private:
     zp::cpu::Level before_;
 };
 
-// The prime class edges the vector kernels switch at, and both kernel levels.
-inline const std::vector<i64> kEdgePrimes = {kP31, kP31Up, kP50Down, kP50Up, kP63};
-inline constexpr zp::cpu::Level kLevels[] = {zp::cpu::kAvx2, zp::cpu::kScalar};
+// Turns the IFMA kernels off for the scope and restores the previous setting.
+class ScopedIfma {
+public:
+    explicit ScopedIfma(bool on) : before_(zp::cpu::set_ifma(on)) {}
+    ScopedIfma(const ScopedIfma&) = delete;
+    ScopedIfma& operator=(const ScopedIfma&) = delete;
+    ~ScopedIfma() { zp::cpu::set_ifma(before_); }
 
-inline const char* level_name(zp::cpu::Level l) { return l == zp::cpu::kScalar ? "scalar" : "vector"; }
+private:
+    bool before_;
+};
+
+// The prime class edges the vector kernels switch at, and every kernel level (a level above the
+// processor's runs as the processor's best).
+inline const std::vector<i64> kEdgePrimes = {kP31, kP31Up, kP50Down, kP50Up, kP63};
+inline constexpr zp::cpu::Level kLevels[] = {zp::cpu::kAvx512, zp::cpu::kAvx2, zp::cpu::kScalar};
+
+inline const char* level_name(zp::cpu::Level l) {
+    return l == zp::cpu::kScalar ? "scalar" : l == zp::cpu::kAvx2 ? "avx2" : "avx512";
+}
 
 // The largest number of products (p-1)^2 whose sum stays below 2^128 (saturated at 2^20).
 inline i64 max_unfolded_terms(i64 p) {

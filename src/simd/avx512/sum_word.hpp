@@ -1,0 +1,66 @@
+// AVX-512 sums of products for p <= 2^31 - 1: the word accumulation in eight 64-bit lanes, one
+// vpmuludq (eight 32x32 -> 64-bit products) per block of eight terms.
+//
+// Each lane holds a value in [0, P), P = p*2^32 < 2^63, congruent modulo p to minus the sum of
+// the products it took (the word accumulation of field/accumulators.hpp, lane by lane).
+// Bound: residues are below 2^31, so their low 32 bits are the whole value; a product is below
+// (p-1)^2 < 2^62 and a pair below 2(p-1)^2 < P. Subtracting a pair from a lane in [0, P) lands in
+// (-P, P); as an unsigned word a negative t is at least 2^64 - P > 2^63 while t + P is below P,
+// and a t >= 0 is below t + P < 2^64: so min(t, t + P) unsigned is the lane back in [0, P). Two
+// lanes in [0, P) merge as a + b - P in [-P, P), folded the same way. Lanes of a partial block
+// multiply zeros.
+#pragma once
+
+#include "field/accumulators.hpp"
+#include "simd/avx512/lanes.hpp"
+
+#if ZP_X86_VECTOR
+
+namespace zp::ZP_AVX512_NS {
+
+// (-P, P) -> [0, P).
+ZP_AVX512_INLINE __m512i fold_word(__m512i t, __m512i P) { return _mm512_min_epu64(t, _mm512_add_epi64(t, P)); }
+
+ZP_AVX512_INLINE __m512i merge_word(__m512i a, __m512i b, __m512i P) {
+    return fold_word(_mm512_sub_epi64(_mm512_add_epi64(a, b), P), P);
+}
+
+// The lane state less the two blocks of terms t..t+15.
+template <int S>
+ZP_AVX512_INLINE __m512i sub_pair(__m512i acc, const i64* x, const i64* y, i64 t, __m512i P) {
+    const __m512i s = _mm512_add_epi64(_mm512_mul_epu32(load(x + t), load_y<S>(y, t)),
+                                       _mm512_mul_epu32(load(x + t + 8), load_y<S>(y, t + 8)));
+    return fold_word(_mm512_sub_epi64(acc, s), P);
+}
+
+// -sum x[t]*y[S*t], t = 0..n-1, as a word state in [0, P), P = WordAcc::scale(p). Any n >= 0.
+template <int S>
+ZP_AVX512 inline WordAcc word_sum(const i64* x, const i64* y, i64 n, i64 P) {
+    const __m512i vP = _mm512_set1_epi64(P);
+    __m512i a = _mm512_setzero_si512(), b = a, c = a, d = a;
+    i64 t = 0;
+    for (; t + 64 <= n; t += 64) {  // four independent lane chains
+        a = sub_pair<S>(a, x, y, t, vP);
+        b = sub_pair<S>(b, x, y, t + 16, vP);
+        c = sub_pair<S>(c, x, y, t + 32, vP);
+        d = sub_pair<S>(d, x, y, t + 48, vP);
+    }
+    for (; t + 16 <= n; t += 16) a = sub_pair<S>(a, x, y, t, vP);
+    if (t + 8 <= n) {  // one product per lane
+        b = fold_word(_mm512_sub_epi64(b, _mm512_mul_epu32(load(x + t), load_y<S>(y, t))), vP);
+        t += 8;
+    }
+    if (t < n) {
+        const i64 r = n - t;
+        c = fold_word(_mm512_sub_epi64(c, _mm512_mul_epu32(load_x_part(x, t, r), load_y_part<S>(y, t, r))), vP);
+    }
+    a = merge_word(merge_word(a, b, vP), merge_word(c, d, vP), vP);
+    const Lanes l = lanes(a);
+    WordAcc w{static_cast<i64>(l.w[0])};
+    for (int k = 1; k < 8; ++k) w.merge(WordAcc{static_cast<i64>(l.w[k])}, P);
+    return w;
+}
+
+}  // namespace zp::ZP_AVX512_NS
+
+#endif  // ZP_X86_VECTOR

@@ -1,0 +1,43 @@
+// The AVX-512 kernels as one table of plain functions, built twice into the vector tests: the
+// native kernels (run only where the processor has AVX-512, the IFMA entries only with IFMA) and
+// the same kernel sources compiled against the exact software emulation (avx512_emulated.cpp:
+// SIMDe plus our own IFMA and FMA lanes), which run on every machine.
+#pragma once
+
+#include "field/accumulators.hpp"
+#include "field/modulus.hpp"
+#include "support/primes.hpp"
+
+namespace zpt {
+
+// The lane schemes of the blocks, in the order of the kernels' BlockKind.
+enum BlockLanes { kWordLanes, kIfmaLanes, kFmaLanes, kIfmaWideLanes, kLimbLanes, kBlockLaneCount };
+inline bool needs_ifma(int lanes) { return lanes == kIfmaLanes || lanes == kIfmaWideLanes; }
+
+struct Avx512Set {
+    const char* name;
+    bool runs;       // the kernels can run here
+    bool runs_ifma;  // and the IFMA kernels
+    // Sums of x[t]*y[S*t]; index 0 for S = +1, 1 for S = -1.
+    zp::WordAcc (*word_sum[2])(const i64* x, const i64* y, i64 n, i64 P);
+    zp::FoldedAcc (*fma_sum[2])(const i64* x, const i64* y, i64 n, u64 p);
+    zp::FoldedAcc (*ifma_sum[2])(const i64* x, const i64* y, i64 n, u64 p);
+    zp::FoldedAcc (*ifma_wide_sum[2])(const i64* x, const i64* y, i64 n, u64 p);
+    zp::FoldedAcc (*limb_sum_folded[2])(const i64* x, const i64* y, i64 n, u64 p);
+    zp::UnfoldedAcc (*limb_sum_unfolded[2])(const i64* x, const i64* y, i64 n);
+    // Sixteen coefficients k0..k0+15 of A*B ([lanes][0]) or their cross sums ([lanes][1], A = B).
+    void (*product_block[kBlockLaneCount][2])(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out,
+                                               const zp::Modulus& M);
+    // The same as the product routines take them (two blocks of eight lanes).
+    void (*block16[kBlockLaneCount][2])(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out,
+                                         const zp::Modulus& M);
+    // out[j] = sum a[c]*T[16c + j] mod p, j < 16.
+    void (*row_block[kBlockLaneCount])(const i64* a, const i64* T, i64 len, u64* out, const zp::Modulus& M);
+    // The linear-quotient step on terms 1..dB (word, FMA, limb lanes); the kernel's term count.
+    i64 (*linear_step)(i64* A, const i64* B, u64 a, u64 b, i64 dB, const zp::Modulus& M);
+};
+
+const Avx512Set& avx512_native();
+const Avx512Set& avx512_emulated();
+
+}  // namespace zpt
