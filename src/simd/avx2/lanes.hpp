@@ -11,7 +11,7 @@
 #include "simd/cpu.hpp"
 
 #if ZP_X86_VECTOR
-#include <immintrin.h>
+#include "simd/intrinsics.hpp"
 
 #include <cstdint>
 
