@@ -42,6 +42,9 @@
 #define ZP_NTT512_NS avx512_emulated
 #define ZP_NTT512
 #define ZP_NTT512_INLINE inline
+#ifndef _mm512_shuffle_f64x2  // SIMDe has the operation but not its native name
+#define _mm512_shuffle_f64x2(a, b, imm8) simde_mm512_shuffle_f64x2(a, b, imm8)
+#endif
 #else
 #include "simd/intrinsics.hpp"
 #define ZP_NTT512_NS avx512
@@ -259,7 +262,7 @@ ZP_NTT512_INLINE void inv_tail(double* f, i64 n, const double* twi, const Mod& m
 // the sum; natural order in, the order of in-place decimation in frequency out.
 ZP_NTT512_INLINE __m512d swap4(__m512d v) { return _mm512_shuffle_f64x2(v, v, 0x4E); }
 ZP_NTT512_INLINE __m512d swap2(__m512d v) { return _mm512_shuffle_f64x2(v, v, 0xB1); }
-ZP_NTT512_INLINE __m512d swap1(__m512d v) { return _mm512_permute_pd(v, 0x55); }
+ZP_NTT512_INLINE __m512d swap1(__m512d v) { return _mm512_permutexvar_pd(_mm512_setr_epi64(1, 0, 3, 2, 5, 4, 7, 6), v); }
 template <bool kProduct>
 ZP_NTT512_INLINE void fwd8(double* f, const double* tw, const Mod& m, const Product& P) {
     const __m512d w8 = _mm512_setr_pd(1, 1, 1, 1, tw[4], tw[5], tw[6], tw[7]);
