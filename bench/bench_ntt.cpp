@@ -1,9 +1,11 @@
-// The transform engine (poly/ntt_product.hpp, zp::detail::ntt_mul) for products and squares of
-// two n-coefficient operands, n from 64 to 2^20 in steps of about 1.5, at the three prime
-// classes, interleaved with FLINT's nmod_poly_mul and NTL's mul / sqr where they are installed
-// (every iteration runs each once on the same operands; the counters give the fastest run of
-// each). cyc_nlogn: core cycles (the dependent-add clock of bench_support.hpp, not rdtsc) per
-// N*log2(N), N = 2n - 1 the product's length. NTL's small-prime type holds primes below 2^60, so
+// The transform engine (poly/ntt_product.hpp, through kernels/transform.hpp) for products and
+// squares of two n-coefficient operands, n from 64 to 2^20 in steps of about 1.5, at the three
+// prime classes, at the AVX2 level and (where the processor has it) the AVX-512 level,
+// interleaved with FLINT's nmod_poly_mul and NTL's mul / sqr where they are installed (every
+// iteration runs each once on the same operands; the counters give the fastest run of each:
+// avx2_us, avx512_us and their ratio; ours_us and cyc_nlogn are those of the level the
+// processor takes). cyc_nlogn: core cycles (the dependent-add clock of bench_support.hpp, not
+// rdtsc) per N*log2(N), N = 2n - 1 the product's length. NTL's small-prime type holds primes below 2^60, so
 // at 2^63 - 25 only FLINT runs beside ours.
 #include "bench_support.hpp"
 #include <benchmark/benchmark.h>
@@ -14,7 +16,7 @@
 #include <vector>
 
 #include "field/modulus.hpp"
-#include "poly/ntt_product.hpp"
+#include "kernels/transform.hpp"
 #include "simd/cpu.hpp"
 
 #if defined(ZPOLY_BENCH_FLINT)
@@ -65,11 +67,23 @@ void BM_ntt(benchmark::State& st) {
         }
     }
 #endif
-    double ours = 1e30, flint = 1e30, theirs = 1e30;
+    const bool wide = zp::cpu::detect_level() >= zp::cpu::kAvx512;
+    const zp::cpu::Level saved = zp::cpu::vector_level;
+    double ours = 1e30, flint = 1e30, theirs = 1e30, avx2 = 1e30, avx512 = 1e30;
     for (auto _ : st) {
-        const double t0 = seconds();
-        zp::detail::ntt_mul(a.data(), n, b.data(), n, c.data(), kSquare, M);
-        const double t1 = seconds();
+        zp::cpu::set_vector_level(zp::cpu::kAvx2);
+        const double s0 = seconds();
+        zp::detail::transform_product(a.data(), n, b.data(), n, c.data(), kSquare, M);
+        const double s1 = seconds();
+        avx2 = std::min(avx2, s1 - s0);
+        double t0 = s0, t1 = s1;
+        if (wide) {
+            zp::cpu::set_vector_level(zp::cpu::kAvx512);
+            t0 = seconds();
+            zp::detail::transform_product(a.data(), n, b.data(), n, c.data(), kSquare, M);
+            t1 = seconds();
+            avx512 = std::min(avx512, t1 - t0);
+        }
 #if defined(ZPOLY_BENCH_FLINT)
         nmod_poly_mul(fc, fa, kSquare ? fa : fb);
 #endif
@@ -84,7 +98,13 @@ void BM_ntt(benchmark::State& st) {
         ours = std::min(ours, t1 - t0), flint = std::min(flint, t2 - t1), theirs = std::min(theirs, t3 - t2);
         st.SetIterationTime(t1 - t0);
     }
+    zp::cpu::set_vector_level(saved);
     const double N = static_cast<double>(2 * n - 1);
+    st.counters["avx2_us"] = avx2 * 1e6;
+    if (wide) {
+        st.counters["avx512_us"] = avx512 * 1e6;
+        st.counters["512_vs_2"] = avx512 / avx2;
+    }
     st.counters["ours_us"] = ours * 1e6;
     st.counters["cyc_nlogn"] = ours * zpbench::core_hz() / (N * std::log2(N));
 #if defined(ZPOLY_BENCH_FLINT)

@@ -4,6 +4,7 @@
 
 #include "field/modulus.hpp"
 #include "poly/ntt_product.hpp"
+#include "simd/avx512/ntt.hpp"
 #include "simd/cpu.hpp"
 
 namespace zp::detail {
@@ -12,6 +13,7 @@ namespace zp::detail {
 // written, where no transform runs at this level or its temporary memory could not be had.
 inline bool transform_product(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M) {
 #if ZP_X86_VECTOR
+    if (cpu::avx512()) return ntt_run<avx512::Ntt8>(A, na, B, nb, C, square, false, M);
     if (cpu::avx2()) return ntt_mul(A, na, B, nb, C, square, M);
 #endif
     (void)A, (void)na, (void)B, (void)nb, (void)C, (void)square, (void)M;
@@ -21,6 +23,7 @@ inline bool transform_product(const i64* A, i64 na, const i64* B, i64 nb, i64* C
 // C[0..na+nb-2] += A*B for canonical factors and a canonical C apart from them; false as above.
 inline bool transform_product_add(const i64* A, i64 na, const i64* B, i64 nb, i64* C, const Modulus& M) {
 #if ZP_X86_VECTOR
+    if (cpu::avx512()) return ntt_run<avx512::Ntt8>(A, na, B, nb, C, false, true, M);
     if (cpu::avx2()) return ntt_mul_add(A, na, B, nb, C, M);
 #endif
     (void)A, (void)na, (void)B, (void)nb, (void)C, (void)M;

@@ -217,7 +217,7 @@ template <class K>
             P.inverse(img[j], s);
         }
         const i64 n = na + nb - 1;
-        if (words) K::garner(img, k, (n + 3) & ~i64{3});
+        if (words) K::garner(img, k, (n + K::kLanes - 1) & ~i64{K::kLanes - 1});
         if (fused) ntt_output<K, true>(img, k, 0, n, C, Mod);
         else ntt_output<K, false>(img, k, 0, n, C, Mod);
         return true;
@@ -241,7 +241,7 @@ template <class K>
             P[j].forward_product(img[j], s, bt[j], img[j], 1);
             P[j].inverse(img[j], s);
         }
-        if (words) K::garner(img, k, (n + 3) & ~i64{3});
+        if (words) K::garner(img, k, (n + K::kLanes - 1) & ~i64{K::kLanes - 1});
         if (fused) {
             ntt_output<K, true>(img, k, 0, n, C + lo, Mod);
         } else if (b == s.blocks - 1) {

@@ -16,6 +16,7 @@
 #include "poly/multiply.hpp"
 #include "poly/ntt_product.hpp"
 #include "poly/square.hpp"
+#include "simd/avx512/ntt.hpp"
 #include "simd/simd_support.hpp"
 #include "support/guarded.hpp"
 #include "support/poly_reference.hpp"
@@ -37,17 +38,54 @@ Poly classical(const Poly& a, const Poly& b, const zp::Modulus& M) {
     return c;
 }
 
+// The tests run for each kernel type the processor can run; the routines' own calls
+// (polmul64s, ...) at the level of that kernel.
+template <class K>
+struct Kernel;
+template <>
+struct Kernel<zp::avx2::Ntt4> {
+    static constexpr zp::cpu::Level kLevel = zp::cpu::kAvx2;
+};
+template <>
+struct Kernel<zp::avx512::Ntt8> {
+    static constexpr zp::cpu::Level kLevel = zp::cpu::kAvx512;
+};
+
+template <class K>
+class Ntt : public testing::Test {
+protected:
+    void SetUp() override {
+        if (zp::cpu::detect_level() < Kernel<K>::kLevel) GTEST_SKIP() << "the processor lacks this kernel level";
+        saved_ = zp::cpu::set_vector_level(Kernel<K>::kLevel);
+    }
+    void TearDown() override { zp::cpu::set_vector_level(saved_); }
+
+private:
+    zp::cpu::Level saved_ = zp::cpu::kScalar;
+};
+using Kernels = testing::Types<zp::avx2::Ntt4, zp::avx512::Ntt8>;
+TYPED_TEST_SUITE(Ntt, Kernels);
+
+template <class K>
+bool ntt_mul(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const zp::Modulus& M) {
+    return zp::detail::ntt_run<K>(A, na, B, nb, C, square, false, M);
+}
+template <class K>
+bool ntt_mul_add(const i64* A, i64 na, const i64* B, i64 nb, i64* C, const zp::Modulus& M) {
+    return zp::detail::ntt_run<K>(A, na, B, nb, C, false, true, M);
+}
+
+template <class K>
 Poly engine(const Poly& a, const Poly& b, const zp::Modulus& M, bool square = false, int primes = 0) {
     Guarded c(a.size() + (square ? a.size() : b.size()) - 1);
-    EXPECT_TRUE(zp::detail::ntt_run<zp::avx2::Ntt4>(a.data(), i64(a.size()), b.data(), i64(b.size()), c.data(), square,
-                                                     false, M, primes));
+    EXPECT_TRUE(zp::detail::ntt_run<K>(a.data(), i64(a.size()), b.data(), i64(b.size()), c.data(), square, false, M,
+                                       primes));
     return c.values();
 }
 
 Poly operand(Rng& rng, int d, i64 p, bool max) { return max ? all_max(d, p) : random_poly(rng, d, p); }
 
-TEST(Ntt, EveryProductLengthUpTo300) {
-    ZPT_REQUIRE_AVX2();
+TYPED_TEST(Ntt, EveryProductLengthUpTo300) {
     Rng rng;
     for (i64 p : engine_primes()) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
@@ -59,13 +97,13 @@ TEST(Ntt, EveryProductLengthUpTo300) {
                 const int na = n + 1 - nb;
                 SCOPED_TRACE(testing::Message() << "p=" << p << " na=" << na << " nb=" << nb);
                 const Poly a = operand(rng, na - 1, p, max), b = operand(rng, nb - 1, p, max);
-                ASSERT_EQ(engine(a, b, M), classical(a, b, M));
+                ASSERT_EQ(engine<TypeParam>(a, b, M), classical(a, b, M));
             }
             if (n % 2) {
                 const Poly a = operand(rng, n / 2, p, max);
                 Poly want(static_cast<std::size_t>(n));
                 zp::poly_sqr_classical(a.data(), want.data(), n / 2, M);
-                ASSERT_EQ(engine(a, a, M, true), want) << "square p=" << p << " n=" << n;
+                ASSERT_EQ(engine<TypeParam>(a, a, M, true), want) << "square p=" << p << " n=" << n;
             }
         }
     }
@@ -73,8 +111,7 @@ TEST(Ntt, EveryProductLengthUpTo300) {
 
 // Product lengths at and next to every transform length 2^k and 3*2^k up to 3*2^12, and
 // unbalanced shapes that take several blocks (the long factor first and second).
-TEST(Ntt, BothSidesOfEveryTransformLengthAndBlockedShapes) {
-    ZPT_REQUIRE_AVX2();
+TYPED_TEST(Ntt, BothSidesOfEveryTransformLengthAndBlockedShapes) {
     Rng rng;
     for (i64 p : {i64{2}, kP31, i64(zp::ntt::kPrime[1]), kP50Down, kP50Up, kP63}) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
@@ -85,16 +122,16 @@ TEST(Ntt, BothSidesOfEveryTransformLengthAndBlockedShapes) {
                 SCOPED_TRACE(testing::Message() << "p=" << p << " n=" << n);
                 const bool max = L % 3 == 0;
                 const Poly a = operand(rng, da, p, max), b = operand(rng, db, p, max);
-                ASSERT_EQ(engine(a, b, M), classical(a, b, M));
+                ASSERT_EQ(engine<TypeParam>(a, b, M), classical(a, b, M));
                 if (n % 2) {
-                    ASSERT_EQ(engine(a, a, M, true), classical(a, a, M));
+                    ASSERT_EQ(engine<TypeParam>(a, a, M, true), classical(a, a, M));
                 }
             }
         }
         for (auto [na, nb] : {std::pair{5000, 40}, {40, 5000}, {3001, 700}, {2000, 129}, {9000, 3}, {1000, 999}}) {
             SCOPED_TRACE(testing::Message() << "p=" << p << " na=" << na << " nb=" << nb);
             const Poly a = operand(rng, na - 1, p, nb == 129), b = operand(rng, nb - 1, p, nb == 129);
-            ASSERT_EQ(engine(a, b, M), classical(a, b, M));
+            ASSERT_EQ(engine<TypeParam>(a, b, M), classical(a, b, M));
         }
     }
 }
@@ -102,19 +139,18 @@ TEST(Ntt, BothSidesOfEveryTransformLengthAndBlockedShapes) {
 // Two, three and four transform primes give one result wherever the fewer suffice (the four-prime
 // form is reached at lengths a test can afford), and the counting starts each where the bound
 // min(na, nb)*(p-1)^2 crosses the products of the primes.
-TEST(Ntt, PrimeCountsAgreeAndStartWhereTheBoundSays) {
-    ZPT_REQUIRE_AVX2();
+TYPED_TEST(Ntt, PrimeCountsAgreeAndStartWhereTheBoundSays) {
     Rng rng;
     for (i64 p : {kP31, kP50Down, kP63}) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
         const Poly a = all_max(700, p), b = operand(rng, 400, p, false);
         const Poly want = classical(a, b, M);
         for (int k = zp::detail::ntt_primes(401, static_cast<u64>(p)); k <= 4; ++k) {
-            EXPECT_EQ(engine(a, b, M, false, k), want) << "p=" << p << " primes " << k;
-            EXPECT_EQ(engine(a, a, M, true, k), classical(a, a, M)) << "p=" << p << " primes " << k;
+            EXPECT_EQ(engine<TypeParam>(a, b, M, false, k), want) << "p=" << p << " primes " << k;
+            EXPECT_EQ(engine<TypeParam>(a, a, M, true, k), classical(a, a, M)) << "p=" << p << " primes " << k;
         }
         const Poly x = operand(rng, 5000, p, true), y = operand(rng, 60, p, false);  // blocked
-        EXPECT_EQ(engine(x, y, M, false, 4), classical(x, y, M)) << "p=" << p;
+        EXPECT_EQ(engine<TypeParam>(x, y, M, false, 4), classical(x, y, M)) << "p=" << p;
     }
     using zp::detail::ntt_primes;
     EXPECT_EQ(ntt_primes(i64{1} << 36, static_cast<u64>(kP31)), 2);  // 2^36 * (2^31 - 2)^2 < q0*q1
@@ -128,8 +164,7 @@ TEST(Ntt, PrimeCountsAgreeAndStartWhereTheBoundSays) {
 }
 
 // C = A, C = B, C = A = B, for one block and several; the fused form against the classical one.
-TEST(Ntt, AliasingAndTheFusedForm) {
-    ZPT_REQUIRE_AVX2();
+TYPED_TEST(Ntt, AliasingAndTheFusedForm) {
     Rng rng;
     for (i64 p : {i64{3}, kP31, kP50Down, kP63}) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
@@ -139,16 +174,16 @@ TEST(Ntt, AliasingAndTheFusedForm) {
             const Poly want = classical(a, b, M);
             Poly ca = a, cb = b;
             ca.resize(want.size()), cb.resize(want.size());
-            ASSERT_TRUE(zp::detail::ntt_mul(ca.data(), na, b.data(), nb, ca.data(), false, M));
-            ASSERT_TRUE(zp::detail::ntt_mul(a.data(), na, cb.data(), nb, cb.data(), false, M));
+            ASSERT_TRUE(ntt_mul<TypeParam>(ca.data(), na, b.data(), nb, ca.data(), false, M));
+            ASSERT_TRUE(ntt_mul<TypeParam>(a.data(), na, cb.data(), nb, cb.data(), false, M));
             EXPECT_EQ(ca, want);
             EXPECT_EQ(cb, want);
             Poly s = a;
             s.resize(static_cast<std::size_t>(2 * na - 1));
-            ASSERT_TRUE(zp::detail::ntt_mul(s.data(), na, s.data(), na, s.data(), false, M));
+            ASSERT_TRUE(ntt_mul<TypeParam>(s.data(), na, s.data(), na, s.data(), false, M));
             EXPECT_EQ(s, classical(a, a, M));
             s = a, s.resize(static_cast<std::size_t>(2 * na - 1));
-            ASSERT_TRUE(zp::detail::ntt_mul(s.data(), na, nullptr, 0, s.data(), true, M));
+            ASSERT_TRUE(ntt_mul<TypeParam>(s.data(), na, nullptr, 0, s.data(), true, M));
             EXPECT_EQ(s, classical(a, a, M));
             // fused: C longer than the product, shorter, and of the same length
             for (int dc : {na + nb + 5, na / 2, na + nb - 2}) {
@@ -157,7 +192,7 @@ TEST(Ntt, AliasingAndTheFusedForm) {
                 fused.resize(std::max<std::size_t>(c0.size(), want.size()));
                 classic.resize(fused.size());
                 Guarded room(fused);
-                ASSERT_TRUE(zp::detail::ntt_mul_add(a.data(), na, b.data(), nb, room.data(), M));
+                ASSERT_TRUE(ntt_mul_add<TypeParam>(a.data(), na, b.data(), nb, room.data(), M));
                 zp::poly_mul_add_classical(a.data(), b.data(), classic.data(), na - 1, nb - 1, dc, M);
                 EXPECT_EQ(room.values(), classic) << "dC=" << dc;
             }
@@ -166,8 +201,7 @@ TEST(Ntt, AliasingAndTheFusedForm) {
 }
 
 // Any rounding mode and the host's exception flags: same results, mode and flags as they were.
-TEST(Ntt, RoundingModesAndFlagsOfTheHost) {
-    ZPT_REQUIRE_AVX2();
+TYPED_TEST(Ntt, RoundingModesAndFlagsOfTheHost) {
     Rng rng;
     const zp::Modulus M = zp::make_modulus(static_cast<u64>(kP50Down));
     const Poly a = all_max(1500, kP50Down), b = random_poly(rng, 1400, kP50Down);
@@ -178,8 +212,8 @@ TEST(Ntt, RoundingModesAndFlagsOfTheHost) {
             std::feclearexcept(FE_ALL_EXCEPT);
             if (flagged) std::feraiseexcept(FE_OVERFLOW);
             Guarded c(want.size()), s(sq.size());
-            const bool ok = zp::detail::ntt_mul(a.data(), 1501, b.data(), 1401, c.data(), false, M) &&
-                            zp::detail::ntt_mul(a.data(), 1501, nullptr, 0, s.data(), true, M);
+            const bool ok = ntt_mul<TypeParam>(a.data(), 1501, b.data(), 1401, c.data(), false, M) &&
+                            ntt_mul<TypeParam>(a.data(), 1501, nullptr, 0, s.data(), true, M);
             const int round = std::fegetround(), flags = std::fetestexcept(FE_ALL_EXCEPT);
             std::fesetround(FE_TONEAREST);
             std::feclearexcept(FE_ALL_EXCEPT);
@@ -194,8 +228,7 @@ TEST(Ntt, RoundingModesAndFlagsOfTheHost) {
 
 // Heap requests failing: false and nothing written where the heap is needed; short products
 // within the Temp's own buffer still run; the routines keep their results by other roads.
-TEST(Ntt, FailingTemporaryMemory) {
-    ZPT_REQUIRE_AVX2();
+TYPED_TEST(Ntt, FailingTemporaryMemory) {
     Rng rng;
     for (i64 p : {kP31, kP50Down, kP63}) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
@@ -203,10 +236,10 @@ TEST(Ntt, FailingTemporaryMemory) {
         const Poly x = random_poly(rng, 9, p), y = random_poly(rng, 12, p);
         zp::temp::heap_fails = true;
         Guarded c(3499);
-        const bool big = zp::detail::ntt_mul(a.data(), 2000, b.data(), 1500, c.data(), false, M);
-        const bool fused = zp::detail::ntt_mul_add(a.data(), 2000, b.data(), 1500, c.data(), M);
+        const bool big = ntt_mul<TypeParam>(a.data(), 2000, b.data(), 1500, c.data(), false, M);
+        const bool fused = ntt_mul_add<TypeParam>(a.data(), 2000, b.data(), 1500, c.data(), M);
         Guarded small(22);
-        const bool fits = zp::detail::ntt_mul(x.data(), 10, y.data(), 13, small.data(), false, M);
+        const bool fits = ntt_mul<TypeParam>(x.data(), 10, y.data(), 13, small.data(), false, M);
         Guarded viaRoutine(3499);
         polmul64s(a.data(), b.data(), viaRoutine.data(), 1999, 1499, static_cast<u64>(p));
         Guarded sqRoutine(3999);
@@ -237,8 +270,7 @@ void check_by_points(const Poly& a, const Poly& b, const Poly& c, i64 p, Rng& rn
     }
 }
 
-TEST(Ntt, LongProductsAtRandomPoints) {
-    ZPT_REQUIRE_AVX2();
+TYPED_TEST(Ntt, LongProductsAtRandomPoints) {
     Rng rng;
     struct Case {
         i64 p;
@@ -250,10 +282,10 @@ TEST(Ntt, LongProductsAtRandomPoints) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(k.p));
         const Poly a = random_poly(rng, k.na - 1, k.p), b = random_poly(rng, k.nb - 1, k.p);
         Poly c(static_cast<std::size_t>(k.na + k.nb - 1));
-        ASSERT_TRUE(zp::detail::ntt_mul(a.data(), k.na, b.data(), k.nb, c.data(), false, M));
+        ASSERT_TRUE(ntt_mul<TypeParam>(a.data(), k.na, b.data(), k.nb, c.data(), false, M));
         check_by_points(a, b, c, k.p, rng);
         if (k.na == k.nb) {
-            ASSERT_TRUE(zp::detail::ntt_mul(a.data(), k.na, nullptr, 0, c.data(), true, M));
+            ASSERT_TRUE(ntt_mul<TypeParam>(a.data(), k.na, nullptr, 0, c.data(), true, M));
             check_by_points(a, a, c, k.p, rng);
         }
     }
@@ -261,8 +293,7 @@ TEST(Ntt, LongProductsAtRandomPoints) {
 
 // polmul64s / polsqr64s over the transform sizes: separate C, C = A, C = B, the square in place,
 // in two rounding modes: one result in every case.
-TEST(Ntt, RoutinesGiveOneResultOnEveryPath) {
-    ZPT_REQUIRE_AVX2();
+TYPED_TEST(Ntt, RoutinesGiveOneResultOnEveryPath) {
     Rng rng;
     for (i64 p : {kP31, kP50Down, kP63}) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));

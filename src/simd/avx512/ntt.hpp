@@ -1,0 +1,491 @@
+// AVX-512 number-theoretic transforms modulo one of the primes of field/transform_primes.hpp, on
+// residues held as doubles, eight per vector; the kernels of poly/ntt_product.hpp (struct Ntt8),
+// the same arithmetic as simd/avx2/ntt.hpp (struct Ntt4) on twice the lanes.
+//
+// Arithmetic modulo q, 2^49 < q < 2^50, on exact integers held as doubles, rounding to nearest
+// (the engine sets it for the call), with the bounds of simd/avx2/ntt.hpp:
+//   add/sub: the exact sum or difference (below 2^51 in magnitude), one correction.
+//   mul: |a| < q, 0 <= b < q: h = fl(a*b), l = a*b - h exactly (FMA), |l| <= 2^46 < q/8;
+//     Q = the integer nearest h*(1/q) (add and subtract 1.5*2^52), |Q - h/q| <= 5/8;
+//     r = h - Q*q exact (|r| <= 5q/8); r + l exact in (-3q/4, 3q/4); one correction by q.
+// Every value is an integer below 2^53 in magnitude, never -0, so every step is exact and the
+// residues equal those of Ntt4 bit for bit.
+//
+// The corrections: a value v in (-q, 2q) is brought into [0, q) by the unsigned 64-bit minimum
+// of the bit patterns of v and v -/+ q: a non-negative double orders as its bit pattern, a
+// negative one has the sign bit set and so is above every non-negative pattern. That is one
+// integer minimum where AVX2 takes a sign blend.
+//
+// Transforms of M = 2^k points: the stages of span >= 8 on whole vectors (radix 4, two stages
+// per pass, as Ntt4); the last three (spans 4, 2, 1) in registers on two groups of eight points
+// at a time (M >= 16), their outputs in a fixed order within the sixteen that the inverse
+// undoes; M = 8 on one vector by itself.
+//
+// The same text compiles against SIMDe's portable emulation of the intrinsics for tests on
+// machines without AVX-512 (ZP_NTT512_EMULATED defined before including it): the fused
+// multiply-adds, masked loads and stores go through the wrappers below, exact in both builds.
+#pragma once
+
+#include "simd/cpu.hpp"
+
+#if ZP_X86_VECTOR
+
+#include <cmath>
+
+#include "field/modulus.hpp"
+#include "field/residue.hpp"
+#include "field/transform_primes.hpp"
+
+#if defined(ZP_NTT512_EMULATED)
+#define SIMDE_ENABLE_NATIVE_ALIASES
+#include <simde/x86/avx512.h>
+#define ZP_NTT512_NS avx512_emulated
+#define ZP_NTT512
+#define ZP_NTT512_INLINE inline
+#ifndef _mm512_shuffle_f64x2  // SIMDe has the operation but not its native name
+#define _mm512_shuffle_f64x2(a, b, imm8) simde_mm512_shuffle_f64x2(a, b, imm8)
+#endif
+#else
+#include "simd/intrinsics.hpp"
+#define ZP_NTT512_NS avx512
+#define ZP_NTT512 __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,avx512bw")))
+#define ZP_NTT512_INLINE __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,avx512bw"), always_inline)) inline
+#endif
+
+namespace zp::ZP_NTT512_NS {
+
+namespace ntt512 {
+
+// ---- the operations that differ between the native and the emulated build -------------------
+
+#if defined(ZP_NTT512_EMULATED)
+// One rounding per lane, as the instruction.
+inline __m512d fmadd(__m512d a, __m512d b, __m512d c) {
+    alignas(64) double x[8], y[8], z[8];
+    _mm512_store_pd(x, a), _mm512_store_pd(y, b), _mm512_store_pd(z, c);
+    for (int i = 0; i < 8; ++i) x[i] = std::fma(x[i], y[i], z[i]);
+    return _mm512_load_pd(x);
+}
+inline __m512d fmsub(__m512d a, __m512d b, __m512d c) { return fmadd(a, b, _mm512_sub_pd(_mm512_setzero_pd(), c)); }
+inline __m512d fnmadd(__m512d a, __m512d b, __m512d c) { return fmadd(_mm512_sub_pd(_mm512_setzero_pd(), a), b, c); }
+// The first r < 8 words (the other lanes zero), touching only those.
+inline __m512i load_part(const i64* x, i64 r) {
+    alignas(64) i64 w[8] = {};
+    for (i64 i = 0; i < r; ++i) w[i] = x[i];
+    return _mm512_load_si512(w);
+}
+inline __m512d load_part_pd(const double* x, i64 r) {
+    alignas(64) double w[8] = {};
+    for (i64 i = 0; i < r; ++i) w[i] = x[i];
+    return _mm512_load_pd(w);
+}
+inline void store_part(i64* x, i64 r, __m512i v) {
+    alignas(64) i64 w[8];
+    _mm512_store_si512(w, v);
+    for (i64 i = 0; i < r; ++i) x[i] = w[i];
+}
+inline void store_part_pd(double* x, i64 r, __m512d v) {
+    alignas(64) double w[8];
+    _mm512_store_pd(w, v);
+    for (i64 i = 0; i < r; ++i) x[i] = w[i];
+}
+#else
+ZP_NTT512_INLINE __m512d fmadd(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c); }
+ZP_NTT512_INLINE __m512d fmsub(__m512d a, __m512d b, __m512d c) { return _mm512_fmsub_pd(a, b, c); }
+ZP_NTT512_INLINE __m512d fnmadd(__m512d a, __m512d b, __m512d c) { return _mm512_fnmadd_pd(a, b, c); }
+ZP_NTT512_INLINE __mmask8 first(i64 r) { return static_cast<__mmask8>((1u << r) - 1); }
+// A masked-off lane is never read or written, so nothing past the r words is touched.
+ZP_NTT512_INLINE __m512i load_part(const i64* x, i64 r) { return _mm512_maskz_loadu_epi64(first(r), x); }
+ZP_NTT512_INLINE __m512d load_part_pd(const double* x, i64 r) { return _mm512_maskz_loadu_pd(first(r), x); }
+ZP_NTT512_INLINE void store_part(i64* x, i64 r, __m512i v) { _mm512_mask_storeu_epi64(x, first(r), v); }
+ZP_NTT512_INLINE void store_part_pd(double* x, i64 r, __m512d v) { _mm512_mask_storeu_pd(x, first(r), v); }
+#endif
+
+ZP_NTT512_INLINE __m512d ld(const double* f) { return _mm512_loadu_pd(f); }
+ZP_NTT512_INLINE void st(double* f, __m512d v) { _mm512_storeu_pd(f, v); }
+ZP_NTT512_INLINE __m512i load_words(const i64* x) { return _mm512_loadu_si512(x); }
+ZP_NTT512_INLINE void store_words(i64* x, __m512i v) { _mm512_storeu_si512(x, v); }
+
+// ---- arithmetic modulo q ---------------------------------------------------------------------
+
+struct Mod {
+    __m512d q, u, round;  // q, 1/q, 1.5*2^52
+};
+ZP_NTT512_INLINE Mod modulus(u64 q) {
+    return Mod{_mm512_set1_pd(static_cast<double>(q)), _mm512_set1_pd(1.0 / static_cast<double>(q)),
+               _mm512_set1_pd(0x1.8p52)};
+}
+// The smaller of two doubles by their bit patterns: the non-negative one of v and v -/+ q.
+ZP_NTT512_INLINE __m512d umin(__m512d a, __m512d b) {
+    return _mm512_castsi512_pd(_mm512_min_epu64(_mm512_castpd_si512(a), _mm512_castpd_si512(b)));
+}
+ZP_NTT512_INLINE __m512d add(__m512d x, __m512d y, const Mod& m) {
+    const __m512d s = _mm512_add_pd(x, y);
+    return umin(s, _mm512_sub_pd(s, m.q));
+}
+ZP_NTT512_INLINE __m512d sub(__m512d x, __m512d y, const Mod& m) {
+    const __m512d d = _mm512_sub_pd(x, y);
+    return umin(d, _mm512_add_pd(d, m.q));
+}
+ZP_NTT512_INLINE __m512d mul(__m512d a, __m512d b, const Mod& m) {
+    const __m512d h = _mm512_mul_pd(a, b);
+    const __m512d l = fmsub(a, b, h);
+    const __m512d Q = _mm512_sub_pd(fmadd(h, m.u, m.round), m.round);
+    const __m512d r = _mm512_add_pd(fnmadd(Q, m.q, h), l);
+    return umin(r, _mm512_add_pd(r, m.q));
+}
+// x mod p for an integer 0 <= x < 2^50, any 2 <= p < 2^50 (as ntt_reduce of Ntt4).
+ZP_NTT512_INLINE __m512d reduce(__m512d x, const Mod& m) {
+    const __m512d Q = _mm512_sub_pd(fmadd(x, m.u, m.round), m.round);
+    const __m512d r = fnmadd(Q, m.q, x);
+    return umin(r, _mm512_add_pd(r, m.q));
+}
+// x mod q for 0 <= x < 2q.
+ZP_NTT512_INLINE __m512d reduce_once(__m512d x, const Mod& m) { return umin(x, _mm512_sub_pd(x, m.q)); }
+
+// Integers 0 <= v < 2^52 to doubles and back, through the bit pattern of 2^52 + v.
+ZP_NTT512_INLINE __m512d from_words(__m512i v) {
+    return _mm512_sub_pd(_mm512_castsi512_pd(_mm512_or_si512(v, _mm512_set1_epi64(0x4330000000000000))),
+                         _mm512_set1_pd(0x1p52));
+}
+ZP_NTT512_INLINE __m512i to_words(__m512d x) {
+    return _mm512_sub_epi64(_mm512_castpd_si512(_mm512_add_pd(x, _mm512_set1_pd(0x1p52))),
+                            _mm512_set1_epi64(0x4330000000000000));
+}
+// A word x = h*2^32 + l of any p < 2^63 modulo q: h*(2^32 mod q) + l.
+ZP_NTT512_INLINE __m512d reduce_word(__m512i v, __m512d c32, const Mod& m) {
+    const __m512d h = from_words(_mm512_srli_epi64(v, 32));
+    const __m512d l = from_words(_mm512_and_si512(v, _mm512_set1_epi64(0xffffffff)));
+    return add(mul(h, c32, m), l, m);
+}
+
+// ---- the passes (as those of Ntt4, spans >= 8) -----------------------------------------------
+
+ZP_NTT512_INLINE void fwd2(double* f, i64 s, const double* tw, const Mod& m) {
+    for (i64 i = 0; i < s; i += 8) {
+        const __m512d x = ld(f + i), y = ld(f + s + i);
+        st(f + i, add(x, y, m));
+        st(f + s + i, mul(_mm512_sub_pd(x, y), ld(tw + s + i), m));
+    }
+}
+ZP_NTT512_INLINE void inv2(double* f, i64 s, const double* twi, const Mod& m) {
+    for (i64 i = 0; i < s; i += 8) {
+        const __m512d a = ld(f + i), b = mul(ld(f + s + i), ld(twi + s + i), m);
+        st(f + i, add(a, b, m));
+        st(f + s + i, sub(a, b, m));
+    }
+}
+ZP_NTT512_INLINE void fwd4(double* f, i64 h, const double* tw, const Mod& m) {
+    for (i64 i = 0; i < h; i += 8) {
+        const __m512d x0 = ld(f + i), x1 = ld(f + h + i), x2 = ld(f + 2 * h + i), x3 = ld(f + 3 * h + i);
+        const __m512d a0 = add(x0, x2, m), a2 = mul(_mm512_sub_pd(x0, x2), ld(tw + 2 * h + i), m);
+        const __m512d a1 = add(x1, x3, m), a3 = mul(_mm512_sub_pd(x1, x3), ld(tw + 3 * h + i), m);
+        const __m512d w = ld(tw + h + i);
+        st(f + i, add(a0, a1, m));
+        st(f + h + i, mul(_mm512_sub_pd(a0, a1), w, m));
+        st(f + 2 * h + i, add(a2, a3, m));
+        st(f + 3 * h + i, mul(_mm512_sub_pd(a2, a3), w, m));
+    }
+}
+ZP_NTT512_INLINE void inv4(double* f, i64 h, const double* twi, const Mod& m) {
+    for (i64 i = 0; i < h; i += 8) {
+        const __m512d w = ld(twi + h + i);
+        const __m512d y0 = ld(f + i), y1 = mul(ld(f + h + i), w, m);
+        const __m512d y2 = ld(f + 2 * h + i), y3 = mul(ld(f + 3 * h + i), w, m);
+        const __m512d a0 = add(y0, y1, m), a1 = sub(y0, y1, m);
+        const __m512d a2 = mul(add(y2, y3, m), ld(twi + 2 * h + i), m);
+        const __m512d a3 = mul(sub(y2, y3, m), ld(twi + 3 * h + i), m);
+        st(f + i, add(a0, a2, m));
+        st(f + 2 * h + i, sub(a0, a2, m));
+        st(f + h + i, add(a1, a3, m));
+        st(f + 3 * h + i, sub(a1, a3, m));
+    }
+}
+
+// The pointwise products taken inside the last stages (as NttProduct of Ntt4).
+struct Product {
+    const double* h;  // nullptr: square
+    double* out;
+    __m512d scale;
+    bool scaled;
+};
+template <bool kProduct>
+ZP_NTT512_INLINE void finish(double* f, i64 at, __m512d v, const Mod& m, const Product& P) {
+    if constexpr (kProduct) {
+        v = mul(v, P.h ? ld(P.h + at) : v, m);
+        if (P.scaled) v = mul(v, P.scale, m);
+        st(P.out + at, v);
+    } else {
+        st(f + at, v);
+    }
+}
+
+// Spans 4, 2, 1 on two groups of eight points, v0 = points 0..7 and v1 = 8..15 of a block of
+// sixteen. In 128-bit lanes (pairs of points) of the groups g0, g1:
+//   x = [g0 0-3 | g1 0-3], y = [g0 4-7 | g1 4-7] -> a = x + y, c = (x - y) w8;
+//   x' = [a0 a2 c0 c2], y' = [a1 a3 c1 c3] (the pairs 0-1 and 2-3 of each four) ->
+//   a' = x' + y', c' = (x' - y') w4; then the pairs within 128-bit lanes: p = the even
+//   elements of (a', c'), r = the odd ones -> p + r, p - r.
+template <bool kProduct>
+ZP_NTT512_INLINE void fwd_tail(double* f, i64 n, const double* tw, const Mod& m, const Product& P) {
+    const __m512d w8 = _mm512_setr_pd(tw[4], tw[5], tw[6], tw[7], tw[4], tw[5], tw[6], tw[7]);
+    const __m512d w4 = _mm512_setr_pd(tw[2], tw[3], tw[2], tw[3], tw[2], tw[3], tw[2], tw[3]);
+    for (i64 b = 0; b < n; b += 16) {
+        const __m512d v0 = ld(f + b), v1 = ld(f + b + 8);
+        const __m512d x = _mm512_shuffle_f64x2(v0, v1, 0x44), y = _mm512_shuffle_f64x2(v0, v1, 0xEE);
+        const __m512d a = add(x, y, m), c = mul(_mm512_sub_pd(x, y), w8, m);
+        const __m512d x2 = _mm512_shuffle_f64x2(a, c, 0x88), y2 = _mm512_shuffle_f64x2(a, c, 0xDD);
+        const __m512d a2 = add(x2, y2, m), c2 = mul(_mm512_sub_pd(x2, y2), w4, m);
+        const __m512d p = _mm512_unpacklo_pd(a2, c2), r = _mm512_unpackhi_pd(a2, c2);
+        finish<kProduct>(f, b, add(p, r, m), m, P);
+        finish<kProduct>(f, b + 8, sub(p, r, m), m, P);
+    }
+}
+ZP_NTT512_INLINE void inv_tail(double* f, i64 n, const double* twi, const Mod& m) {
+    const __m512d w8 = _mm512_setr_pd(twi[4], twi[5], twi[6], twi[7], twi[4], twi[5], twi[6], twi[7]);
+    const __m512d w4 = _mm512_setr_pd(twi[2], twi[3], twi[2], twi[3], twi[2], twi[3], twi[2], twi[3]);
+    const __m512i lo = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), hi = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+    for (i64 b = 0; b < n; b += 16) {
+        const __m512d s = ld(f + b), d = ld(f + b + 8);
+        const __m512d p = add(s, d, m), r = sub(s, d, m);
+        const __m512d a2 = _mm512_unpacklo_pd(p, r), c2 = mul(_mm512_unpackhi_pd(p, r), w4, m);
+        const __m512d x2 = add(a2, c2, m), y2 = sub(a2, c2, m);
+        const __m512d a = _mm512_permutex2var_pd(x2, lo, y2), c = mul(_mm512_permutex2var_pd(x2, hi, y2), w8, m);
+        const __m512d x = add(a, c, m), y = sub(a, c, m);
+        st(f + b, _mm512_shuffle_f64x2(x, y, 0x44));
+        st(f + b + 8, _mm512_shuffle_f64x2(x, y, 0xEE));
+    }
+}
+
+// Eight points on one vector: each stage pairs lane i with its partner (the permutation sw),
+// the upper lanes of each pair (mask hi) take the difference times the twiddle, the lower ones
+// the sum; natural order in, the order of in-place decimation in frequency out.
+ZP_NTT512_INLINE __m512d swap4(__m512d v) { return _mm512_shuffle_f64x2(v, v, 0x4E); }
+ZP_NTT512_INLINE __m512d swap2(__m512d v) { return _mm512_shuffle_f64x2(v, v, 0xB1); }
+ZP_NTT512_INLINE __m512d swap1(__m512d v) { return _mm512_permutexvar_pd(_mm512_setr_epi64(1, 0, 3, 2, 5, 4, 7, 6), v); }
+template <bool kProduct>
+ZP_NTT512_INLINE void fwd8(double* f, const double* tw, const Mod& m, const Product& P) {
+    const __m512d w8 = _mm512_setr_pd(1, 1, 1, 1, tw[4], tw[5], tw[6], tw[7]);
+    const __m512d w4 = _mm512_setr_pd(1, 1, tw[2], tw[3], 1, 1, tw[2], tw[3]);
+    __m512d v = ld(f), y = swap4(v);
+    v = _mm512_mask_blend_pd(0xF0, add(v, y, m), mul(_mm512_sub_pd(y, v), w8, m));
+    y = swap2(v);
+    v = _mm512_mask_blend_pd(0xCC, add(v, y, m), mul(_mm512_sub_pd(y, v), w4, m));
+    y = swap1(v);
+    v = _mm512_mask_blend_pd(0xAA, add(v, y, m), sub(y, v, m));
+    finish<kProduct>(f, 0, v, m, P);
+}
+ZP_NTT512_INLINE void inv8(double* f, const double* twi, const Mod& m) {
+    const __m512d w8 = _mm512_setr_pd(1, 1, 1, 1, twi[4], twi[5], twi[6], twi[7]);
+    const __m512d w4 = _mm512_setr_pd(1, 1, twi[2], twi[3], 1, 1, twi[2], twi[3]);
+    __m512d v = ld(f), y = swap1(v);
+    v = _mm512_mask_blend_pd(0xAA, add(v, y, m), sub(y, v, m));
+    v = mul(v, w4, m), y = swap2(v);
+    v = _mm512_mask_blend_pd(0xCC, add(v, y, m), sub(y, v, m));
+    v = mul(v, w8, m), y = swap4(v);
+    v = _mm512_mask_blend_pd(0xF0, add(v, y, m), sub(y, v, m));
+    st(f, v);
+}
+
+inline constexpr i64 kBlock = 2048;  // as Ntt4: blocks in L1 pass after pass, longer depth first
+
+template <bool kProduct>
+ZP_NTT512 inline void fwd_block(double* f, i64 N, const double* tw, const Mod& m, const Product& P) {
+    if (N == 8) return fwd8<kProduct>(f, tw, m, P);
+    i64 s = N / 2;
+    if ((__builtin_ctzll(static_cast<u64>(N)) - 3) & 1) {
+        for (i64 b = 0; b < N; b += 2 * s) fwd2(f + b, s, tw, m);
+        s /= 2;
+    }
+    for (; s >= 16; s /= 4)
+        for (i64 b = 0; b < N; b += 2 * s) fwd4(f + b, s / 2, tw, m);
+    fwd_tail<kProduct>(f, N, tw, m, P);
+}
+ZP_NTT512 inline void inv_block(double* f, i64 N, const double* twi, const Mod& m) {
+    if (N == 8) return inv8(f, twi, m);
+    inv_tail(f, N, twi, m);
+    i64 h = 8;
+    for (; 4 * h <= N; h *= 4)
+        for (i64 b = 0; b < N; b += 4 * h) inv4(f + b, h, twi, m);
+    if (h < N)
+        for (i64 b = 0; b < N; b += 2 * h) inv2(f + b, h, twi, m);
+}
+template <bool kProduct>
+ZP_NTT512 inline void fwd_rec(double* f, i64 N, const double* tw, const Mod& m, const Product& P) {
+    if (N <= kBlock) return fwd_block<kProduct>(f, N, tw, m, P);
+    fwd4(f, N / 4, tw, m);
+    for (int k = 0; k < 4; ++k) {
+        const i64 o = k * (N / 4);
+        fwd_rec<kProduct>(f + o, N / 4, tw, m, Product{P.h ? P.h + o : nullptr, P.out ? P.out + o : nullptr, P.scale, P.scaled});
+    }
+}
+ZP_NTT512 inline void inv_rec(double* f, i64 N, const double* twi, const Mod& m) {
+    if (N <= kBlock) return inv_block(f, N, twi, m);
+    for (int k = 0; k < 4; ++k) inv_rec(f + k * (N / 4), N / 4, twi, m);
+    inv4(f, N / 4, twi, m);
+}
+
+// Garner's digits, as Ntt4::Garner.
+template <int K>
+struct Garner {
+    Mod m[K];
+    __m512d inv[K], qm[K][K];
+    ZP_NTT512_INLINE Garner() {
+        for (int j = 0; j < K; ++j) {
+            m[j] = modulus(ntt::kPrime[j]);
+            inv[j] = _mm512_set1_pd(static_cast<double>(ntt::kGarnerInv[j]));
+            for (int i = 0; i < j; ++i) qm[i][j] = _mm512_set1_pd(static_cast<double>(ntt::kPrime[i] % ntt::kPrime[j]));
+        }
+    }
+    ZP_NTT512_INLINE void digits(__m512d* t) const {
+        for (int j = 1; j < K; ++j) {
+            __m512d v = reduce_once(t[j - 1], m[j]);
+            for (int i = j - 2; i >= 0; --i) v = add(mul(v, qm[i][j], m[j]), reduce_once(t[i], m[j]), m[j]);
+            t[j] = mul(_mm512_sub_pd(t[j], v), inv[j], m[j]);
+        }
+    }
+};
+
+}  // namespace ntt512
+
+// ---- the kernel type of the engine (the members of Ntt4, eight lanes) ------------------------
+
+struct Ntt8 {
+    static constexpr int kLanes = 8;
+
+    // f[0..L-1] = A[0..n-1] mod q, zeros above (n <= L, L a multiple of 8); the tail of A read
+    // with a masked load.
+    ZP_NTT512 static void load(const i64* A, i64 n, double* f, i64 L, u64 q, bool words) {
+        using namespace ntt512;
+        const Mod m = modulus(q);
+        const __m512d c32 = _mm512_set1_pd(static_cast<double>((u64{1} << 32) % q));
+        i64 i = 0;
+        if (words) {
+            for (; i + 8 <= n; i += 8) st(f + i, reduce_word(load_words(A + i), c32, m));
+            if (i < n) st(f + i, reduce_word(load_part(A + i, n - i), c32, m)), i += 8;
+        } else {
+            for (; i + 8 <= n; i += 8) st(f + i, reduce_once(from_words(load_words(A + i)), m));
+            if (i < n) st(f + i, reduce_once(from_words(load_part(A + i, n - i)), m)), i += 8;
+        }
+        for (; i < L; i += 8) st(f + i, _mm512_setzero_pd());
+    }
+
+    // t[0..n-1] = w^0..w^(n-1) mod q, n >= 4 a multiple of 4: the first eight one by one, then
+    // doubling, t[len + i] = t[i]*w^len.
+    ZP_NTT512 static void powers(double* t, i64 n, u64 w, u64 q) {
+        using namespace ntt512;
+        const Mod m = modulus(q);
+        const __m512d wv = _mm512_set1_pd(static_cast<double>(w));
+        __m512d x = _mm512_set1_pd(1.0);
+        for (i64 i = 0; i < 8 && i < n; ++i, x = mul(x, wv, m)) t[i] = _mm_cvtsd_f64(_mm512_castpd512_pd128(x));
+        for (i64 len = 8; len < n; len *= 2) {
+            const __m512d c = mul(_mm512_set1_pd(t[len - 1]), wv, m);
+            const i64 e = len < n - len ? len : n - len;
+            i64 i = 0;
+            for (; i + 8 <= e; i += 8) st(t + len + i, mul(ld(t + i), c, m));
+            if (i < e) store_part_pd(t + len + i, e - i, mul(load_part_pd(t + i, e - i), c, m));
+        }
+    }
+
+    ZP_NTT512 static void forward(double* f, i64 M, const double* tw, u64 q) {
+        using namespace ntt512;
+        fwd_rec<false>(f, M, tw, modulus(q), Product{nullptr, nullptr, _mm512_setzero_pd(), false});
+    }
+    ZP_NTT512 static void forward_product(double* g, i64 M, const double* tw, u64 q, const double* h, double* out,
+                                          u64 scale) {
+        using namespace ntt512;
+        fwd_rec<true>(g, M, tw, modulus(q), Product{h, out, _mm512_set1_pd(static_cast<double>(scale)), scale != 1});
+    }
+    ZP_NTT512 static void inverse(double* f, i64 M, const double* twi, u64 q) {
+        using namespace ntt512;
+        inv_rec(f, M, twi, modulus(q));
+    }
+
+    // The radix-3 layer, as Ntt4's (M a multiple of 8).
+    ZP_NTT512 static void radix3_forward(double* f, i64 M, const double* t1, const double* t2, u64 half, u64 c, u64 q) {
+        using namespace ntt512;
+        const Mod m = modulus(q);
+        const __m512d hv = _mm512_set1_pd(static_cast<double>(half)), cv = _mm512_set1_pd(static_cast<double>(c));
+        for (i64 i = 0; i < M; i += 8) {
+            const __m512d x0 = ld(f + i), x1 = ld(f + M + i), x2 = ld(f + 2 * M + i);
+            const __m512d s = add(x1, x2, m);
+            const __m512d e = mul(_mm512_sub_pd(x1, x2), cv, m);
+            const __m512d t = sub(x0, mul(s, hv, m), m);
+            st(f + i, add(x0, s, m));
+            st(f + M + i, mul(add(t, e, m), ld(t1 + i), m));
+            st(f + 2 * M + i, mul(_mm512_sub_pd(t, e), ld(t2 + i), m));
+        }
+    }
+    ZP_NTT512 static void radix3_inverse(double* f, i64 M, const double* t1, const double* t2, u64 half, u64 c, u64 q) {
+        using namespace ntt512;
+        const Mod m = modulus(q);
+        const __m512d hv = _mm512_set1_pd(static_cast<double>(half)), cv = _mm512_set1_pd(static_cast<double>(c));
+        for (i64 i = 0; i < M; i += 8) {
+            const __m512d y0 = ld(f + i);
+            const __m512d z1 = mul(ld(f + M + i), ld(t1 + i), m), z2 = mul(ld(f + 2 * M + i), ld(t2 + i), m);
+            const __m512d s = add(z1, z2, m);
+            const __m512d e = mul(_mm512_sub_pd(z1, z2), cv, m);
+            const __m512d t = sub(y0, mul(s, hv, m), m);
+            st(f + i, add(y0, s, m));
+            st(f + M + i, add(t, e, m));
+            st(f + 2 * M + i, sub(t, e, m));
+        }
+    }
+
+    ZP_NTT512 static void scale(double* f, i64 L, u64 s, u64 q) {
+        using namespace ntt512;
+        const Mod m = modulus(q);
+        const __m512d sv = _mm512_set1_pd(static_cast<double>(s));
+        for (i64 i = 0; i < L; i += 8) st(f + i, mul(ld(f + i), sv, m));
+    }
+
+    // The digits in place, r[j][0..n-1] (n a multiple of 8).
+    template <int K>
+    ZP_NTT512 static void garner_k(double* const* r, i64 n) {
+        using namespace ntt512;
+        const Garner<K> G;
+        for (i64 x = 0; x < n; x += 8) {
+            __m512d t[K];
+            for (int j = 0; j < K; ++j) t[j] = ld(r[j] + x);
+            G.digits(t);
+            for (int j = 1; j < K; ++j) st(r[j] + x, t[j]);
+        }
+    }
+    static void garner(double* const* r, int k, i64 n) {
+        if (k == 2) return garner_k<2>(r, n);
+        if (k == 3) return garner_k<3>(r, n);
+        return garner_k<4>(r, n);
+    }
+
+    // C[i] = x_i mod p (kAdd: C[i] + x_i mod p), as Ntt4::combine; the last partial vector of
+    // the residues and of C read (and C stored) masked.
+    template <int K, bool kAdd>
+    ZP_NTT512 static void combine_k(const double* const* r, i64 n, i64* C, const u64* c, u64 p) {
+        using namespace ntt512;
+        const Garner<K> G;
+        const Mod m = modulus(p);
+        __m512d cv[K];
+        for (int j = 1; j < K; ++j) cv[j] = _mm512_set1_pd(static_cast<double>(c[j]));
+        for (i64 i = 0; i < n; i += 8) {
+            const bool whole = n - i >= 8;
+            __m512d t[K];
+            for (int j = 0; j < K; ++j) t[j] = whole ? ld(r[j] + i) : load_part_pd(r[j] + i, n - i);
+            G.digits(t);
+            __m512d v = reduce(t[0], m);
+            for (int j = 1; j < K; ++j) v = add(v, mul(reduce(t[j], m), cv[j], m), m);
+            if constexpr (kAdd) v = add(v, from_words(whole ? load_words(C + i) : load_part(C + i, n - i)), m);
+            if (whole) store_words(C + i, to_words(v));
+            else store_part(C + i, n - i, to_words(v));
+        }
+    }
+    template <bool kAdd>
+    static void combine(const double* const* r, int k, i64 n, i64* C, const u64* c, u64 p) {
+        if (k == 2) return combine_k<2, kAdd>(r, n, C, c, p);
+        if (k == 3) return combine_k<3, kAdd>(r, n, C, c, p);
+        return combine_k<4, kAdd>(r, n, C, c, p);
+    }
+};
+
+}  // namespace zp::ZP_NTT512_NS
+
+#endif  // ZP_X86_VECTOR

@@ -1,0 +1,88 @@
+// The AVX-512 transform kernels (simd/avx512/ntt.hpp, Ntt8) compiled a second time on SIMDe's
+// portable intrinsics, with the fused multiply-adds rounded once per lane: the engine at that
+// kernel type on every x86-64 machine, against the classical loops on short products, every
+// transform length up to 3*2^9 from both sides, blocked shapes, four primes and the fused form.
+#include <gtest/gtest.h>
+
+#include "field/modulus.hpp"
+#include "field/transform_primes.hpp"
+#include "poly/classical_product.hpp"
+#include "poly/classical_square.hpp"
+#include "poly/ntt_product.hpp"
+#include "support/guarded.hpp"
+#include "support/poly_reference.hpp"
+#include "support/primes.hpp"
+
+// After every native header: the emulation's names apply to this kernel text only.
+#define ZP_NTT512_EMULATED 1
+#include "simd/avx512/ntt.hpp"
+
+#if ZP_X86_VECTOR
+
+using namespace zpt;
+
+namespace {
+
+using Emulated = zp::avx512_emulated::Ntt8;
+
+Poly classical(const Poly& a, const Poly& b, const zp::Modulus& M) {
+    Poly c(a.size() + b.size() - 1);
+    zp::poly_mul_classical(a.data(), b.data(), c.data(), deg(a), deg(b), M);
+    return c;
+}
+
+Poly emulated(const Poly& a, const Poly& b, const zp::Modulus& M, bool square = false, int primes = 0) {
+    Guarded c(a.size() + (square ? a.size() : b.size()) - 1);
+    EXPECT_TRUE(zp::detail::ntt_run<Emulated>(a.data(), i64(a.size()), b.data(), i64(b.size()), c.data(), square, false,
+                                              M, primes));
+    return c.values();
+}
+
+TEST(NttEmulated, ShortProductsTransformLengthsAndBlocks) {
+    Rng rng;
+    for (i64 p : {i64{2}, i64{3}, kP31, i64(zp::ntt::kPrime[0]), kP50Down, kP50Up, kP63}) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        for (int n = 1; n <= 70; ++n) {
+            const bool max = n % 3 == 0;
+            for (int nb : {(n + 1) / 2, 1, n / 5 + 1}) {
+                const int na = n + 1 - nb;
+                SCOPED_TRACE(testing::Message() << "p=" << p << " na=" << na << " nb=" << nb);
+                const Poly a = max ? all_max(na - 1, p) : random_poly(rng, na - 1, p);
+                const Poly b = max ? all_max(nb - 1, p) : random_poly(rng, nb - 1, p);
+                ASSERT_EQ(emulated(a, b, M), classical(a, b, M));
+            }
+            if (n % 2) {
+                const Poly a = random_poly(rng, n / 2, p);
+                ASSERT_EQ(emulated(a, a, M, true), classical(a, a, M)) << "square p=" << p << " n=" << n;
+            }
+        }
+        for (i64 L = 16; L <= 3 * 512; L = (L & (L - 1)) ? L / 3 * 4 : L / 2 * 3) {
+            for (i64 n : {L - 1, L, L + 1}) {
+                const int da = static_cast<int>(n / 2), db = static_cast<int>(n - 1 - da);
+                SCOPED_TRACE(testing::Message() << "p=" << p << " n=" << n);
+                const Poly a = random_poly(rng, da, p), b = random_poly(rng, db, p);
+                ASSERT_EQ(emulated(a, b, M), classical(a, b, M));
+            }
+        }
+        const Poly x = all_max(1999, p), y = random_poly(rng, 39, p);  // blocked
+        EXPECT_EQ(emulated(x, y, M), classical(x, y, M)) << "p=" << p;
+        EXPECT_EQ(emulated(y, x, M, false, 4), classical(x, y, M)) << "p=" << p << " four primes";
+    }
+}
+
+TEST(NttEmulated, FusedForm) {
+    Rng rng;
+    for (i64 p : {kP31, kP50Down, kP63}) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        const Poly a = random_poly(rng, 300, p), b = random_poly(rng, 250, p), c0 = random_poly(rng, 600, p);
+        Guarded room(c0);
+        ASSERT_TRUE(zp::detail::ntt_run<Emulated>(a.data(), 301, b.data(), 251, room.data(), false, true, M));
+        Poly want = c0;
+        zp::poly_mul_add_classical(a.data(), b.data(), want.data(), 300, 250, 600, M);
+        EXPECT_EQ(room.values(), want) << "p=" << p;
+    }
+}
+
+}  // namespace
+
+#endif  // ZP_X86_VECTOR
