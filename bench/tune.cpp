@@ -152,7 +152,8 @@ Outcome time_roads(const std::vector<Run>& roads, const std::vector<const Vec*>&
 }
 
 // The smallest grid length from which the probe wins at every sampled length: the coarse grid
-// (every fourth point) from the top, then bisection; kNever if it loses at the top.
+// (every fourth point) from the top, then bisection; kNever if it loses at the top (measured
+// twice).
 i64 crossover(const std::vector<i64>& grid, const Probe& probe) {
     std::vector<std::size_t> coarse;
     for (std::size_t i = 0; i < grid.size(); i += 4) coarse.push_back(i);
@@ -160,8 +161,9 @@ i64 crossover(const std::vector<i64>& grid, const Probe& probe) {
     std::size_t hi = grid.size();  // index of the smallest known win with wins above
     bool seen = false;
     for (std::size_t c = coarse.size(); c-- > 0;) {
-        const Outcome o = probe(grid[coarse[c]]);
+        Outcome o = probe(grid[coarse[c]]);
         if (o == Outcome::absent) continue;
+        if (o == Outcome::loses && !seen) o = probe(grid[coarse[c]]);  // a loss at the top, confirmed
         if (o == Outcome::loses) {
             if (!seen) return kNever;
             // between this loss and the win above it
