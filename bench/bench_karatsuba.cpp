@@ -22,12 +22,6 @@ using zp::u64;
 
 constexpr u64 kPrimes[] = {2147483647, 1125899906842597, 9223372036854775783};
 
-i64 ntt_length(i64 n) {
-    i64 L = 8;
-    while (L < n) L *= 2;
-    return L;
-}
-
 template <bool kSquare>
 void BM_karatsuba(benchmark::State& st) {
     const u64 p = kPrimes[st.range(0)];
@@ -38,7 +32,7 @@ void BM_karatsuba(benchmark::State& st) {
     std::vector<i64> c(static_cast<std::size_t>(2 * n));
     for (auto _ : st) {
         if (t < 0) {
-            zp::detail::ntt_product(a.data(), b.data(), c.data(), n - 1, n - 1, kSquare, ntt_length(2 * n - 1), M);
+            zp::detail::ntt_mul(a.data(), n, b.data(), n, c.data(), kSquare, M);
         } else if constexpr (kSquare) {
             if (t == 0) zp::poly_sqr_classical(a.data(), c.data(), n - 1, M);
                 else zp::detail::karatsuba_square(a.data(), c.data(), n - 1, zp::detail::KaraPlan{t, zp::tuning::kNever}, M);
@@ -61,7 +55,7 @@ void sizes(benchmark::internal::Benchmark* b) {
     for (int prime = 0; prime < 3; ++prime)
         for (i64 n : {48, 64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048})
             for (i64 t : {-1, 0, 32, 48, 64, 96, 128, 192, 256, 384})
-                if (t < n && (t >= 0 || (prime < 2 && 2 * n - 1 <= zp::ntt::kMax))) b->Args({prime, n, t});
+                if (t < n && (t >= 0 || prime < 2)) b->Args({prime, n, t});
 }
 
 BENCHMARK(BM_karatsuba<false>)->Apply(sizes);

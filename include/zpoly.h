@@ -7,7 +7,9 @@
  *    degree d; -1 is the zero polynomial.
  *  - Arrays belong to the caller; routines write only the arrays their description names.
  *  - Errors the library detects (exhausted memory, a violated contract it checks) print one line
- *    on standard output and end the process with exit status 1.
+ *    on standard output and end the process with exit status 1, unless the host installed a
+ *    handler with zpoly_set_error_handler. Routines above the per-element scalars check
+ *    2 <= p < 2^63 at entry; add64s, sub64s, neg64s and mul64s do not.
  *
  * Every exported routine is declared on one line that starts with ZPOLY_API.
  */
@@ -67,6 +69,9 @@ ZPOLY_API void vecprint32s(const int *v, int n);                   /* prints the
 ZPOLY_API int64_t rand64s(int64_t a);                              /* next draw of the generator, in [0, a) */
 ZPOLY_API extern uint64_t seed;                                    /* generator state, 0 at load */
 ZPOLY_API extern uint64_t mult;                                    /* generator multiplier, 0 at load */
+/* Receives the line of every stop; may throw (C++) or longjmp (C); if it returns, the process ends. */
+typedef void (*zpoly_error_handler)(const char *message);
+ZPOLY_API zpoly_error_handler zpoly_set_error_handler(zpoly_error_handler handler); /* returns the previous one; null: print and exit(1) */
 
 /* ---- Two- and four-word integers, wide division, two-word reciprocals --------------- */
 /* A two-word (four-word) integer is an array of 2 (4) uint64_t, least significant first. Sums,

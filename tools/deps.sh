@@ -2,7 +2,8 @@
 # Installs what the build, the tests and the benchmarks need, where it is missing (Debian).
 # Optional benchmark peers (FLINT, NTL) come with --peers.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ gcc pkg-config libgtest-dev libbenchmark-dev libgmp-dev binutils)
+pkgs=(cmake ninja-build g++ gcc pkg-config libgtest-dev libbenchmark-dev libgmp-dev binutils
+      clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 if [ "${1:-}" = "--peers" ]; then pkgs+=(libflint-dev libntl-dev); fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <ctime>
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 extern "C" {
 
 ZPOLY_API int phimapping(const int64_t* M, int n, const int64_t* Alpha, int r, const int* E, int64_t* Phi, int64_t* W,
                          uint64_t p) {
+    zp::require_modulus(p);
     const zp::i64 nn = n;
     std::fill(Phi, Phi + nn * nn, zp::i64{0});
     Phi[0] = 1;
@@ -27,6 +29,7 @@ ZPOLY_API int phimapping(const int64_t* M, int n, const int64_t* Alpha, int r, c
 }
 
 ZPOLY_API void matrixvecmul64s(const int64_t* Mat, const int64_t* v, int n, int64_t* out, uint64_t p) {
+    zp::require_modulus(p);
     zp::mat_vec_mul(Mat, v, n, out, p);
 }
 

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "field/fail.hpp"
 #include "field/modulus.hpp"
 #include "ext/basis.hpp"
 #include "ext/ext_monic.hpp"
+#include "field/residue.hpp"
 #include "gcd/scratch.hpp"
 #include "poly/addition.hpp"
 #include "poly/basics.hpp"
@@ -43,19 +45,24 @@ inline i64 next_nonzero_below(const int* D, i64 j) {
 
 // Returns the degree g of the monic gcd, left in blocks 0..g of both operands (and entries 0..g
 // of both degree arrays), or -e when a leading coefficient was not invertible, G (n+1 words)
-// then holding the factor of M of degree e. At least one operand must be non-zero; a zero
-// operand's arrays receive the other, made monic. Every product of two elements is reduced
-// modulo M at once, so blocks stay below degree n.
+// then holding the factor of M of degree e. At least one operand must be non-zero ("inputs must
+// be non-zero"); a zero operand's arrays receive the other, made monic. Blocks are checked and
+// reduced at entry (ext_exact_blocks), M as in ext_check_modulus. Every product of two elements
+// is reduced modulo M at once, so blocks stay below degree n.
 inline int ext_gcd(i64* A, i64 dA, int* DA, i64* B, i64 dB, int* DB, const i64* M, i64 n, i64* G, const Modulus& Fp) {
     const i64 p = static_cast<i64>(Fp.p);
+    if (dA < 0 && dB < 0) fail(kInputsZero);
     const ScratchWords s(n + 1), t1(2 * n + 2), t2(3 * n + 3);
+    ext_check_modulus(M, n, Fp.p);
+    ext_exact_blocks(A, dA, DA, n, Fp.p);
+    ext_exact_blocks(B, dB, DB, n, Fp.p);
     i64 *S = s.get(), *T1 = t1.get(), *T2 = t2.get();
     // Products are reduced by a monic copy of M (the same remainders, no inverse per reduction);
     // it sits past the 2n + 2 words that serve as monic's workspace and product scratch.
     const i64* Mr = M;
-    if (M[n] != 1) {
+    if (M[n] != 1 || !canonical(M, n + 1, Fp.p)) {
         i64* copy = T2 + 2 * n + 2;
-        poly_copy(M, n, copy);
+        for (i64 i = 0; i <= n; ++i) copy[i] = mod(M[i], p);
         poly_make_monic(copy, n, Fp.p);
         Mr = copy;
     }
@@ -120,6 +127,7 @@ inline void clear_above(i64* X, i64 d, const int* D, i64 n) {
 // B keeps the gcd in the power basis. Result as for ext_gcd.
 inline int ext_gcd_phi(i64* A, i64 dA, i64* B, i64 dB, const i64* M, i64 n, const i64* Phi, const i64* PhiInv, i64* G,
                        const Modulus& Fp) {
+    if (dA < 0 || dB < 0) fail(kInputsZero);  // the degree arrays have room for the operands only
     const ScratchInts da(dA + 1), db(dB + 1);
     const ScratchWords v(n);
     int *DA = da.get(), *DB = db.get();

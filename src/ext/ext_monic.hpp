@@ -5,13 +5,30 @@
 // polynomial of degree k in x is k+1 blocks with stride n plus an int degree array D[0..k].
 #pragma once
 
+#include "field/fail.hpp"
 #include "field/modulus.hpp"
+#include "field/residue.hpp"
+#include "gcd/euclid_step.hpp"
 #include "gcd/gcdext.hpp"
 #include "poly/basics.hpp"
 #include "poly/divide.hpp"
 #include "poly/multiply.hpp"
 
 namespace zp {
+
+// The entry checks of the exported routines over K: p checked by the caller; n >= 1 and M of
+// exact degree n modulo p ("M must have degree n >= 1"); every block degree of P[0..k] in
+// [-1, n) ("block degree out of range"), the block's words taken modulo p and its degree lowered
+// to the exact one. Elements of the contract pass unchanged. Nothing outside blocks 0..k is read.
+inline void ext_check_modulus(const i64* M, i64 n, u64 p) {
+    if (n < 1 || mod(M[n], static_cast<i64>(p)) == 0) fail(kBadExtension);
+}
+inline void ext_exact_blocks(i64* P, i64 k, int* D, i64 n, u64 p) {
+    for (i64 i = 0; i <= k; ++i) {
+        if (D[i] < -1 || D[i] >= n) fail(kBadBlockDegree);
+        D[i] = static_cast<int>(exact_operand(P + i * n, D[i], p));
+    }
+}
 
 // Multiplies blocks 0..k-1 of P by the inverse c^-1 mod M of the leading block c and sets the
 // leading block to 1; returns 0. When c is not invertible, returns e = deg gcd(c, M) > 0 with the

@@ -1,9 +1,25 @@
-// The library's one failure policy: print a single line on standard output, end the process
-// with exit status 1. Every stop (out of memory, division by zero, ...) goes through here.
+// The library's one failure policy: every stop (out of memory, division by zero, a contract
+// violation a routine checks) goes through fail(). It hands the line to the host's handler when
+// one is installed (zpoly_set_error_handler); by default, or when the handler returns, it prints
+// the line on standard output and ends the process with exit status 1.
 #pragma once
 
 namespace zp {
 
 [[noreturn]] void fail(const char* line);
+
+// The stop lines, named once.
+inline constexpr const char* kOutOfMemory = "out of memory";
+inline constexpr const char* kDivisionByZero = "division by zero";
+inline constexpr const char* kQuotientOverflow = "quotient overflow";
+inline constexpr const char* kBadModulus = "p must satisfy 2 <= p < 2^63";
+inline constexpr const char* kInputsZero = "inputs must be non-zero";
+inline constexpr const char* kBadDivisor2 = "divisor below 2^64";
+inline constexpr const char* kZeroPolynomial = "f is zero";
+inline constexpr const char* kNoSplit = "no split: f is not a product of distinct x - a, or the generator is not seeded";
+inline constexpr const char* kBadBlockDegree = "block degree out of range";
+inline constexpr const char* kBadExtension = "M must have degree n >= 1";
+inline constexpr const char* kBadBounds = "bounds must be non-negative";
+inline constexpr const char* kFactorAboveBound = "factor degree above dL";
 
 }  // namespace zp

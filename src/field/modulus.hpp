@@ -2,11 +2,11 @@
 // at entry (one division) and passed down by reference.
 #pragma once
 
+#include "field/fail.hpp"
 #include "field/reciprocal.hpp"
 #include "zpoly.h"
 
 namespace zp {
-
 
 // The largest prime of the one-word accumulation, and the largest prime for which sums of up to
 // 2^28 unfolded products stay below 2^128. Compared with p as a signed value.
@@ -40,5 +40,16 @@ inline Modulus make_modulus(u64 p, const Reciprocal& R) { return Modulus{p, R, p
 
 inline bool word_scheme(const Modulus& M) { return M.cls == PrimeClass::k31; }
 inline bool unfolded_scheme(const Modulus& M) { return M.cls != PrimeClass::k63; }
+
+// The entry check of every exported routine above the per-element scalars: 2 <= p < 2^63, one
+// comparison (p - 2 wraps for p < 2). Primality is not tested.
+inline void require_modulus(u64 p) {
+    if (p - 2 > (u64{1} << 63) - 3) fail(kBadModulus);
+}
+inline Modulus checked_modulus(u64 p) {
+    require_modulus(p);
+    return make_modulus(p);
+}
+
 
 }  // namespace zp

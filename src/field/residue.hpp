@@ -68,6 +68,7 @@ constexpr i64 modinv_signed(i64 a, i64 p) {
     i64 r0 = a, r1 = p;
     u64 s0 = 1, s1 = 0;
     for (;;) {
+        if (r1 == -1) break;  // the remainder is 0 (and INT64_MIN / -1 would not fit)
         const i64 q = r0 / r1;
         const i64 t = r0 - q * r1;
         if (t == 0) break;
@@ -117,13 +118,16 @@ constexpr i64 modinv(i64 a, i64 p) {
     return s < 0 ? s + p : s;
 }
 
+// p > 0. A base outside (-p, p), outside the contract, is reduced before the first product, so
+// every product stays below p*2^64 for the hardware division.
 inline i64 powmod(i64 a, i64 n, i64 p) {
     if (n == 0) return 1;
     if (a < 0) a += p;
     if (n == 1) return a;
     if (n < 0) return 1;
-    u64 result = 1, base = static_cast<u64>(a);
     const u64 m = static_cast<u64>(p);
+    if (static_cast<u64>(a) >= m) a = mod(a, p);
+    u64 result = 1, base = static_cast<u64>(a);
     do {
         if (n & 1) result = mul_div(result, base, m);
         base = mul_div(base, base, m);

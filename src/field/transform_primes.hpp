@@ -1,13 +1,17 @@
-// The three transform primes of the number-theoretic-transform products and their tables, made
-// at compile time.
+// The transform primes of the number-theoretic-transform products and their constants.
 //
-// Each prime q = k*2^24 + 1 lies in (2^49, 2^50), so residues and every intermediate value of
-// the double-precision arithmetic (simd/avx2/ntt.hpp) are exact integers below 2^53, and 2^24
-// divides q - 1: transforms of up to 2^24 points exist (the tables go to kMax). Their product
-// exceeds 2^147, more than any product coefficient of up to 2^11 terms below 2^63 squared.
+// Each prime q = c*3*2^25 + 1 lies in (2^49, 2^50), so residues and every intermediate value of
+// the double-precision arithmetic (simd/avx2/ntt.hpp) are exact integers below 2^53, and 3*2^25
+// divides q - 1: transforms of 2^k and 3*2^k points exist up to 2^25 points, enough for products
+// of 2^25 - 1 coefficients (two factors of 2^24 coefficients).
 //
-// Tables: for a stage of span s (s = 1, 2, 4, .., kNttMax/2), entries s..2s-1 of fwd hold
-// w^0..w^(s-1) for w a primitive 2s-th root of unity, and those of inv the inverse powers.
+// How many primes: a product coefficient of factors of na and nb canonical coefficients is an
+// integer below min(na, nb)*(p-1)^2, recovered exactly when that bound is below the product of
+// the primes used: q0*q1 > 2^99.99999 (two primes: every p <= 2^31 - 1 up to 2^37 terms),
+// q0*q1*q2 > 2^149.99999 (three: every p < 2^63 up to min(na, nb) = 16777129, just below 2^24),
+// four primes (> 2^199.99) above that, i.e. for p near 2^63 from min(na, nb) ~ 2^24 on.
+//
+// No twiddle tables live here: roots are powers of the generators, tables are made per call.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +20,12 @@
 
 namespace zp::ntt {
 
-inline constexpr int kLogMax = 11;
+inline constexpr int kLogMax = 25;
 inline constexpr i64 kMax = i64{1} << kLogMax;  // points of the longest transform
-inline constexpr int kPrimes = 3;
-inline constexpr u64 kPrime[kPrimes] = {1125899437080577, 1125899302862849, 1125899286085633};
-inline constexpr u64 kGenerator[kPrimes] = {5, 3, 5};  // primitive roots
+inline constexpr int kPrimes = 4;
+inline constexpr u64 kPrime[kPrimes] = {1125899437080577, 1125897625141249, 1125896819834881, 1125896618508289};
+// Quadratic and cubic non-residues: g^((q-1)/(3*2^25)) has order exactly 3*2^25.
+inline constexpr u64 kGenerator[kPrimes] = {5, 29, 14, 7};
 
 constexpr u64 mul_c(u64 a, u64 b, u64 q) { return static_cast<u64>(static_cast<u128>(a) * b % q); }
 constexpr u64 pow_c(u64 a, u64 e, u64 q) {
@@ -31,38 +36,54 @@ constexpr u64 pow_c(u64 a, u64 e, u64 q) {
 }
 constexpr u64 inv_c(u64 a, u64 q) { return pow_c(a % q, q - 2, q); }
 
-struct Table {
-    double fwd[kMax];
-    double inv[kMax];
-};
+// A primitive L-th root of unity modulo prime j (L divides 3*2^25), computed.
+constexpr u64 root_of_unity(int j, u64 L) { return pow_c(kGenerator[j], (kPrime[j] - 1) / L, kPrime[j]); }
 
-constexpr Table make_table(u64 q, u64 g) {
-    Table t{};
-    for (i64 s = 1; s < kMax; s *= 2) {
-        const u64 w = pow_c(g, (q - 1) / static_cast<u64>(2 * s), q), wi = inv_c(w, q);
-        u64 x = 1, y = 1;
-        for (i64 i = 0; i < s; ++i, x = mul_c(x, w, q), y = mul_c(y, wi, q)) {
-            t.fwd[s + i] = static_cast<double>(x);
-            t.inv[s + i] = static_cast<double>(y);
+// The same from a table (no divisions at run time): roots of order 2^e and 3*2^e, e <= 25, and
+// their inverses, all powers of one root of order 3*2^25, with the radix-3 constant
+// (w - w^2)/2 for w of order 3. 1.7 KiB.
+struct RootTable {
+    u64 pow2[kPrimes][kLogMax + 1], pow2_inv[kPrimes][kLogMax + 1];
+    u64 pow3[kPrimes][kLogMax + 1], pow3_inv[kPrimes][kLogMax + 1];
+    u64 radix3[kPrimes];
+};
+constexpr RootTable make_roots() {
+    RootTable t{};
+    for (int j = 0; j < kPrimes; ++j) {
+        const u64 q = kPrime[j];
+        u64 r = root_of_unity(j, u64{3} << kLogMax), ri = inv_c(r, q);
+        for (int e = kLogMax; e >= 0; --e) {
+            t.pow3[j][e] = r, t.pow3_inv[j][e] = ri;
+            t.pow2[j][e] = mul_c(mul_c(r, r, q), r, q), t.pow2_inv[j][e] = mul_c(mul_c(ri, ri, q), ri, q);
+            r = mul_c(r, r, q), ri = mul_c(ri, ri, q);
         }
+        const u64 w = t.pow3[j][0], w2 = mul_c(w, w, q);
+        t.radix3[j] = mul_c((w + q - w2) % q, (q + 1) / 2, q);
     }
     return t;
 }
-
-inline constexpr Table kTable[kPrimes] = {make_table(kPrime[0], kGenerator[0]), make_table(kPrime[1], kGenerator[1]),
-                                         make_table(kPrime[2], kGenerator[2])};
+inline constexpr RootTable kRoots = make_roots();
+static_assert(kRoots.pow2[0][1] == kPrime[0] - 1 && kRoots.pow3[1][0] == root_of_unity(1, 3));
 
 // 1/L modulo q for a transform of L points (L divides q - 1, so L*((q-1)/L) = -1).
 constexpr u64 inverse_length(u64 q, i64 L) { return q - (q - 1) / static_cast<u64>(L); }
 
-// Garner's constants: x = r0 + q0*t1 + q0*q1*t2 with t1 = (r1 - r0)/q0 mod q1 and
-// t2 = (r2 - (r0 + q0*t1))/(q0*q1) mod q2.
-inline constexpr u64 kInvQ0ModQ1 = inv_c(kPrime[0], kPrime[1]);
-inline constexpr u64 kQ0ModQ2 = kPrime[0] % kPrime[2];
-inline constexpr u64 kInvQ0Q1ModQ2 = inv_c(mul_c(kPrime[0] % kPrime[2], kPrime[1] % kPrime[2], kPrime[2]), kPrime[2]);
+// Garner's constants: x = t0 + q0*t1 + q0*q1*t2 + q0*q1*q2*t3 with t_j in [0, q_j):
+// kGarnerInv[j] = 1/(q0*..*q_{j-1}) mod q_j, and kPrimeMod[i][j] = q_i mod q_j.
+constexpr u64 prefix_product_mod(int j, u64 q) {
+    u64 r = 1;
+    for (int i = 0; i < j; ++i) r = mul_c(r, kPrime[i] % q, q);
+    return r;
+}
+inline constexpr u64 kGarnerInv[kPrimes] = {1, inv_c(prefix_product_mod(1, kPrime[1]), kPrime[1]),
+                                           inv_c(prefix_product_mod(2, kPrime[2]), kPrime[2]),
+                                           inv_c(prefix_product_mod(3, kPrime[3]), kPrime[3])};
 
-static_assert(pow_c(kGenerator[0], (kPrime[0] - 1) / 2, kPrime[0]) == kPrime[0] - 1);
-static_assert(pow_c(kGenerator[1], (kPrime[1] - 1) / 2, kPrime[1]) == kPrime[1] - 1);
-static_assert(pow_c(kGenerator[2], (kPrime[2] - 1) / 2, kPrime[2]) == kPrime[2] - 1);
+constexpr bool full_order(int j) {
+    const u64 w = root_of_unity(j, u64{3} << 25), q = kPrime[j];
+    return (q - 1) % (u64{3} << 25) == 0 && pow_c(w, u64{3} << 24, q) != 1 && pow_c(w, u64{1} << 25, q) != 1;
+}
+static_assert(full_order(0) && full_order(1) && full_order(2) && full_order(3));
+static_assert(kPrime[3] > (u64{1} << 49) && kPrime[0] < (u64{1} << 50));
 
 }  // namespace zp::ntt

@@ -1,7 +1,7 @@
 // Monic gcd of two dense polynomials by Euclid's remainder sequence, run in the operand arrays.
-// Steps whose degrees differ by one take the linear-quotient step; the others divide. On operands
-// of residues with exact degrees the small linear steps run in scaled form (gcd/scaled_step.hpp):
-// remainders off by non-zero factors, the same monic gcd at the end.
+// Steps whose degrees differ by one take the linear-quotient step; the others divide. The small
+// linear steps run in scaled form (gcd/scaled_step.hpp): remainders off by non-zero factors, the
+// same monic gcd at the end.
 #pragma once
 
 #include <cstdio>
@@ -16,30 +16,29 @@
 
 namespace zp {
 
-// A (degree dA) and B (degree dB >= 0, exact degrees) are both destroyed; the monic gcd is left
-// in A[0..result]. dB < 0 stops with "division by zero", and so does a zero A (through the
-// division). A and B must be different arrays; nothing else is used.
+// A (degree dA) and B (degree dB), both destroyed; the monic gcd is left in A[0..result].
+// Coefficients outside [0, p) are reduced and the degrees lowered to the exact ones first (in
+// place). A zero B stops with "division by zero", and so does a zero A (through the division).
+// A and B must be different arrays; nothing else is used.
 inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M) {
-    if (dB < 0) fail("division by zero");
+    dA = exact_operand(A, dA, M.p);
+    dB = exact_operand(B, dB, M.p);
+    if (dB < 0) fail(kDivisionByZero);
     i64 *U = A, *V = B;
     i64 g = dA, f = dB;
     if (dB > dA) {
         std::swap(U, V);
         std::swap(g, f);
     }
-    const bool scaled = exact_residues(A, dA, M.p) && exact_residues(B, dB, M.p);
     for (;;) {
         i64 h;
-        if (scaled && f > 0 && g - f == 1 && scaled_step_pays(f, M.p)) {
+        if (f > 0 && g - f == 1 && scaled_step_pays(f, M.p)) {
             h = scaled_step(U, V, f, scaled_quotient(U, g, V, f, M), M);
         } else if (f > 0 && g - f == 1) {
             h = sub_linear_reported(U, V, linear_quotient(U, g, V, f, M), g, f, M);
-            if (h >= f) {  // the step did not reduce: say so and exchange without the stop test
+            if (h >= f) {  // no inverse of V[f] (p not prime): say so and divide instead
                 std::puts("failure");
-                std::swap(U, V);
-                g = f;
-                f = h;
-                continue;
+                h = poly_divrem(U, V, g, f, M);
             }
         } else {
             h = poly_divrem(U, V, g, f, M);

@@ -7,9 +7,9 @@
 // absent), n = max(dA, dB) + 1; the roles swap at every exchange. G holds the products
 // quotient * cofactor during the run and the gcd at the end.
 //
-// On operands of residues with exact degrees the small linear steps run in scaled form
-// (gcd/scaled_step.hpp): each remainder and its two cofactors carry the same non-zero factor,
-// which the final normalisation removes, so g, s and t are the exact sequence's.
+// The small linear steps run in scaled form (gcd/scaled_step.hpp): each remainder and its two
+// cofactors carry the same non-zero factor, which the final normalisation removes, so g, s and t
+// are the exact sequence's.
 #pragma once
 
 #include <utility>
@@ -45,29 +45,32 @@ struct GcdextResult {
     i64 dG, dS, dT;  // dS (dT) only meaningful when S (T) was given
 };
 
-// A, B: exact degrees dA, dB >= 0 (else "inputs must be non-zero" and exit), both destroyed.
+// A, B: degrees dA, dB, both destroyed; coefficients outside [0, p) are reduced and the degrees
+// lowered to the exact ones first, and a zero operand stops with "inputs must be non-zero".
 // G, S, T: n words each; S or T may be null. W: 2n words with S and T, n with one, untouched
 // with neither. All arrays distinct. A zero s (dS = -1) is not cleared from S: go by dS.
 inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, i64* T, i64* W, const Modulus& M) {
-    if (dA < 0 || dB < 0) fail("inputs must be non-zero");
+    dA = exact_operand(A, dA, M.p);
+    dB = exact_operand(B, dB, M.p);
+    if (dA < 0 || dB < 0) fail(kInputsZero);
     const i64 n = (dA > dB ? dA : dB) + 1;
     detail::Cofactor sp{S, 0}, sc{W, -1}, tp{T, -1}, tc{S ? W + n : W, 0};
     if (S) S[0] = 1;
     if (T) tc.c[0] = 1;
-    const bool scaled = exact_residues(A, dA, M.p) && exact_residues(B, dB, M.p);
     for (;;) {
         i64 h;
-        if (scaled && dB > 0 && dA - dB == 1 && scaled_step_pays(dB + (S ? sc.d + 2 : 0) + (T ? tc.d + 2 : 0), M.p)) {
-            const ScaledQuotient q = scaled_quotient(A, dA, B, dB, M);
-            h = scaled_step(A, B, dB, q, M);
-            if (S) sp.d = scaled_cofactor_step(sp.c, sc.c, sp.d, sc.d, q, M);
-            if (T) tp.d = scaled_cofactor_step(tp.c, tc.c, tp.d, tc.d, q, M);
-        } else if (dB > 0 && dA - dB == 1) {
-            const LinearQuotient q = linear_quotient(A, dA, B, dB, M);
+        const bool linear = dB > 0 && dA - dB == 1;
+        LinearQuotient q{};
+        if (linear && scaled_step_pays(dB + (S ? sc.d + 2 : 0) + (T ? tc.d + 2 : 0), M.p)) {
+            const ScaledQuotient sq = scaled_quotient(A, dA, B, dB, M);
+            h = scaled_step(A, B, dB, sq, M);
+            if (S) sp.d = scaled_cofactor_step(sp.c, sc.c, sp.d, sc.d, sq, M);
+            if (T) tp.d = scaled_cofactor_step(tp.c, tc.c, tp.d, tc.d, sq, M);
+        } else if (linear && (q = linear_quotient(A, dA, B, dB, M)).ok) {
             h = sub_linear_reported(A, B, q, dA, dB, M);
             if (S) sp.d = sub_linear_reported(sp.c, sc.c, q, sp.d, sc.d, M);
             if (T) tp.d = sub_linear_reported(tp.c, tc.c, q, tp.d, tc.d, M);
-        } else {
+        } else {  // also a linear step whose divisor has no leading inverse: the division ends it
             h = poly_divrem(A, B, dA, dB, M);
             if (dA >= dB) {  // else the quotient is zero and the cofactors stay
                 const i64* Q = A + dB;

@@ -1,12 +1,14 @@
 // Exported powering modulo a polynomial: a thin wrapper over gcd/powmod.hpp.
 #include "gcd/powmod.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 extern "C" {
 
 ZPOLY_API int polpowmod64s(int64_t* A, int64_t n, const int64_t* M, int dA, int dM, int64_t* C, int64_t* W,
                            uint64_t p) {
+    zp::require_modulus(p);
     if (n == 0) {
         C[0] = 1;
         return 0;

@@ -1,15 +1,18 @@
 // A^n modulo M by left-to-right binary powering: each square (and each product by A) is reduced
 // modulo M at once, so no intermediate exceeds degree 2*deg M - 2. A small monic M of residues
-// (with a base of residues) reduces through its table of powers (gcd/power_table.hpp): the
-// same remainders as the division.
+// (with a base of residues) reduces through its table of powers (gcd/power_table.hpp), a long
+// one through the inverse of its reversal, made once per call (poly/newton_divide.hpp: two
+// products per reduction): the same remainders as the division.
 #pragma once
 
 #include "field/modulus.hpp"
+#include "field/temp.hpp"
 #include "gcd/power_table.hpp"
 #include "poly/basics.hpp"
 #include "poly/divide.hpp"
 #include "poly/linear_step.hpp"
 #include "poly/multiply.hpp"
+#include "poly/newton_divide.hpp"
 #include "poly/square.hpp"
 
 namespace zp {
@@ -18,6 +21,12 @@ namespace zp {
 // division it replaces, 1.1-1.3 times faster from dM = 256 on, no gain (or a loss within the
 // noise) at 16 and 64.
 inline constexpr i64 kPowmodLinearMin = 128;
+
+// The sliding window takes bases of at least this degree and exponents of at least this many
+// binary digits below the top one (each window saves the products of its set digits but the
+// first; the odd powers cost 2^(w-1) products once).
+inline constexpr i64 kPowmodWindowMin = 8;
+inline constexpr int kPowmodWindowDigits = 12;
 
 // C = A^n mod M, returns deg C (-1: the power is 0 modulo M, C then not meaningful).
 // n = 0: C = [1] (M not looked at). A (degree dA) is reduced modulo M in place first when
@@ -41,25 +50,73 @@ inline constexpr i64 kPowmodLinearMin = 128;
                        canonical(A, dA + 1, M.p);
     i64 T[(kPowerTableMax - 1) * kPowerTableMax];
     if (table) power_table(Mp, dM, T, M);
-    const auto reduce = [&](i64 d) { return table ? power_table_reduce(W, d, T, dM, M) : poly_divrem(W, Mp, d, dM, M); };
-    for (int bit = 62 - __builtin_clzll(static_cast<u64>(n)); bit >= 0; --bit) {
-        i64 dW = reduce(poly_sqr(C, W, dC, M));
+    NewtonReducer newton;
+    const bool by_inverse = !table && NewtonReducer::fits(Mp, dM, M) && canonical(A, dA + 1, M.p) && newton.init(Mp, dM, M);
+    const auto reduce = [&](i64 d) {
+        if (table) return power_table_reduce(W, d, T, dM, M);
+        return by_inverse ? newton.reduce(W, d, M) : poly_divrem(W, Mp, d, dM, M);
+    };
+    const auto step = [&](i64 dW) {  // C = W reduced
+        dW = reduce(dW);
         poly_copy(W, dW, C);
         dC = dW;
+    };
+    const int top = 63 - __builtin_clzll(static_cast<u64>(n));  // the top digit
+    // A long dense base: a sliding window over the odd powers A, A^3, ..., A^(2^w - 1), one
+    // product per window instead of one per set digit.
+    const int w = top >= 24 ? 4 : 3;
+    const i64 odd = i64{1} << (w - 1);
+    Temp<> room;
+    i64* powers = !linear && top >= kPowmodWindowDigits && dA >= kPowmodWindowMin && canonical(A, dA + 1, M.p) &&
+                          canonical(Mp, dM + 1, M.p)
+                      ? room.take<i64>(odd * dM)
+                      : nullptr;
+    if (powers != nullptr) {
+        i64 pdeg[8];
+        poly_copy(A, dA, powers);
+        pdeg[0] = dA;
+        step(poly_sqr(A, W, dA, M));  // C = A^2
+        for (i64 k = 1; k < odd; ++k) {
+            i64 dW = reduce(poly_mul(powers + (k - 1) * dM, C, W, pdeg[k - 1], dC, M));
+            poly_copy(W, dW, powers + k * dM);
+            pdeg[k] = dW;
+        }
+        bool started = false;
+        for (int i = top; i >= 0;) {
+            if (!((n >> i) & 1)) {
+                step(poly_sqr(C, W, dC, M));
+                --i;
+                continue;
+            }
+            int l = i - w + 1 > 0 ? i - w + 1 : 0;
+            while (!((n >> l) & 1)) ++l;
+            const i64 k = ((n >> l) & ((i64{1} << (i - l + 1)) - 1)) >> 1;  // the window is A^(2k + 1)
+            if (!started) {
+                poly_copy(powers + k * dM, pdeg[k], C);
+                dC = pdeg[k];
+                started = true;
+            } else {
+                for (int s = i; s >= l; --s) step(poly_sqr(C, W, dC, M));
+                step(poly_mul(powers + k * dM, C, W, pdeg[k], dC, M));
+            }
+            i = l - 1;
+        }
+        return dC;
+    }
+    for (int bit = top - 1; bit >= 0; --bit) {
+        step(poly_sqr(C, W, dC, M));
         if (!((n >> bit) & 1)) continue;
         if (linear) {
             // A linear base (x + r for the root finder) and a monic M: the product and its one
             // reduction step are two linear steps, W = -(-a1*x - a0)*C, then W - (0*x + W[dM])*M
             // (W[dM + 1] written 0, in the room as dM >= 3); the same residues as the product and
             // division.
-            dW = poly_sub_linear_multiple(W, C, na1, na0, -1, dC, M);
+            i64 dW = poly_sub_linear_multiple(W, C, na1, na0, -1, dC, M);
             if (dW == dM) dW = poly_sub_linear_multiple(W, Mp, 0, static_cast<u64>(W[dM]), dM, dM, M);
             poly_copy(W, dW, C);
             dC = dW;
         } else {
-            dW = reduce(poly_mul(A, C, W, dA, dC, M));
-            poly_copy(W, dW, C);
-            dC = dW;
+            step(poly_mul(A, C, W, dA, dC, M));
         }
     }
     return dC;

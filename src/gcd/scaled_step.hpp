@@ -31,12 +31,6 @@ inline bool scaled_step_pays(i64 terms, u64 p) {
     return terms <= (word_scheme(p) ? kScaledMaxWord : unfolded_scheme(p) ? kScaledMaxUnfolded : kScaledMaxWide);
 }
 
-// Every coefficient a residue and the leading one non-zero: the operands for which a remainder
-// sequence may run in scaled form (outside them the exact steps run, with all their reports).
-inline bool exact_residues(const i64* A, i64 d, u64 p) {
-    return d >= 0 && A[d] != 0 && canonical(A, d + 1, p);
-}
-
 // The three multipliers, held negated where they are subtracted: the new coefficient i is
 // c*P[i] + a*C[i-1] + b*C[i] mod p, with c = l^2, a = -l*U[g], b = -(l*U[g-1] - U[g]*V[f-1]).
 struct ScaledQuotient {

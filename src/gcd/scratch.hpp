@@ -1,5 +1,5 @@
 // Scratch memory from the library's allocator (with its out-of-memory stop), released on every
-// way out of the scope that holds it.
+// way out of the scope that holds it, also when a host's error handler throws through it.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,8 @@ namespace zp {
 template <class T>
 class Scratch {
 public:
-    explicit Scratch(std::int64_t n) : p_(static_cast<T*>(alloc_bytes(n, sizeof(T)))) {}
+    // n = 0 holds nothing (no allocation); a negative n is the allocator's "out of memory".
+    explicit Scratch(std::int64_t n) : p_(n == 0 ? nullptr : static_cast<T*>(alloc_bytes(n, sizeof(T)))) {}
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     ~Scratch() { std::free(p_); }

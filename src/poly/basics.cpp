@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 namespace zp {
@@ -27,16 +28,22 @@ ZPOLY_API int poldeg64s(const int64_t* A, int d) { return static_cast<int>(degre
 ZPOLY_API void polcopy64s(const int64_t* A, int d, int64_t* B) { poly_copy(A, d, B); }
 ZPOLY_API void polrev64s(int64_t* A, int64_t d) { poly_reverse(A, d); }
 ZPOLY_API uint64_t poleval64s(const int64_t* A, int d, uint64_t x, uint64_t p) {
+    zp::require_modulus(p);
     return d < 0 ? 0 : poly_eval(A, d, x, make_modulus(p));
 }
 ZPOLY_API void polprint64s(const int64_t* A, int d) { poly_print(A, d); }
 ZPOLY_API int poldiff64s(const int64_t* A, int d, int64_t* B, uint64_t p) {
+    zp::require_modulus(p);
     return d <= 0 ? -1 : static_cast<int>(poly_derivative(A, d, B, make_modulus(p)));
 }
 ZPOLY_API void polscamul64s(int64_t s, int64_t* A, int d, uint64_t p) {
+    zp::require_modulus(p);
     if (s == -1) return poly_negate(A, d, static_cast<i64>(p));
     if (s != 1 && d >= 0) poly_scale(s, A, d, make_modulus(p));
 }
-ZPOLY_API void monic64s(int64_t* A, int d, uint64_t p) { poly_make_monic(A, d, p); }
+ZPOLY_API void monic64s(int64_t* A, int d, uint64_t p) {
+    require_modulus(p);
+    poly_make_monic(A, d, p);
+}
 
 }  // extern "C"

@@ -12,7 +12,7 @@
 #include "poly/classical_product.hpp"
 #include "poly/degree.hpp"
 #include "poly/karatsuba.hpp"
-#include "poly/ntt_product.hpp"
+#include "kernels/transform.hpp"
 
 namespace zp {
 
@@ -29,7 +29,7 @@ inline KaraPlan kara_plan(const tuning::Product& t) {
 inline bool fast_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
     const tuning::Product& t = tuning::product(M);
     const i64 shorter = (dA < dB ? dA : dB) + 1;
-    if (shorter >= t.transform && ntt_mul(A, dA + 1, B, dB + 1, C, false, M)) return true;
+    if (shorter >= t.transform && transform_product(A, dA + 1, B, dB + 1, C, false, M)) return true;
     if (shorter < t.karatsuba) return false;
     karatsuba_product<false>(A, B, C, dA, dB, -1, kara_plan(t), M);
     return true;
@@ -56,7 +56,7 @@ inline bool poly_mul_by(Road road, const i64* A, const i64* B, i64* C, i64 dA, i
             karatsuba_product<false>(A, B, C, dA, dB, -1, KaraPlan{tuning::product(M).karatsuba, tuning::kNever}, M);
             return true;
         case Road::transform:
-            return ntt_mul(A, dA + 1, B, dB + 1, C, false, M);
+            return transform_product(A, dA + 1, B, dB + 1, C, false, M);
     }
     return false;
 }
@@ -87,6 +87,10 @@ inline i64 poly_mul_add(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, i64 
     const tuning::Product& t = tuning::product(M);
     if (!detail::fast_candidates(A, B, dA, dB, M) || !canonical(C, dC < dA + dB ? dC + 1 : dA + dB + 1, M.p))
         return poly_mul_add_classical(A, B, C, dA, dB, dC, M);
+    if ((dA < dB ? dA : dB) + 1 >= t.transform) {
+        for (i64 k = dC + 1; k <= dA + dB; ++k) C[k] = 0;  // above the old degree the sum is the product
+        if (detail::transform_product_add(A, dA + 1, B, dB + 1, C, M)) return degree_scan(C, dC > dA + dB ? dC : dA + dB);
+    }
     detail::karatsuba_product<true>(A, B, C, dA, dB, dC, detail::kara_plan(t), M);
     return degree_scan(C, dC > dA + dB ? dC : dA + dB);
 }

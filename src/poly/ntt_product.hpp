@@ -1,15 +1,24 @@
-// Products and squares through number-theoretic transforms: the exact integer coefficients of
-// A*B (below 2^11 * 2^126, or twice that where the product wraps around, see ntt_product) are
-// found modulo three transform primes (two for p <= 2^31 - 1, coefficients below 2^74) by AVX2
-// transforms (simd/avx2/ntt.hpp), put together by Garner's mixed-radix form and reduced modulo p
-// (in doubles for p < 2^50, in words with the reciprocal above). Since each coefficient is the
-// exact convolution sum reduced, the results equal those of the classical loops bit for bit.
+// Products and squares through number-theoretic transforms, for every prime p < 2^63 and any
+// length up to 2^25 - 1 product coefficients (factors of up to 2^24 coefficients; longer first
+// factors in blocks). The exact integer coefficients of A*B, below min(na, nb)*(p-1)^2, are found
+// modulo two to four transform primes (field/transform_primes.hpp says how many where), put
+// together by Garner's mixed-radix form and reduced modulo p (in doubles for p < 2^50, in words
+// with the reciprocal above). Since each coefficient is the exact convolution sum reduced, the
+// results equal those of the classical loops bit for bit.
 //
-// Conditions, checked by the caller (poly/multiply.hpp, poly/square.hpp, through ntt_plan): AVX2
-// and FMA, every coefficient a canonical residue, C overlapping neither factor (every
-// transform prime reads the factors again after C has been written), and the rounding mode to
-// nearest. Room: three transform buffers of L doubles on the stack (at most 48 KiB), nothing on
-// the heap; C[0..dA+dB] only is written.
+// Lengths: cyclic transforms of L = 2^k or 3*2^k points (L >= the product's length, so nothing
+// wraps), the least cost of the two families: at most 1.5x, on average about 1.2x the points of
+// the product, with no doubling of the cost at powers of two. That serves as well as a truncated
+// transform here and keeps every pass on whole vectors with one twiddle table per span.
+// Unbalanced factors (na much longer than nb): the long factor in blocks of L - nb + 1
+// coefficients against one transform of the short one per prime (overlap-add), L chosen for the
+// least estimated cost. Squares take one forward transform per prime.
+//
+// Memory: everything through one Temp (the tables of roots are made per call in it: nothing is
+// kept between calls); false, nothing written, when it cannot be had. Stack: the Temp's buffer
+// (kNttStackBytes) and a few frames. The rounding mode: MXCSR is saved at entry, set to nearest
+// with every exception masked, and restored (with the host's flags) on return, so the host's
+// mode does not matter.
 #pragma once
 
 #include <cstddef>
@@ -19,11 +28,10 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
-#include "simd/avx2/ntt.hpp"
-#include "poly/classical_product.hpp"
-#include "poly/classical_square.hpp"
-#include "field/vectors.hpp"
+#include "field/temp.hpp"
 #include "field/transform_primes.hpp"
+#include "simd/avx2/ntt.hpp"
+#include "poly/karatsuba.hpp"
 
 #if ZP_X86_VECTOR
 #include <immintrin.h>
@@ -35,135 +43,255 @@ namespace detail {
 
 #if ZP_X86_VECTOR
 
-// Garner's first step, modulo q1: f = t1 = (r1 - r0)/q0 mod q1 from f = r1 and z = r0 (r0 < q0 < 2*q1).
-ZP_AVX2 inline void ntt_garner_first(double* f, const double* z, i64 n) {
-    const avx2::NttModulus m = avx2::ntt_modulus(ntt::kPrime[1]);
-    const __m256d c = _mm256_set1_pd(static_cast<double>(ntt::kInvQ0ModQ1));
-    for (i64 i = 0; i < n; i += 4) {
-        __m256d d = _mm256_sub_pd(_mm256_load_pd(f + i), _mm256_load_pd(z + i));
-        d = _mm256_blendv_pd(d, _mm256_add_pd(d, m.q), d);
-        d = _mm256_blendv_pd(d, _mm256_add_pd(d, m.q), d);
-        _mm256_store_pd(f + i, avx2::ntt_mul(d, c, m));
-    }
+// How the engine runs one product.
+struct NttShape {
+    i64 L = 0;        // transform points; 0: none possible
+    i64 M = 0;        // the power-of-two part (L = M or 3M)
+    bool three = false;
+    i64 block = 0;    // coefficients of the long factor per transform
+    i64 blocks = 0;
+    int primes = 0;
+};
+
+// The number of transform primes whose product exceeds m*(p-1)^2, m = min(na, nb): exact for
+// two, with a relative margin of 1e-9 (a fourth prime slightly early) between three and four.
+inline int ntt_primes(i64 m, u64 p) {
+    const u128 s = static_cast<u128>(p - 1) * (p - 1);
+    const u128 q01 = static_cast<u128>(ntt::kPrime[0]) * ntt::kPrime[1];
+    if (s <= (q01 - 1) / static_cast<u128>(m)) return 2;
+    const double b = static_cast<double>(m) * static_cast<double>(s);
+    const double q012 = static_cast<double>(q01) * static_cast<double>(ntt::kPrime[2]);
+    return b < q012 * (1 - 1e-9) ? 3 : 4;
 }
 
-// z = (r0 + q0*t1) mod q2 from z = r0 and f = t1 (both below 2*q2).
-ZP_AVX2 inline void ntt_garner_carry(double* z, const double* f, i64 n) {
-    const avx2::NttModulus m = avx2::ntt_modulus(ntt::kPrime[2]);
-    const __m256d c = _mm256_set1_pd(static_cast<double>(ntt::kQ0ModQ2));
-    for (i64 i = 0; i < n; i += 4) {
-        const __m256d r0 = avx2::ntt_reduce_once(_mm256_load_pd(z + i), m);
-        const __m256d t1 = avx2::ntt_reduce_once(_mm256_load_pd(f + i), m);
-        _mm256_store_pd(z + i, avx2::ntt_add(r0, avx2::ntt_mul(t1, c, m), m));
-    }
+// Estimated cost of one transform of L points, in butterfly levels times points: a radix-3 layer
+// counts as 2.7 radix-2 levels (four products per three points against one per two), and three
+// levels' worth per point for loading, the pointwise products and Garner's steps.
+inline double ntt_cost(i64 L, bool three) {
+    const i64 M = three ? L / 3 : L;
+    return static_cast<double>(L) * (__builtin_ctzll(static_cast<u64>(M)) + (three ? 2.7 : 0.0) + 3.0);
 }
 
-// Garner's second step, modulo q2: f = t2 = (r2 - z)/(q0*q1) mod q2 from f = r2, z as above.
-ZP_AVX2 inline void ntt_garner_second(double* f, const double* z, i64 n) {
-    const avx2::NttModulus m = avx2::ntt_modulus(ntt::kPrime[2]);
-    const __m256d c = _mm256_set1_pd(static_cast<double>(ntt::kInvQ0Q1ModQ2));
-    for (i64 i = 0; i < n; i += 4)
-        _mm256_store_pd(f + i, avx2::ntt_mul(avx2::ntt_sub(_mm256_load_pd(f + i), _mm256_load_pd(z + i), m), c, m));
-}
-
-// f = the coefficients (times 1) of the product modulo prime j: A and B (or A alone for a square)
-// loaded, transformed, multiplied pointwise and transformed back.
-ZP_AVX2 inline void ntt_image(const i64* A, i64 na, const i64* B, i64 nb, bool square, i64 L, int j, double* f,
-                              double* g, u64 p) {
-    const avx2::NttModulus m = avx2::ntt_modulus(ntt::kPrime[j]);
-    const ntt::Table& T = ntt::kTable[j];
-    const bool words = !unfolded_scheme(p);  // residues up to 2^63
-    if (words) avx2::ntt_load_words(A, na, f, L, ntt::kPrime[j], m);
-    else avx2::ntt_load(A, na, f, L, m);
-    avx2::ntt_forward(f, L, T.fwd, m);
-    if (!square) {
-        if (words) avx2::ntt_load_words(B, nb, g, L, ntt::kPrime[j], m);
-        else avx2::ntt_load(B, nb, g, L, m);
-        avx2::ntt_forward(g, L, T.fwd, m);
-    }
-    avx2::ntt_pointwise(f, square ? f : g, L, ntt::inverse_length(ntt::kPrime[j], L), m);
-    avx2::ntt_inverse(f, L, T.inv, m);
-}
-
-// C[k] = (r0 + q0*t1) mod p (with add, C[k] + q0*q1*t2 mod p: then z = t2, f unused), from
-// z = r0 and f = t1, all below 2^50, in doubles modulo p (p < 2^50); the last partial vector of
-// C is stored masked.
-template <bool kAdd>
-ZP_AVX2 inline void ntt_garner_store(i64* C, i64 n, const double* z, const double* f, u64 factor, const Modulus& M) {
-    const avx2::NttModulus m = avx2::ntt_modulus(M.p);
-    const __m256d c = _mm256_set1_pd(static_cast<double>(factor));
-    for (i64 i = 0; i < n; i += 4) {
-        __m256d v;
-        if constexpr (kAdd) {
-            const __m256i old = n - i >= 4 ? avx2::load(C + i) : avx2::load_x_part(C, i, n - i);
-            v = avx2::ntt_add(avx2::ntt_from_words(old), avx2::ntt_mul(avx2::ntt_reduce(_mm256_load_pd(z + i), m), c, m), m);
-        } else {
-            v = avx2::ntt_add(avx2::ntt_reduce(_mm256_load_pd(z + i), m),
-                              avx2::ntt_mul(avx2::ntt_reduce(_mm256_load_pd(f + i), m), c, m), m);
+// The shape for factors of na >= nb coefficients (a square: na = nb, one block).
+inline NttShape ntt_shape(i64 na, i64 nb, bool square, u64 p) {
+    NttShape best;
+    const i64 n = na + nb - 1;
+    double cost = 0;
+    for (int e = 3; e <= ntt::kLogMax; ++e) {
+        for (int three = 0; three < 2; ++three) {
+            const i64 M = i64{1} << e, L = three ? 3 * M : M;
+            if (L > ntt::kMax || L < (square ? n : nb)) continue;
+            const i64 block = L - nb + 1 < na ? L - nb + 1 : na;
+            const i64 blocks = (na + block - 1) / block;
+            const double c = ntt_cost(L, three) * static_cast<double>(square ? 2 : blocks == 1 ? 3 : 2 * blocks + 1);
+            if (best.L == 0 || c < cost) best = NttShape{L, M, three != 0, block, blocks, 0}, cost = c;
         }
-        const __m256i w = avx2::ntt_to_words(v);
-        if (n - i >= 4) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(C + i), w);
-        } else {
-            const __m256i mask = avx2::load(avx2::kMaskTable + 8 - (n - i));
-            _mm256_maskstore_epi64(reinterpret_cast<long long*>(C + i), mask, w);
-        }
+        if ((i64{1} << e) >= 2 * n) break;  // longer transforms only cost more
     }
+    if (best.L) best.primes = ntt_primes(nb, p);
+    return best;
 }
 
-// C[0..dA+dB] = A*B (A*A when square; B is then not read) under the conditions at the top, by
-// transforms of L points (a power of two, 8 <= L <= ntt::kMax, L >= max(dA, dB) + 1). When the
-// product is longer than L, the transforms give it modulo x^L - 1: its top coefficients
-// C[L..dA+dB] (those of the product of A[L-dB..dA] and B[L-dA..dB] from their middle up) are
-// formed first by the classical loops, written where they belong, and subtracted from the
-// wrapped ones.
-[[gnu::noinline]] ZP_AVX2 inline void ntt_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, bool square,
-                                                  i64 L, const Modulus& M) {
-    // three transform buffers of L doubles, 32-byte aligned, on the stack
-    void* room = __builtin_alloca(static_cast<std::size_t>(3 * L) * sizeof(double) + 32);
-    double* f = reinterpret_cast<double*>((reinterpret_cast<std::uintptr_t>(room) + 31) & ~std::uintptr_t{31});
-    double* g = f + L;
-    double* z = g + L;
-    const i64 n = dA + dB + 1;
-    const i64 wrap = n - L;
+// The tables of one prime for transforms of M (times 3) points: tw, twi (M each, the span
+// tables of simd/avx2/ntt.hpp for the roots and their inverses), and for 3M points the radix-3
+// powers W^i, W^2i and their inverses (M each).
+inline i64 ntt_table_size(const NttShape& s) { return s.three ? 6 * s.M : 2 * s.M; }
+
+template <class K>
+struct NttPrime {
+    u64 q, half, c, ci, scale;
+    double *tw, *twi, *t1, *t2, *u1, *u2;
+
+    static void spans(double* t, i64 M, u64 w, u64 q) {
+        K::powers(t + M / 2, M / 2, w, q);
+        for (i64 s = M / 4; s >= 1; s /= 2)
+            for (i64 i = 0; i < s; ++i) t[s + i] = t[2 * s + 2 * i];
+        t[0] = 1;
+    }
+    void init(int j, const NttShape& s, double* T) {
+        q = ntt::kPrime[j];
+        const i64 M = s.M;
+        const int e = __builtin_ctzll(static_cast<u64>(M));
+        tw = T, twi = T + M;
+        spans(tw, M, ntt::kRoots.pow2[j][e], q);
+        spans(twi, M, ntt::kRoots.pow2_inv[j][e], q);
+        half = (q + 1) / 2;
+        scale = ntt::inverse_length(q, s.L);
+        c = ci = 0;
+        t1 = t2 = u1 = u2 = nullptr;
+        if (s.three) {
+            t1 = T + 2 * M, t2 = T + 3 * M, u1 = T + 4 * M, u2 = T + 5 * M;
+            const u64 W = ntt::kRoots.pow3[j][e], Wi = ntt::kRoots.pow3_inv[j][e];
+            K::powers(t1, M, W, q);
+            K::powers(t2, M, ntt::kRoots.pow3[j][e - 1], q);  // W^2
+            K::powers(u1, M, Wi, q);
+            K::powers(u2, M, ntt::kRoots.pow3_inv[j][e - 1], q);
+            c = ntt::kRoots.radix3[j];  // (w - w^2)/2
+            ci = q - c;
+        }
+    }
+    void forward(double* f, const NttShape& s) const {
+        if (s.three) {
+            K::radix3_forward(f, s.M, t1, t2, half, c, q);
+            for (int b = 0; b < 3; ++b) K::forward(f + b * s.M, s.M, tw, q);
+        } else {
+            K::forward(f, s.M, tw, q);
+        }
+    }
+    // out = (the transform of f) * h * scale pointwise (h = nullptr: its square); f is spent.
+    void forward_product(double* f, const NttShape& s, const double* h, double* out, u64 sc) const {
+        if (s.three) {
+            K::radix3_forward(f, s.M, t1, t2, half, c, q);
+            for (int b = 0; b < 3; ++b)
+                K::forward_product(f + b * s.M, s.M, tw, q, h ? h + b * s.M : nullptr, out + b * s.M, sc);
+        } else {
+            K::forward_product(f, s.M, tw, q, h, out, sc);
+        }
+    }
+    void inverse(double* f, const NttShape& s) const {
+        if (s.three) {
+            for (int b = 0; b < 3; ++b) K::inverse(f + b * s.M, s.M, twi, q);
+            K::radix3_inverse(f, s.M, u1, u2, half, ci, q);
+        } else {
+            K::inverse(f, s.M, twi, q);
+        }
+    }
+};
+
+// C[0..n-1] = (or +=, kAdd) the integers with the Garner digits t[j][0..n-1], modulo p.
+template <class K, bool kAdd>
+inline void ntt_output(double* const* t, int k, i64 n, i64* C, const Modulus& M) {
     const u64 p = M.p;
-    if (wrap > 0) {  // C[L-wrap+1..n-1] = A[L-dB..dA] * B[L-dA..dB], of which C[L..] are the top
-        if (square) {
-            poly_sqr_classical(A + (L - dA), C + (L - wrap + 1), wrap - 1, M);
-        } else {
-            poly_mul_classical(A + (L - dB), B + (L - dA), C + (L - wrap + 1), wrap - 1, wrap - 1, M);
-        }
-    }
-    const i64 m = wrap > 0 ? L : n;          // coefficients from the transforms
-    const i64 m4 = (m + 3) & ~i64{3};        // whole vectors (L >= 8 is a multiple of 4)
-
-    ntt_image(A, dA + 1, B, dB + 1, square, L, 0, z, g, p);  // z = r0
-    ntt_image(A, dA + 1, B, dB + 1, square, L, 1, f, g, p);  // f = r1
-    ntt_garner_first(f, z, m4);                           // f = t1
-    const u64 q0 = ntt::kPrime[0] % p, q01 = mulrec(ntt::kPrime[0] % p, ntt::kPrime[1] % p, M.R);
+    u64 c[ntt::kPrimes];
+    c[0] = 1 % p;
+    for (int j = 1; j < k; ++j) c[j] = static_cast<u64>(static_cast<u128>(c[j - 1]) * (ntt::kPrime[j - 1] % p) % p);
+    if (unfolded_scheme(M)) return K::template combine<kAdd>(t, k, n, C, c, p);
+    // p > 2^50: in words; every digit is below 2^50 < p, a canonical residue
+    u64 cs[ntt::kPrimes];
+    for (int j = 0; j < k; ++j) cs[j] = shifted(c[j], M.R);
     const i64 ps = static_cast<i64>(p);
-    if (unfolded_scheme(p)) {
-        ntt_garner_store<false>(C, m, z, f, q0, M);
-    } else {  // modulo a p above 2^50, in words
-        const u64 one = shifted(1, M.R), q0s = shifted(q0, M.R);
-        for (i64 k = 0; k < m; ++k) {
-            const u64 r0 = static_cast<u64>(z[k]), t1 = static_cast<u64>(f[k]);
-            C[k] = add(static_cast<i64>(mul_shifted(r0, one, M.R)), static_cast<i64>(mul_shifted(t1, q0s, M.R)), ps);
-        }
+    for (i64 i = 0; i < n; ++i) {
+        i64 v = static_cast<i64>(static_cast<u64>(t[0][i]));
+        for (int j = 1; j < k; ++j) v = add(v, static_cast<i64>(mul_shifted(static_cast<u64>(t[j][i]), cs[j], M.R)), ps);
+        C[i] = kAdd ? add(C[i], v, ps) : v;
     }
-    if (!word_scheme(p)) {  // for p <= 2^31 - 1 the coefficients are below 2^74 < q0*q1
-        ntt_garner_carry(z, f, m4);                              // z = (r0 + q0*t1) mod q2
-        ntt_image(A, dA + 1, B, dB + 1, square, L, 2, f, g, p);  // f = r2
-        ntt_garner_second(f, z, m4);                             // f = t2
-        if (unfolded_scheme(p)) {
-            ntt_garner_store<true>(C, m, f, nullptr, q01, M);
+}
+
+inline constexpr std::size_t kNttStackBytes = 8192;
+
+// The engine proper, under the rounding mode set by ntt_run. na >= nb (square: B = A).
+template <class K>
+[[gnu::noinline]] bool ntt_engine(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, bool fused,
+                                  const Modulus& Mod, int primes) {
+    NttShape s = ntt_shape(na, nb, square, Mod.p);
+    if (s.L == 0) return false;
+    if (primes > s.primes) s.primes = primes;
+    const int k = s.primes;
+    const bool words = !unfolded_scheme(Mod);
+    const bool keep = s.blocks > 1;  // tables and the short factor's transforms for every block
+    const i64 tab = ntt_table_size(s), L = s.L;
+    const i64 total = keep ? k * (tab + 2 * L) : tab + k * L + (square ? 0 : L);
+    Temp<kNttStackBytes> temp;
+    double* room = temp.take<double>(total);
+    if (room == nullptr) return false;
+
+    double* img[ntt::kPrimes];
+    for (int j = 0; j < k; ++j) img[j] = room + j * L;
+    double* rest = room + k * L;
+    if (!keep) {
+        double* g = rest + tab;
+        for (int j = 0; j < k; ++j) {
+            NttPrime<K> P;
+            P.init(j, s, rest);
+            K::load(A, na, img[j], L, P.q, words);
+            if (square) {
+                P.forward_product(img[j], s, nullptr, img[j], P.scale);
+            } else {
+                P.forward(img[j], s);
+                K::load(B, nb, g, L, P.q, words);
+                P.forward_product(g, s, img[j], img[j], P.scale);
+            }
+            P.inverse(img[j], s);
+        }
+        const i64 n = na + nb - 1;
+        K::garner(img, k, (n + 3) & ~i64{3});
+        if (fused) ntt_output<K, true>(img, k, n, C, Mod);
+        else ntt_output<K, false>(img, k, n, C, Mod);
+        return true;
+    }
+    // Blocks of the long factor, from the top down, so that C may be A: block b reads
+    // A[b*block..] before it writes C[b*block..], and nothing below it. Its top nb - 1
+    // coefficients are added to those the block above stored.
+    NttPrime<K> P[ntt::kPrimes];
+    double* bt[ntt::kPrimes];
+    for (int j = 0; j < k; ++j) {
+        bt[j] = rest + j * (tab + L);
+        P[j].init(j, s, bt[j] + L);
+        K::load(B, nb, bt[j], L, P[j].q, words);
+        P[j].forward(bt[j], s);
+        K::scale(bt[j], L, P[j].scale, P[j].q);
+    }
+    for (i64 b = s.blocks - 1; b >= 0; --b) {
+        const i64 lo = b * s.block, len = na - lo < s.block ? na - lo : s.block, n = len + nb - 1;
+        for (int j = 0; j < k; ++j) {
+            K::load(A + lo, len, img[j], L, P[j].q, words);
+            P[j].forward_product(img[j], s, bt[j], img[j], 1);
+            P[j].inverse(img[j], s);
+        }
+        K::garner(img, k, (n + 3) & ~i64{3});
+        if (fused || b == s.blocks - 1) {
+            if (fused) ntt_output<K, true>(img, k, n, C + lo, Mod);
+            else ntt_output<K, false>(img, k, n, C + lo, Mod);
         } else {
-            const u64 q01s = shifted(q01, M.R);
-            for (i64 k = 0; k < m; ++k)
-                C[k] = add(C[k], static_cast<i64>(mul_shifted(static_cast<u64>(f[k]), q01s, M.R)), ps);
+            ntt_output<K, false>(img, k, len, C + lo, Mod);
+            double* top[ntt::kPrimes];
+            for (int j = 0; j < k; ++j) top[j] = img[j] + len;
+            ntt_output<K, true>(top, k, nb - 1, C + lo + len, Mod);
         }
     }
-    for (i64 k = 0; k < wrap; ++k) C[k] = sub(C[k], C[k + L], ps);
+    return true;
+}
+
+// Sets the rounding mode to nearest with every exception masked for the engine, and restores
+// the host's MXCSR (mode, masks and flags) after it.
+class NttRounding {
+public:
+    NttRounding() : saved_(_mm_getcsr()) { _mm_setcsr(0x1F80u); }
+    ~NttRounding() { _mm_setcsr(saved_); }
+    NttRounding(const NttRounding&) = delete;
+    NttRounding& operator=(const NttRounding&) = delete;
+
+private:
+    unsigned saved_;
+};
+
+// primes: at least this many transform primes (tests reach the four-prime form with it).
+template <class K>
+inline bool ntt_run(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, bool fused, const Modulus& M,
+                    int primes = 0) {
+    if (square) B = A, nb = na;
+    if (na <= 0 || nb <= 0) return true;
+    if (na < nb) {
+        const i64* t = A;
+        A = B, B = t;
+        const i64 u = na;
+        na = nb, nb = u;
+    }
+    const NttRounding mode;
+    return ntt_engine<K>(A, na, B, nb, C, square, fused, M, primes);
+}
+
+// C[0..na+nb-2] = A*B exactly reduced mod p (square: A*A, B ignored), for canonical residues
+// (the caller checks canonicity and that the processor has AVX2). C may be A and/or B. Returns
+// false, having written nothing, when the temporary memory could not be had (or a factor is
+// longer than the transforms serve: min(na, nb) > 2^25 - 1).
+inline bool ntt_mul(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M) {
+    return ntt_run<avx2::Ntt4>(A, na, B, nb, C, square, false, M);
+}
+
+// The same, C[0..na+nb-2] += A*B mod p (C canonical, not overlapping A or B).
+inline bool ntt_mul_add(const i64* A, i64 na, const i64* B, i64 nb, i64* C, const Modulus& M) {
+    return ntt_run<avx2::Ntt4>(A, na, B, nb, C, false, true, M);
 }
 
 // Planning: the transform length for a product of na by nb coefficients, or 0 where the
@@ -173,7 +301,8 @@ ZP_AVX2 inline void ntt_garner_store(i64* C, i64 n, const double* z, const doubl
 // a*na*nb + b*(na + nb). A length below the product's is taken when its transforms and the
 // classical top coefficients cost less.
 struct NttCosts {
-    double transform[ntt::kLogMax + 1];
+    static constexpr int kLogMax = 11;  // the lengths measured
+    double transform[kLogMax + 1];
     double a, b;
 };
 inline constexpr NttCosts kNttCosts[3][2] = {
@@ -190,7 +319,7 @@ inline i64 ntt_plan(i64 na, i64 nb, bool square, u64 p) {
     const i64 n = na + nb - 1;
     double best = c.a * static_cast<double>(na) * static_cast<double>(nb) + c.b * static_cast<double>(na + nb);
     i64 length = 0;
-    for (int k = 3; k <= ntt::kLogMax; ++k) {
+    for (int k = 3; k <= NttCosts::kLogMax; ++k) {
         const i64 L = i64{1} << k;
         if (L < na || L < nb) continue;
         const double wrap = static_cast<double>(n > L ? n - L : 0);
@@ -201,31 +330,17 @@ inline i64 ntt_plan(i64 na, i64 nb, bool square, u64 p) {
     return length;
 }
 
-// The transform length for C = A*B (square: A*A, B = A), 0 when the transforms cannot run here:
-// they need a C apart from the factors and the rounding mode to nearest.
-inline i64 ntt_length(const i64* A, const i64* B, const i64* C, i64 dA, i64 dB, bool square, const Modulus& M) {
+// Nonzero when the transforms are to be used for C = A*B (square: A*A, B = A): they need AVX2
+// and canonical coefficients, and must be the cheaper road (measured up to 2^11 points).
+inline i64 ntt_length(const i64* A, const i64* B, i64 dA, i64 dB, bool square, const Modulus& M) {
+    if (!cpu::avx2()) return 0;
     const i64 L = ntt_plan(dA + 1, dB + 1, square, M.p);
-    if (L == 0 || overlap(C, dA + dB + 1, A, dA + 1) || overlap(C, dA + dB + 1, B, dB + 1) || !avx2::rounding_to_nearest())
+    if (L == 0 || !canonical(A, dA + 1, M.p) || (!square && !canonical(B, dB + 1, M.p)))
         return 0;
     return L;
 }
 
 #endif  // ZP_X86_VECTOR
-
-// C[0..na+nb-2] = A*B (square: A*A) for canonical factors at the AVX2 level; false, nothing
-// written, where the transforms cannot run for this call.
-inline bool ntt_mul(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M) {
-#if ZP_X86_VECTOR
-    if (!cpu::avx2()) return false;
-    if (const i64 L = ntt_length(A, B, C, na - 1, nb - 1, square, M)) {
-        ntt_product(A, B, C, na - 1, nb - 1, square, L, M);
-        return true;
-    }
-#else
-    (void)A, (void)na, (void)B, (void)nb, (void)C, (void)square, (void)M;
-#endif
-    return false;
-}
 
 }  // namespace detail
 

@@ -1,6 +1,7 @@
 // Exported square: a thin wrapper over poly/square.hpp.
 #include "poly/square.hpp"
 
+#include "field/modulus.hpp"
 #include "zpoly.h"
 
 using namespace zp;
@@ -8,6 +9,7 @@ using namespace zp;
 extern "C" {
 
 ZPOLY_API int polsqr64s(const int64_t* A, int64_t* B, int d, uint64_t p) {
+    zp::require_modulus(p);
     if (d < 0) return d;
     return static_cast<int>(poly_sqr(A, B, d, make_modulus(p)));
 }

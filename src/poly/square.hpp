@@ -11,7 +11,7 @@
 #include "poly/degree.hpp"
 #include "poly/karatsuba.hpp"
 #include "poly/multiply.hpp"
-#include "poly/ntt_product.hpp"
+#include "kernels/transform.hpp"
 
 namespace zp {
 
@@ -30,7 +30,7 @@ inline bool poly_sqr_by(Road road, const i64* A, i64* B, i64 d, const Modulus& M
             karatsuba_square(A, B, d, KaraPlan{tuning::product(M).square_karatsuba, tuning::kNever}, M);
             return true;
         case Road::transform:
-            return ntt_mul(A, d + 1, A, d + 1, B, true, M);
+            return transform_product(A, d + 1, A, d + 1, B, true, M);
     }
     return false;
 }
@@ -46,7 +46,7 @@ inline i64 poly_sqr(const i64* A, i64* B, i64 d, const Modulus& M) {
     if (n >= least || n < t.square_by_product) {
         if (!canonical(A, n, M.p)) return poly_sqr_classical(A, B, d, M);
         if (n < t.square_by_product) return poly_mul_classical(A, A, B, d, d, M);
-        if (n >= t.square_transform && detail::ntt_mul(A, n, A, n, B, true, M)) return degree_scan(B, 2 * d);
+        if (n >= t.square_transform && detail::transform_product(A, n, A, n, B, true, M)) return degree_scan(B, 2 * d);
         if (n >= t.square_karatsuba) {
             detail::karatsuba_square(A, B, d, detail::KaraPlan{t.square_karatsuba, t.square_transform}, M);
             return degree_scan(B, 2 * d);

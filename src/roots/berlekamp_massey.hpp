@@ -5,7 +5,7 @@
 // Workspace (6n + 3 words): the first remainder, x^M, in W[0..M]; the second, the reversed
 // sequence V = a[M-1] + a[M-2]*x + ... + a[0]*x^(M-1), in W[M+1..2M]; the first cofactor (zero)
 // in W[2M+1..2M+n+1]; the second (1) in W[2M+n+2..2M+2n+2]. The pairs swap roles as they go.
-// When every term used is a residue the small linear steps run in scaled form
+// The terms are taken modulo p, and the small linear steps run in scaled form
 // (gcd/scaled_step.hpp): remainder and cofactor carry the same non-zero factor, and making the
 // last cofactor monic removes it.
 #pragma once
@@ -24,12 +24,13 @@
 
 namespace zp {
 
-// a: N terms (read only). Trailing zero terms are dropped, then the first M = 2*floor(N'/2) are
-// used. L: floor(N/2) + 1 words, also the product scratch. W: 6*floor(N/2) + 3 words. Returns
-// deg L, monic L, or -1 (L not written) when fewer than two terms count or the used terms are
-// all zero; L = [1] and 0 when the first n terms are zero.
+// a: N terms (read only), taken modulo p. Trailing zero terms are dropped, then the first
+// M = 2*floor(N'/2) are used. L: floor(N/2) + 1 words, also the product scratch. W:
+// 6*floor(N/2) + 3 words. Returns deg L, monic L, or -1 (L not written) when fewer than two terms
+// count or the used terms are all zero; L = [1] and 0 when the first n terms are zero.
 inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& M) {
-    while (N > 0 && a[N - 1] == 0) --N;
+    const i64 ps = static_cast<i64>(M.p);
+    while (N > 0 && mod(a[N - 1], ps) == 0) --N;
     const i64 n = N / 2, m2 = 2 * n;
     if (n <= 0) return -1;
     i64* A = W;
@@ -37,6 +38,8 @@ inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& 
     for (i64 j = 0; j < m2; ++j) A[j] = 0;
     A[m2] = 1;
     for (i64 j = 0; j < m2; ++j) B[j] = a[m2 - 1 - j];
+    if (!canonical(B, m2, M.p))
+        for (i64 j = 0; j < m2; ++j) B[j] = mod(B[j], ps);
     i64 *tp = W + 2 * m2 + 1, *tc = W + 2 * m2 + n + 2;
     i64 dtp = -1, dtc = 0;
     tc[0] = 1;
@@ -46,15 +49,17 @@ inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& 
         L[0] = 1;
         return 0;
     }
-    const bool scaled = exact_residues(B, dB, M.p);
+    // Every step lowers the divisor's degree (a linear step whose divisor has no leading inverse,
+    // p not prime, divides instead), so the loop ends.
     for (;;) {
         i64 h;
-        if (scaled && dA - dB == 1 && scaled_step_pays(dB + dtc + 2, M.p)) {
-            const ScaledQuotient q = scaled_quotient(A, dA, B, dB, M);
-            h = scaled_step(A, B, dB, q, M);
-            dtp = scaled_cofactor_step(tp, tc, dtp, dtc, q, M);
-        } else if (dA - dB == 1) {  // dB >= n >= 1 throughout
-            const LinearQuotient q = linear_quotient(A, dA, B, dB, M);
+        const bool linear = dA - dB == 1;  // dB >= n >= 1 throughout
+        LinearQuotient q{};
+        if (linear && scaled_step_pays(dB + dtc + 2, M.p)) {
+            const ScaledQuotient sq = scaled_quotient(A, dA, B, dB, M);
+            h = scaled_step(A, B, dB, sq, M);
+            dtp = scaled_cofactor_step(tp, tc, dtp, dtc, sq, M);
+        } else if (linear && (q = linear_quotient(A, dA, B, dB, M)).ok) {
             h = poly_sub_linear_multiple(A, B, q.q1, q.q0, dA, dB, M);
             dtp = poly_sub_linear_multiple(tp, tc, q.q1, q.q0, dtp, dtc, M);
         } else {

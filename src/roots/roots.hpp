@@ -8,6 +8,8 @@
 
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
+#include "field/fail.hpp"
+#include "gcd/euclid_step.hpp"
 #include "gcd/gcd.hpp"
 #include "gcd/powmod.hpp"
 #include "poly/basics.hpp"
@@ -28,8 +30,12 @@ inline constexpr u64 kSplitSeed = 1;
 inline constexpr u64 kSplitMultiplier = 0x5851f42d4c957f2bull;
 
 // F: degree d >= 0, F[d] != 0; overwritten (made monic, replaced by the gcd, then the split's
-// storage). roots: d entries; W: 3*d words. Returns the number of distinct roots written.
+// storage). Coefficients outside [0, p) are reduced and d lowered to the exact degree first; the
+// zero polynomial stops with "f is zero". roots: d entries; W: 3*d words. Returns the number of
+// distinct roots written.
 inline i64 poly_roots(i64* F, i64 d, i64* roots, i64* W, const Modulus& M) {
+    d = exact_operand(F, d, M.p);
+    if (d < 0) fail(kZeroPolynomial);
     std::printf("roots: deg(f)=%d\n", static_cast<int>(d));
     if (d >= 1 && F[0] == 0) {
         i64 i = 1;

@@ -7,10 +7,10 @@
 // that sum past the box make it too large to equal A; otherwise the ordinary forms are
 // multiplied exactly inside the box and compared with A.
 #include <algorithm>
-#include <cstdlib>
 
-#include "field/alloc.hpp"
+#include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
+#include "gcd/scratch.hpp"
 #include "taylor/expand_y.hpp"
 #include "taylor/factor_block.hpp"
 #include "zpoly.h"
@@ -64,6 +64,7 @@ extern "C" {
 
 ZPOLY_API int ComparePolyFactorsBivar(const int64_t* A, const int64_t* F, int dx, int dy, int k, uint64_t alpha,
                                       uint64_t p) {
+    zp::require_modulus(p);
     const i64 X = dx, Y = dy, P = static_cast<i64>(p);
     const bool box = dx >= 0 && dy >= 0;
     const i64 size = box ? factor_size(X, Y) : 0;
@@ -92,9 +93,10 @@ ZPOLY_API int ComparePolyFactorsBivar(const int64_t* A, const int64_t* F, int dx
     if (total.x > X || total.y > Y) return 1;
 
     const Reciprocal R = make_reciprocal(p);
-    i64* work = alloc_words(3 * size);
+    const ScratchWords work_(3 * size), w_(dx >= kBlockColumns ? static_cast<i64>(kBlockColumns) * (Y + 1) : 0);
+    i64* work = work_.get();
     i64 *prod = work, *next = work + size, *g = work + 2 * size;
-    i64* W = dx >= kBlockColumns ? alloc_words(static_cast<i64>(kBlockColumns) * (Y + 1)) : nullptr;
+    i64* W = dx >= kBlockColumns ? w_.get() : nullptr;
     const u64 back = alpha == 0 ? 0 : p - alpha;  // the ordinary form is the expansion about -alpha
 
     std::copy(F, F + size, prod);
@@ -111,10 +113,7 @@ ZPOLY_API int ComparePolyFactorsBivar(const int64_t* A, const int64_t* F, int dx
         prod = next;
         next = s;
     }
-    const int result = equal(A, prod, size) ? 0 : 1;
-    std::free(W);
-    std::free(work);
-    return result;
+    return equal(A, prod, size) ? 0 : 1;
 }
 
 }  // extern "C"

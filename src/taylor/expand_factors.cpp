@@ -4,9 +4,9 @@
 // scattered back. The powers alpha^s and alpha^-s are tabulated once per call, so long columns
 // take the scaled additions-only shift without an inverse per column; short ones the
 // multiply-add form.
-#include <cstdlib>
 
-#include "field/alloc.hpp"
+#include "field/modulus.hpp"
+#include "gcd/scratch.hpp"
 #include "taylor/factor_block.hpp"
 #include "taylor/shift.hpp"
 #include "zpoly.h"
@@ -30,13 +30,12 @@ void shifted_powers(u64 m, i64 d, u64* pw, const Reciprocal& R) {
 extern "C" {
 
 ZPOLY_API void ExpandF2(int64_t* F, int k, int64_t dx, int64_t dy, uint64_t alpha, uint64_t p) {
+    zp::require_modulus(p);
     const i64 P = static_cast<i64>(p);
     const bool tables = dy >= kScaledShiftMin && alpha > 1;
-    i64* c = alloc_words(tables ? 3 * (dy + 1) : dy + 1);
-    if (k <= 0 || dx < 0 || alpha == 0) {
-        std::free(c);
-        return;
-    }
+    const ScratchWords c_(tables ? 3 * (dy + 1) : dy + 1);
+    i64* c = c_.get();
+    if (k <= 0 || dx < 0 || alpha == 0) return;
     const Reciprocal R = make_reciprocal(p);
     u64* pw = reinterpret_cast<u64*>(c + dy + 1);
     u64* ipw = pw + dy + 1;
@@ -64,7 +63,6 @@ ZPOLY_API void ExpandF2(int64_t* F, int k, int64_t dx, int64_t dy, uint64_t alph
             for (i64 s = 0; s <= m; ++s) f[s * stride + j] = c[s];
         }
     }
-    std::free(c);
 }
 
 }  // extern "C"

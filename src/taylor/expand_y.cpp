@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "field/modulus.hpp"
 #include "field/vectors.hpp"
 #include "zpoly.h"
 
@@ -11,6 +12,7 @@ using namespace zp;
 extern "C" {
 
 ZPOLY_API int64_t altDiv2(int64_t* A, int dx, int dy, uint64_t alpha, int64_t* W, uint64_t p) {
+    zp::require_modulus(p);
     if (dy >= 0) {
         const i64 n = static_cast<i64>(kBlockColumns) * (static_cast<i64>(dy) + 1);
         for (i64 i = 0; i < n; ++i) W[i] = 0;
@@ -20,6 +22,7 @@ ZPOLY_API int64_t altDiv2(int64_t* A, int dx, int dy, uint64_t alpha, int64_t* W
 }
 
 ZPOLY_API void poladdFast(const int64_t* A, const int64_t* B, int64_t* R, int d, uint64_t p) {
+    zp::require_modulus(p);
     add_rows(A, B, R, d, static_cast<i64>(p));
 }
 

@@ -2,21 +2,29 @@
 // wideint/reciprocal2.hpp.
 #include "wideint/reciprocal2.hpp"
 
+#include "field/fail.hpp"
 #include "zpoly.h"
 
 using namespace zp;
 
 extern "C" {
 
-ZPOLY_API Reciprocal recip2(const uint64_t* D) { return make_reciprocal2(D[0], D[1]); }
+ZPOLY_API Reciprocal recip2(const uint64_t* D) {
+    if (D[1] == 0) fail(kBadDivisor2);
+    return make_reciprocal2(D[0], D[1]);
+}
 
+// The divisions by a record stop where the quotient would not fit, as the true divisions do: the
+// divisor is the record's normalised one shifted back.
 ZPOLY_API void rec128(uint64_t* x, Reciprocal R) {
+    if (x[1] >= (R.d0 >> R.shift)) fail(kQuotientOverflow);
     const QuotRem qr = divrec2(x[1], x[0], R);
     x[0] = qr.q;
     x[1] = qr.r;
 }
 
 ZPOLY_API void rec256(uint64_t* x, Reciprocal R) {
+    if (load2(x + 2) >= (((static_cast<u128>(R.d1) << 64) | R.d0) >> R.shift)) fail(kQuotientOverflow);
     const QuadDivision qr = divrec4(load4(x), R);
     store2(x, qr.q);
     store2(x + 2, qr.r);

@@ -1,20 +1,20 @@
-// The transform products and squares against the exact reference: every product length up to
-// the largest transform (lengths at and around each power of two), every transform length from
-// the one holding the whole product down to the one holding the longer factor (the product wraps
-// around and its top comes from the classical loops), all-(p-1) factors (the
-// largest coefficients, where a lost bit would show), every prime class the transforms serve
-// (2 to 2^63 - 25, the transform primes themselves), unbalanced factors, and the routines
-// around them: the in-place forms (which take other paths), a rounding mode other than to
-// nearest, and the words around C.
+// The transform engine (poly/ntt_product.hpp) against the classical loops: every product length
+// up to 300, both sides of every transform length up to 3*2^12 points, blocked unbalanced
+// products, all-(p-1) factors (the largest coefficients, where a lost bit would show), the
+// prime classes from 2 to 2^63 - 25 and the transform primes themselves, two to four transform
+// primes, every aliasing of C, the fused form, the rounding modes, failing temporary memory, and
+// long products checked by evaluation at random points.
 #include <gtest/gtest.h>
 
 #include <cfenv>
 
 #include "field/modulus.hpp"
+#include "field/temp.hpp"
+#include "field/transform_primes.hpp"
 #include "poly/classical_product.hpp"
+#include "poly/classical_square.hpp"
 #include "poly/multiply.hpp"
 #include "poly/ntt_product.hpp"
-#include "field/transform_primes.hpp"
 #include "poly/square.hpp"
 #include "simd/simd_support.hpp"
 #include "support/guarded.hpp"
@@ -26,23 +26,9 @@ using namespace zpt;
 
 namespace {
 
-std::vector<i64> transform_classes() {
-    return {2, 3, 7, 65537, kP31, kP31Up, 1099511627791, i64(zp::ntt::kPrime[0]), i64(zp::ntt::kPrime[2]),
-            1125899906842589, kP50Down, kP50Up, kP62, kP63};
-}
-
-// Transform lengths: the least power of two (at least 8) holding the whole product, and the
-// least one holding the longer factor (the product then wraps around).
-i64 full_length(i64 n) {
-    i64 L = 8;
-    while (L < n) L *= 2;
-    return L;
-}
-std::vector<i64> lengths(int da, int db) {
-    const i64 full = full_length(da + db + 1), least = full_length(std::max(da, db) + 1);
-    std::vector<i64> v;
-    for (i64 L = least; L <= full && L <= zp::ntt::kMax; L *= 2) v.push_back(L);
-    return v;
+std::vector<i64> engine_primes() {
+    return {2, 3, kP31, kP31Up, i64(zp::ntt::kPrime[0]), i64(zp::ntt::kPrime[3]), 1125899906842589, kP50Down, kP50Up,
+            kP63};
 }
 
 Poly classical(const Poly& a, const Poly& b, const zp::Modulus& M) {
@@ -51,75 +37,230 @@ Poly classical(const Poly& a, const Poly& b, const zp::Modulus& M) {
     return c;
 }
 
-TEST(Ntt, ProductsOfShortLengthsMatchTheReference) {
+Poly engine(const Poly& a, const Poly& b, const zp::Modulus& M, bool square = false, int primes = 0) {
+    Guarded c(a.size() + (square ? a.size() : b.size()) - 1);
+    EXPECT_TRUE(zp::detail::ntt_run<zp::avx2::Ntt4>(a.data(), i64(a.size()), b.data(), i64(b.size()), c.data(), square,
+                                                     false, M, primes));
+    return c.values();
+}
+
+Poly operand(Rng& rng, int d, i64 p, bool max) { return max ? all_max(d, p) : random_poly(rng, d, p); }
+
+TEST(Ntt, EveryProductLengthUpTo300) {
     ZPT_REQUIRE_AVX2();
     Rng rng;
-    for (i64 p : transform_classes()) {
+    for (i64 p : engine_primes()) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
-        for (int da = 0; da < 24; ++da) {
-            for (int db = 0; db < 24; ++db) {
-                SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << da << " dB=" << db);
-                const bool max = (da * 7 + db) % 4 == 0;
-                const Poly a = max ? all_max(da, p) : random_poly(rng, da, p);
-                const Poly b = max ? all_max(db, p) : random_poly(rng, db, p);
-                const Poly want = ref_mul(a, b, p);
-                for (i64 L : lengths(da, db)) {
-                    Guarded c(static_cast<std::size_t>(da + db + 1));
-                    zp::detail::ntt_product(a.data(), b.data(), c.data(), da, db, false, L, M);
-                    ASSERT_EQ(c.values(), want) << "L=" << L;
-                }
+        for (int n = 1; n <= 300; ++n) {
+            const bool max = n % 3 == 0;
+            // balanced, and the shorter factor of 1, 2 and n/5 coefficients
+            for (int nb : {(n + 1) / 2, 1, 2, n / 5 + 1}) {
+                if (nb > n) continue;
+                const int na = n + 1 - nb;
+                SCOPED_TRACE(testing::Message() << "p=" << p << " na=" << na << " nb=" << nb);
+                const Poly a = operand(rng, na - 1, p, max), b = operand(rng, nb - 1, p, max);
+                ASSERT_EQ(engine(a, b, M), classical(a, b, M));
             }
-            const Poly a = random_poly(rng, da, p);
-            for (i64 L : lengths(da, da)) {
-                Guarded s(static_cast<std::size_t>(2 * da + 1));
-                zp::detail::ntt_product(a.data(), nullptr, s.data(), da, da, true, L, M);
-                ASSERT_EQ(s.values(), ref_mul(a, a, p)) << "square p=" << p << " d=" << da << " L=" << L;
+            if (n % 2) {
+                const Poly a = operand(rng, n / 2, p, max);
+                Poly want(static_cast<std::size_t>(n));
+                zp::poly_sqr_classical(a.data(), want.data(), n / 2, M);
+                ASSERT_EQ(engine(a, a, M, true), want) << "square p=" << p << " n=" << n;
             }
         }
     }
 }
 
-TEST(Ntt, LengthsAroundEveryPowerOfTwo) {
+// Product lengths at and next to every transform length 2^k and 3*2^k up to 3*2^12, and
+// unbalanced shapes that take several blocks (the long factor first and second).
+TEST(Ntt, BothSidesOfEveryTransformLengthAndBlockedShapes) {
     ZPT_REQUIRE_AVX2();
     Rng rng;
-    for (i64 p : transform_classes()) {
+    for (i64 p : {i64{2}, kP31, i64(zp::ntt::kPrime[1]), kP50Down, kP50Up, kP63}) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
-        for (i64 L = 16; L <= zp::ntt::kMax; L *= 2) {
-            for (i64 n : {L / 2 + 1, L - 1, L}) {  // product lengths n = dA + dB + 1
+        for (i64 L = 8; L <= 3 * 4096; L = (L & (L - 1)) ? L / 3 * 4 : L / 2 * 3) {
+            if (L == 12) continue;
+            for (i64 n : {L - 1, L, L + 1}) {
                 const int da = static_cast<int>(n / 2), db = static_cast<int>(n - 1 - da);
-                for (int kind = 0; kind < 2; ++kind) {
-                    SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << da << " dB=" << db << " kind " << kind);
-                    const Poly a = kind ? all_max(da, p) : random_poly(rng, da, p);
-                    const Poly b = kind ? all_max(db, p) : random_poly(rng, db, p);
-                    const Poly want = classical(a, b, M), square = classical(a, a, M);
-                    for (i64 len : lengths(da, db)) {
-                        Guarded c(static_cast<std::size_t>(n));
-                        zp::detail::ntt_product(a.data(), b.data(), c.data(), da, db, false, len, M);
-                        ASSERT_EQ(c.values(), want) << "L=" << len;
-                    }
-                    for (i64 len : lengths(da, da)) {
-                        Guarded s(static_cast<std::size_t>(2 * da + 1));
-                        zp::detail::ntt_product(a.data(), nullptr, s.data(), da, da, true, len, M);
-                        ASSERT_EQ(s.values(), square) << "L=" << len;
-                    }
+                SCOPED_TRACE(testing::Message() << "p=" << p << " n=" << n);
+                const bool max = L % 3 == 0;
+                const Poly a = operand(rng, da, p, max), b = operand(rng, db, p, max);
+                ASSERT_EQ(engine(a, b, M), classical(a, b, M));
+                if (n % 2) {
+                    ASSERT_EQ(engine(a, a, M, true), classical(a, a, M));
                 }
             }
         }
-        // unbalanced, and the longest transform with the largest coefficients
-        const Poly a = random_poly(rng, 1900, p), b = random_poly(rng, 130, p);
-        Guarded c(2031);
-        zp::detail::ntt_product(a.data(), b.data(), c.data(), 1900, 130, false, 2048, M);
-        EXPECT_EQ(c.values(), classical(a, b, M));
-        const Poly x = all_max(1500, p), y = all_max(1400, p);  // wraps 853 coefficients
-        Guarded w(2901);
-        zp::detail::ntt_product(x.data(), y.data(), w.data(), 1500, 1400, false, 2048, M);
-        EXPECT_EQ(w.values(), classical(x, y, M));
+        for (auto [na, nb] : {std::pair{5000, 40}, {40, 5000}, {3001, 700}, {2000, 129}, {9000, 3}, {1000, 999}}) {
+            SCOPED_TRACE(testing::Message() << "p=" << p << " na=" << na << " nb=" << nb);
+            const Poly a = operand(rng, na - 1, p, nb == 129), b = operand(rng, nb - 1, p, nb == 129);
+            ASSERT_EQ(engine(a, b, M), classical(a, b, M));
+        }
     }
 }
 
-// polmul64s / polsqr64s over the transform sizes: separate C (the transform), C = A, C = B and
-// C = A = B (other paths), and the same calls with the rounding mode upward (other paths too, and
-// the scalar completion of the FMA lanes in the short products): one result in every case.
+// Two, three and four transform primes give one result wherever the fewer suffice (the four-prime
+// form is reached at lengths a test can afford), and the counting starts each where the bound
+// min(na, nb)*(p-1)^2 crosses the products of the primes.
+TEST(Ntt, PrimeCountsAgreeAndStartWhereTheBoundSays) {
+    ZPT_REQUIRE_AVX2();
+    Rng rng;
+    for (i64 p : {kP31, kP50Down, kP63}) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        const Poly a = all_max(700, p), b = operand(rng, 400, p, false);
+        const Poly want = classical(a, b, M);
+        for (int k = zp::detail::ntt_primes(401, static_cast<u64>(p)); k <= 4; ++k) {
+            EXPECT_EQ(engine(a, b, M, false, k), want) << "p=" << p << " primes " << k;
+            EXPECT_EQ(engine(a, a, M, true, k), classical(a, a, M)) << "p=" << p << " primes " << k;
+        }
+        const Poly x = operand(rng, 5000, p, true), y = operand(rng, 60, p, false);  // blocked
+        EXPECT_EQ(engine(x, y, M, false, 4), classical(x, y, M)) << "p=" << p;
+    }
+    using zp::detail::ntt_primes;
+    EXPECT_EQ(ntt_primes(i64{1} << 36, static_cast<u64>(kP31)), 2);  // 2^36 * (2^31 - 2)^2 < q0*q1
+    EXPECT_EQ(ntt_primes(1 << 24, static_cast<u64>(kP31Up)), 2);
+    EXPECT_EQ(ntt_primes(1, 1099511627791), 2);  // 2^40 + 15: (p-1)^2 ~ 2^80
+    EXPECT_EQ(ntt_primes(1 << 20, 1099511627791), 3);
+    EXPECT_EQ(ntt_primes(1, static_cast<u64>(kP50Down)), 3);
+    EXPECT_EQ(ntt_primes(16777128, static_cast<u64>(kP63)), 3);  // just below q0*q1*q2
+    EXPECT_EQ(ntt_primes(16777130, static_cast<u64>(kP63)), 4);
+    EXPECT_EQ(ntt_primes(i64{1} << 24, static_cast<u64>(kP63)), 4);
+}
+
+// C = A, C = B, C = A = B, for one block and several; the fused form against the classical one.
+TEST(Ntt, AliasingAndTheFusedForm) {
+    ZPT_REQUIRE_AVX2();
+    Rng rng;
+    for (i64 p : {i64{3}, kP31, kP50Down, kP63}) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        for (auto [na, nb] : {std::pair{300, 300}, {2500, 37}, {37, 2500}, {1, 900}, {4097, 4000}}) {
+            SCOPED_TRACE(testing::Message() << "p=" << p << " na=" << na << " nb=" << nb);
+            const Poly a = random_poly(rng, na - 1, p), b = random_poly(rng, nb - 1, p);
+            const Poly want = classical(a, b, M);
+            Poly ca = a, cb = b;
+            ca.resize(want.size()), cb.resize(want.size());
+            ASSERT_TRUE(zp::detail::ntt_mul(ca.data(), na, b.data(), nb, ca.data(), false, M));
+            ASSERT_TRUE(zp::detail::ntt_mul(a.data(), na, cb.data(), nb, cb.data(), false, M));
+            EXPECT_EQ(ca, want);
+            EXPECT_EQ(cb, want);
+            Poly s = a;
+            s.resize(static_cast<std::size_t>(2 * na - 1));
+            ASSERT_TRUE(zp::detail::ntt_mul(s.data(), na, s.data(), na, s.data(), false, M));
+            EXPECT_EQ(s, classical(a, a, M));
+            s = a, s.resize(static_cast<std::size_t>(2 * na - 1));
+            ASSERT_TRUE(zp::detail::ntt_mul(s.data(), na, nullptr, 0, s.data(), true, M));
+            EXPECT_EQ(s, classical(a, a, M));
+            // fused: C longer than the product, shorter, and of the same length
+            for (int dc : {na + nb + 5, na / 2, na + nb - 2}) {
+                const Poly c0 = random_poly(rng, dc, p);
+                Poly fused = c0, classic = c0;
+                fused.resize(std::max<std::size_t>(c0.size(), want.size()));
+                classic.resize(fused.size());
+                Guarded room(fused);
+                ASSERT_TRUE(zp::detail::ntt_mul_add(a.data(), na, b.data(), nb, room.data(), M));
+                zp::poly_mul_add_classical(a.data(), b.data(), classic.data(), na - 1, nb - 1, dc, M);
+                EXPECT_EQ(room.values(), classic) << "dC=" << dc;
+            }
+        }
+    }
+}
+
+// Any rounding mode and the host's exception flags: same results, mode and flags as they were.
+TEST(Ntt, RoundingModesAndFlagsOfTheHost) {
+    ZPT_REQUIRE_AVX2();
+    Rng rng;
+    const zp::Modulus M = zp::make_modulus(static_cast<u64>(kP50Down));
+    const Poly a = all_max(1500, kP50Down), b = random_poly(rng, 1400, kP50Down);
+    const Poly want = classical(a, b, M), sq = classical(a, a, M);
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        for (bool flagged : {false, true}) {
+            ASSERT_EQ(std::fesetround(mode), 0);
+            std::feclearexcept(FE_ALL_EXCEPT);
+            if (flagged) std::feraiseexcept(FE_OVERFLOW);
+            Guarded c(want.size()), s(sq.size());
+            const bool ok = zp::detail::ntt_mul(a.data(), 1501, b.data(), 1401, c.data(), false, M) &&
+                            zp::detail::ntt_mul(a.data(), 1501, nullptr, 0, s.data(), true, M);
+            const int round = std::fegetround(), flags = std::fetestexcept(FE_ALL_EXCEPT);
+            std::fesetround(FE_TONEAREST);
+            std::feclearexcept(FE_ALL_EXCEPT);
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(c.values(), want) << "mode " << mode;
+            EXPECT_EQ(s.values(), sq) << "mode " << mode;
+            EXPECT_EQ(round, mode);
+            EXPECT_EQ(flags, flagged ? FE_OVERFLOW : 0) << "mode " << mode;
+        }
+    }
+}
+
+// Heap requests failing: false and nothing written where the heap is needed; short products
+// within the Temp's own buffer still run; the routines keep their results by other roads.
+TEST(Ntt, FailingTemporaryMemory) {
+    ZPT_REQUIRE_AVX2();
+    Rng rng;
+    for (i64 p : {kP31, kP50Down, kP63}) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        const Poly a = random_poly(rng, 1999, p), b = random_poly(rng, 1499, p);
+        const Poly x = random_poly(rng, 9, p), y = random_poly(rng, 12, p);
+        zp::temp::heap_fails = true;
+        Guarded c(3499);
+        const bool big = zp::detail::ntt_mul(a.data(), 2000, b.data(), 1500, c.data(), false, M);
+        const bool fused = zp::detail::ntt_mul_add(a.data(), 2000, b.data(), 1500, c.data(), M);
+        Guarded small(22);
+        const bool fits = zp::detail::ntt_mul(x.data(), 10, y.data(), 13, small.data(), false, M);
+        Guarded viaRoutine(3499);
+        polmul64s(a.data(), b.data(), viaRoutine.data(), 1999, 1499, static_cast<u64>(p));
+        Guarded sqRoutine(3999);
+        polsqr64s(a.data(), sqRoutine.data(), 1999, static_cast<u64>(p));
+        zp::temp::heap_fails = false;
+        EXPECT_FALSE(big);
+        EXPECT_FALSE(fused);
+        EXPECT_EQ(c.values(), Poly(3499, Guarded::kGuard));
+        EXPECT_TRUE(fits);
+        EXPECT_EQ(small.values(), classical(x, y, M));
+        EXPECT_EQ(viaRoutine.values(), classical(a, b, M));
+        EXPECT_EQ(sqRoutine.values(), classical(a, a, M));
+    }
+}
+
+// Long products, checked at random points: A(r)*B(r) = C(r) mod p.
+i64 eval(const Poly& a, u64 r, u64 p) {
+    u128 v = 0;
+    for (std::size_t i = a.size(); i-- > 0;) v = (v * r + static_cast<u64>(a[i])) % p;
+    return static_cast<i64>(v);
+}
+void check_by_points(const Poly& a, const Poly& b, const Poly& c, i64 p, Rng& rng) {
+    for (int t = 0; t < 3; ++t) {
+        const u64 r = rng.below(static_cast<u64>(p));
+        const u128 want = static_cast<u128>(static_cast<u64>(eval(a, r, static_cast<u64>(p)))) *
+                          static_cast<u64>(eval(b, r, static_cast<u64>(p))) % static_cast<u64>(p);
+        ASSERT_EQ(static_cast<u64>(eval(c, r, static_cast<u64>(p))), static_cast<u64>(want)) << "r=" << r;
+    }
+}
+
+TEST(Ntt, LongProductsAtRandomPoints) {
+    ZPT_REQUIRE_AVX2();
+    Rng rng;
+    struct Case {
+        i64 p;
+        int na, nb;
+    };
+    for (const Case& k : {Case{kP31, 1 << 17, 1 << 17}, Case{kP50Down, 100000, 131073}, Case{kP63, 1 << 17, (1 << 17) - 5},
+                          Case{kP63, 1 << 20, 1 << 20}, Case{kP50Down, 600000, 3000}, Case{kP63, 1 << 19, 20000}}) {
+        SCOPED_TRACE(testing::Message() << "p=" << k.p << " na=" << k.na << " nb=" << k.nb);
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(k.p));
+        const Poly a = random_poly(rng, k.na - 1, k.p), b = random_poly(rng, k.nb - 1, k.p);
+        Poly c(static_cast<std::size_t>(k.na + k.nb - 1));
+        ASSERT_TRUE(zp::detail::ntt_mul(a.data(), k.na, b.data(), k.nb, c.data(), false, M));
+        check_by_points(a, b, c, k.p, rng);
+        if (k.na == k.nb) {
+            ASSERT_TRUE(zp::detail::ntt_mul(a.data(), k.na, nullptr, 0, c.data(), true, M));
+            check_by_points(a, a, c, k.p, rng);
+        }
+    }
+}
+
+// polmul64s / polsqr64s over the transform sizes: separate C, C = A, C = B, the square in place,
+// in two rounding modes: one result in every case.
 TEST(Ntt, RoutinesGiveOneResultOnEveryPath) {
     ZPT_REQUIRE_AVX2();
     Rng rng;

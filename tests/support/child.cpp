@@ -7,7 +7,7 @@
 
 namespace zpt {
 
-ChildResult run_in_child(const std::function<void()>& fn) {
+ChildResult run_in_child(const std::function<void()>& fn, unsigned seconds) {
     ChildResult res;
     int fds[2];
     if (pipe(fds) != 0) return res;
@@ -18,13 +18,15 @@ ChildResult run_in_child(const std::function<void()>& fn) {
         close(fds[0]);
         dup2(fds[1], STDOUT_FILENO);
         close(fds[1]);
+        if (seconds > 0) alarm(seconds);
         fn();
         std::fflush(stdout);
         _exit(0);
     }
     close(fds[1]);
     char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) res.out.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        if (res.out.size() < kChildOutputMax) res.out.append(buf, static_cast<std::size_t>(n));
     close(fds[0]);
     int st = 0;
     waitpid(pid, &st, 0);

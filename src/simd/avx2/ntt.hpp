@@ -1,32 +1,41 @@
-// AVX2 number-theoretic transforms modulo one of the primes of field/transform_primes.hpp, on residues
-// held as doubles, four per vector.
+// AVX2 number-theoretic transforms modulo one of the primes of field/transform_primes.hpp, on
+// residues held as doubles, four per vector; the kernels of poly/ntt_product.hpp (struct Ntt4).
 //
-// Arithmetic modulo q, 2^49 < q < 2^50, on exact integers in [0, q) held as doubles, with the
-// rounding mode to nearest (the caller checks it):
-//   add/sub: the exact sum or difference (below 2^51 in magnitude) and one correction by q.
-//   mul: h = fl(a*b) and l = a*b - h exactly (one FMA); |l| <= ulp(h)/2 <= 2^46 < q/8 since
-//     a*b < 2^100. Q = the integer nearest to h*(1/q), by adding and subtracting 1.5*2^52 (the
-//     FMA rounds the exact h*u + 1.5*2^52 once); |h*u - h/q| <= 2^50 * 2^-53, so
-//     |Q - h/q| <= 5/8 and r = h - Q*q (one FMA, exact: |r| <= 5q/8 < 2^53). r + l is exact and
-//     lies in (-3q/4, 3q/4): one correction by q gives the residue of a*b.
+// Arithmetic modulo q, 2^49 < q < 2^50, on exact integers held as doubles, with the rounding mode
+// to nearest (the engine sets it for the length of a call; the product blocks check it):
+//   add/sub: the exact sum or difference of residues (below 2^51 in magnitude), one correction.
+//   mul: for |a| < q (a may be negative: the unreduced difference of two residues) and
+//     0 <= b < q: h = fl(a*b) and l = a*b - h exactly (one FMA); |l| <= ulp(h)/2 <= 2^46 < q/8
+//     since |a*b| < 2^100. Q = the integer nearest to h*(1/q), by adding and subtracting
+//     1.5*2^52 (the FMA rounds the exact h*u + 1.5*2^52 once); |h*u - h/q| <= 2^50 * 2^-53, so
+//     |Q - h/q| <= 5/8 and r = h - Q*q (one FMA, exact: |r| <= 5q/8 < 2^53). r + l is exact
+//     and lies in (-3q/4, 3q/4): one correction by q gives the residue of a*b in [0, q).
 // Every value stays an integer below 2^53 in magnitude, so all of this is exact; the only
-// floating-point exception it can raise is "inexact" (from h and the rounding step).
+// floating-point exception it can raise is "inexact" (from h and the rounding step). No value
+// is ever -0 (in rounding to nearest x - x and 0*y give +0), so sign-bit blends are corrections.
 //
-// The forward transform is decimation in frequency (natural order in, bit-reversed order out),
-// the inverse decimation in time with the inverse roots (bit-reversed in, natural out, times L):
-// the pointwise products in between need no reordering. Stages of span 1 and 2 work across the
-// lanes of two vectors (unpack and 128-bit permutes); wider ones on whole vectors.
+// Transforms of M = 2^k points (M >= 8): the forward one is decimation in frequency (natural
+// order in, a fixed permutation out), the inverse the exact reverse of its steps with the inverse
+// roots (times M); the pointwise products in between need no reordering. Stages of span >= 8
+// run on whole vectors, two stages per pass (radix 4: half the loads and stores of radix 2);
+// the last three (spans 4, 2, 1) in registers on each group of eight points. Twiddles: for a
+// stage of span s, entries s..2s-1 of the table hold w^0..w^(s-1), w a primitive 2s-th root.
+// A radix-3 layer in front makes transforms of 3*2^k points.
+//
+// The engine (poly/ntt_product.hpp) reaches all of this through Ntt4, whose members an 8-lane
+// type for AVX-512 provides in the same form.
 #pragma once
 
 #include "simd/avx2/lanes.hpp"
+#include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
 #include "field/transform_primes.hpp"
 
 #if ZP_X86_VECTOR
 
 namespace zp::avx2 {
 
-// The rounding mode of the SSE/AVX unit is to nearest (MXCSR rounding-control bits clear), which
-// the arithmetic below needs.
+// The rounding mode of the SSE/AVX unit is to nearest (MXCSR rounding-control bits clear).
 inline bool rounding_to_nearest() { return (_mm_getcsr() & 0x6000u) == 0; }
 
 struct NttModulus {
@@ -38,8 +47,6 @@ ZP_AVX2_INLINE NttModulus ntt_modulus(u64 q) {
                       _mm256_set1_pd(0x1.8p52)};
 }
 
-// blendv takes its second operand where the sign bit of the mask is set; no value here is -0
-// (in rounding to nearest, x - x and 0*y give +0).
 ZP_AVX2_INLINE __m256d ntt_add(__m256d x, __m256d y, const NttModulus& m) {
     const __m256d s = _mm256_add_pd(x, y), t = _mm256_sub_pd(s, m.q);
     return _mm256_blendv_pd(t, s, t);
@@ -79,94 +86,298 @@ ZP_AVX2_INLINE __m256i ntt_to_words(__m256d x) {
                             _mm256_set1_epi64x(0x4330000000000000));
 }
 
-// f[0..L-1] = A[0..n-1] mod q (canonical residues below 2^50, so one subtraction), zeros above;
-// n <= L, L a multiple of 4. The tail of A is read with a masked load.
-ZP_AVX2 inline void ntt_load(const i64* A, i64 n, double* f, i64 L, const NttModulus& m) {
-    i64 i = 0;
-    for (; i + 4 <= n; i += 4) _mm256_store_pd(f + i, ntt_reduce_once(ntt_from_words(load(A + i)), m));
-    if (i < n) _mm256_store_pd(f + i, ntt_reduce_once(ntt_from_words(load_x_part(A, i, n - i)), m)), i += 4;
-    for (; i < L; i += 4) _mm256_store_pd(f + i, _mm256_setzero_pd());
-}
-
-// The same for residues of any p < 2^63: a word x = h*2^32 + l (h < 2^31, l < 2^32) is reduced
-// as h*(2^32 mod q) + l, one product modulo q.
+// A residue of any p < 2^63 modulo q: a word x = h*2^32 + l (h < 2^31, l < 2^32) is reduced as
+// h*(2^32 mod q) + l, one product modulo q.
 ZP_AVX2_INLINE __m256d ntt_reduce_word(__m256i v, __m256d c32, const NttModulus& m) {
     const __m256d h = ntt_from_words(_mm256_srli_epi64(v, 32));
     const __m256d l = ntt_from_words(_mm256_and_si256(v, _mm256_set1_epi64x(0xffffffff)));
     return ntt_add(ntt_mul(h, c32, m), l, m);
 }
-ZP_AVX2 inline void ntt_load_words(const i64* A, i64 n, double* f, i64 L, u64 q, const NttModulus& m) {
-    const __m256d c32 = _mm256_set1_pd(static_cast<double>((u64{1} << 32) % q));
-    i64 i = 0;
-    for (; i + 4 <= n; i += 4) _mm256_store_pd(f + i, ntt_reduce_word(load(A + i), c32, m));
-    if (i < n) _mm256_store_pd(f + i, ntt_reduce_word(load_x_part(A, i, n - i), c32, m)), i += 4;
-    for (; i < L; i += 4) _mm256_store_pd(f + i, _mm256_setzero_pd());
+
+ZP_AVX2_INLINE __m256d ld(const double* f) { return _mm256_load_pd(f); }
+ZP_AVX2_INLINE void st(double* f, __m256d v) { _mm256_store_pd(f, v); }
+
+// ---- the passes ---------------------------------------------------------------------------
+
+// One radix-2 forward stage of span s >= 4 on a block of 2s points: (x, y) -> (x + y, (x - y)w).
+ZP_AVX2_INLINE void fwd2(double* f, i64 s, const double* tw, const NttModulus& m) {
+    for (i64 i = 0; i < s; i += 4) {
+        const __m256d x = ld(f + i), y = ld(f + s + i);
+        st(f + i, ntt_add(x, y, m));
+        st(f + s + i, ntt_mul(_mm256_sub_pd(x, y), ld(tw + s + i), m));
+    }
+}
+// Its inverse (times 2): (a, b) -> (a + b/w, a - b/w).
+ZP_AVX2_INLINE void inv2(double* f, i64 s, const double* twi, const NttModulus& m) {
+    for (i64 i = 0; i < s; i += 4) {
+        const __m256d a = ld(f + i), b = ntt_mul(ld(f + s + i), ld(twi + s + i), m);
+        st(f + i, ntt_add(a, b, m));
+        st(f + s + i, ntt_sub(a, b, m));
+    }
+}
+// Two forward stages, spans 2h and h (h >= 4), on a block of 4h points.
+ZP_AVX2_INLINE void fwd4(double* f, i64 h, const double* tw, const NttModulus& m) {
+    for (i64 i = 0; i < h; i += 4) {
+        const __m256d x0 = ld(f + i), x1 = ld(f + h + i), x2 = ld(f + 2 * h + i), x3 = ld(f + 3 * h + i);
+        const __m256d a0 = ntt_add(x0, x2, m), a2 = ntt_mul(_mm256_sub_pd(x0, x2), ld(tw + 2 * h + i), m);
+        const __m256d a1 = ntt_add(x1, x3, m), a3 = ntt_mul(_mm256_sub_pd(x1, x3), ld(tw + 3 * h + i), m);
+        const __m256d w = ld(tw + h + i);
+        st(f + i, ntt_add(a0, a1, m));
+        st(f + h + i, ntt_mul(_mm256_sub_pd(a0, a1), w, m));
+        st(f + 2 * h + i, ntt_add(a2, a3, m));
+        st(f + 3 * h + i, ntt_mul(_mm256_sub_pd(a2, a3), w, m));
+    }
+}
+ZP_AVX2_INLINE void inv4(double* f, i64 h, const double* twi, const NttModulus& m) {
+    for (i64 i = 0; i < h; i += 4) {
+        const __m256d w = ld(twi + h + i);
+        const __m256d y0 = ld(f + i), y1 = ntt_mul(ld(f + h + i), w, m);
+        const __m256d y2 = ld(f + 2 * h + i), y3 = ntt_mul(ld(f + 3 * h + i), w, m);
+        const __m256d a0 = ntt_add(y0, y1, m), a1 = ntt_sub(y0, y1, m);
+        const __m256d a2 = ntt_mul(ntt_add(y2, y3, m), ld(twi + 2 * h + i), m);
+        const __m256d a3 = ntt_mul(ntt_sub(y2, y3, m), ld(twi + 3 * h + i), m);
+        st(f + i, ntt_add(a0, a2, m));
+        st(f + 2 * h + i, ntt_sub(a0, a2, m));
+        st(f + h + i, ntt_add(a1, a3, m));
+        st(f + 3 * h + i, ntt_sub(a1, a3, m));
+    }
+}
+// The stages of span 4, 2 and 1 on each group of eight points of f[0..n-1] (the output order
+// within a group is a fixed permutation that the inverse undoes). With a Product, the results
+// are not stored in f but multiplied into the other factor's transform (out = results * h *
+// scale, h = the results themselves for a square): the pointwise products without a pass.
+struct NttProduct {
+    const double* h;  // nullptr: square
+    double* out;
+    __m256d scale;
+    bool scaled;
+};
+template <bool kProduct>
+ZP_AVX2_INLINE void fwd_tail(double* f, i64 n, const double* tw, const NttModulus& m, const NttProduct& P) {
+    const __m256d w8 = ld(tw + 4), w4 = _mm256_setr_pd(tw[2], tw[3], tw[2], tw[3]);
+    for (i64 b = 0; b < n; b += 8) {
+        const __m256d v0 = ld(f + b), v1 = ld(f + b + 4);
+        const __m256d u0 = ntt_add(v0, v1, m), u1 = ntt_mul(_mm256_sub_pd(v0, v1), w8, m);
+        const __m256d x = _mm256_permute2f128_pd(u0, u1, 0x20), y = _mm256_permute2f128_pd(u0, u1, 0x31);
+        const __m256d a = ntt_add(x, y, m), c = ntt_mul(_mm256_sub_pd(x, y), w4, m);
+        const __m256d p = _mm256_unpacklo_pd(a, c), r = _mm256_unpackhi_pd(a, c);
+        __m256d s = ntt_add(p, r, m), d = ntt_sub(p, r, m);
+        if constexpr (kProduct) {
+            s = ntt_mul(s, P.h ? ld(P.h + b) : s, m);
+            d = ntt_mul(d, P.h ? ld(P.h + b + 4) : d, m);
+            if (P.scaled) s = ntt_mul(s, P.scale, m), d = ntt_mul(d, P.scale, m);
+            st(P.out + b, s);
+            st(P.out + b + 4, d);
+        } else {
+            st(f + b, s);
+            st(f + b + 4, d);
+        }
+    }
+}
+ZP_AVX2_INLINE void inv_tail(double* f, i64 n, const double* twi, const NttModulus& m) {
+    const __m256d w8 = ld(twi + 4), w4 = _mm256_setr_pd(twi[2], twi[3], twi[2], twi[3]);
+    for (i64 b = 0; b < n; b += 8) {
+        const __m256d s = ld(f + b), d = ld(f + b + 4);
+        const __m256d p = ntt_add(s, d, m), r = ntt_sub(s, d, m);
+        const __m256d a = _mm256_unpacklo_pd(p, r), c = ntt_mul(_mm256_unpackhi_pd(p, r), w4, m);
+        const __m256d x = ntt_add(a, c, m), y = ntt_sub(a, c, m);
+        const __m256d u0 = _mm256_permute2f128_pd(x, y, 0x20);
+        const __m256d u1 = ntt_mul(_mm256_permute2f128_pd(x, y, 0x31), w8, m);
+        st(f + b, ntt_add(u0, u1, m));
+        st(f + b + 4, ntt_sub(u0, u1, m));
+    }
 }
 
-// Forward transform of f[0..L-1] in place, L = 2^k with 8 <= L <= kMax.
-ZP_AVX2 inline void ntt_forward(double* f, i64 L, const double* w, const NttModulus& m) {
-    for (i64 s = L / 2; s >= 4; s /= 2) {
-        for (i64 b = 0; b < L; b += 2 * s) {
-            double* x = f + b;
-            double* y = f + b + s;
-            for (i64 i = 0; i < s; i += 4) {
-                const __m256d a = _mm256_load_pd(x + i), c = _mm256_load_pd(y + i);
-                _mm256_store_pd(x + i, ntt_add(a, c, m));
-                _mm256_store_pd(y + i, ntt_mul(ntt_sub(a, c, m), _mm256_loadu_pd(w + s + i), m));
+// Blocks of at most this many points are transformed pass after pass (16 KiB, in L1 with
+// their twiddles); longer ones depth first: one radix-4 pass, then each quarter in turn, so
+// every level above L1 streams the block once and the quarters of a block in L2 stay there.
+inline constexpr i64 kNttBlock = 2048;
+
+template <bool kProduct>
+ZP_AVX2 inline void fwd_block(double* f, i64 N, const double* tw, const NttModulus& m, const NttProduct& P) {
+    i64 s = N / 2;
+    if ((__builtin_ctzll(static_cast<u64>(N)) - 3) & 1) {
+        for (i64 b = 0; b < N; b += 2 * s) fwd2(f + b, s, tw, m);
+        s /= 2;
+    }
+    for (; s >= 16; s /= 4)
+        for (i64 b = 0; b < N; b += 2 * s) fwd4(f + b, s / 2, tw, m);
+    fwd_tail<kProduct>(f, N, tw, m, P);
+}
+ZP_AVX2 inline void inv_block(double* f, i64 N, const double* twi, const NttModulus& m) {
+    inv_tail(f, N, twi, m);
+    i64 h = 8;
+    for (; 4 * h <= N; h *= 4)
+        for (i64 b = 0; b < N; b += 4 * h) inv4(f + b, h, twi, m);
+    if (h < N)
+        for (i64 b = 0; b < N; b += 2 * h) inv2(f + b, h, twi, m);
+}
+template <bool kProduct>
+ZP_AVX2 inline void fwd_rec(double* f, i64 N, const double* tw, const NttModulus& m, const NttProduct& P) {
+    if (N <= kNttBlock) return fwd_block<kProduct>(f, N, tw, m, P);
+    fwd4(f, N / 4, tw, m);
+    for (int k = 0; k < 4; ++k) {
+        const i64 o = k * (N / 4);
+        fwd_rec<kProduct>(f + o, N / 4, tw, m, NttProduct{P.h ? P.h + o : nullptr, P.out ? P.out + o : nullptr, P.scale, P.scaled});
+    }
+}
+ZP_AVX2 inline void inv_rec(double* f, i64 N, const double* twi, const NttModulus& m) {
+    if (N <= kNttBlock) return inv_block(f, N, twi, m);
+    for (int k = 0; k < 4; ++k) inv_rec(f + k * (N / 4), N / 4, twi, m);
+    inv4(f, N / 4, twi, m);
+}
+
+// ---- the kernel type of the engine --------------------------------------------------------
+
+struct Ntt4 {
+    static constexpr int kLanes = 4;
+
+    // f[0..L-1] = A[0..n-1] mod q, zeros above (n <= L, L a multiple of 8). Canonical residues
+    // below 2^50 are below 2q (one subtraction); larger ones (words) go through ntt_reduce_word.
+    // The tail of A is read with a masked load.
+    ZP_AVX2 static void load(const i64* A, i64 n, double* f, i64 L, u64 q, bool words) {
+        const NttModulus m = ntt_modulus(q);
+        const __m256d c32 = _mm256_set1_pd(static_cast<double>((u64{1} << 32) % q));
+        i64 i = 0;
+        if (words) {
+            for (; i + 4 <= n; i += 4) st(f + i, ntt_reduce_word(avx2::load(A + i), c32, m));
+            if (i < n) st(f + i, ntt_reduce_word(load_x_part(A, i, n - i), c32, m)), i += 4;
+        } else {
+            for (; i + 4 <= n; i += 4) st(f + i, ntt_reduce_once(ntt_from_words(avx2::load(A + i)), m));
+            if (i < n) st(f + i, ntt_reduce_once(ntt_from_words(load_x_part(A, i, n - i)), m)), i += 4;
+        }
+        for (; i < L; i += 4) st(f + i, _mm256_setzero_pd());
+    }
+
+    // t[0..n-1] = w^0..w^(n-1) mod q, n >= 4 a multiple of 4 (the first four one by one, then
+    // doubling: t[len + i] = t[i]*w^len), all by the products above.
+    ZP_AVX2 static void powers(double* t, i64 n, u64 w, u64 q) {
+        const NttModulus m = ntt_modulus(q);
+        const __m256d wv = _mm256_set1_pd(static_cast<double>(w));
+        __m256d x = _mm256_set1_pd(1.0);
+        for (int i = 0; i < 4; ++i, x = ntt_mul(x, wv, m)) t[i] = _mm256_cvtsd_f64(x);
+        for (i64 len = 4; len < n; len *= 2) {
+            const __m256d c = ntt_mul(_mm256_set1_pd(t[len - 1]), wv, m);
+            const i64 e = len < n - len ? len : n - len;
+            for (i64 i = 0; i < e; i += 4) st(t + len + i, ntt_mul(ld(t + i), c, m));
+        }
+    }
+
+    // Transforms of M = 2^k >= 8 points in place (tw / twi: the tables of the header).
+    ZP_AVX2 static void forward(double* f, i64 M, const double* tw, u64 q) {
+        fwd_rec<false>(f, M, tw, ntt_modulus(q), NttProduct{nullptr, nullptr, _mm256_setzero_pd(), false});
+    }
+    // The forward transform of g, multiplied pointwise into out: out = g^ * h * scale (scale 1:
+    // none; h = nullptr: out = g^ * g^ * scale, a square). h may be out; g is left part-way.
+    ZP_AVX2 static void forward_product(double* g, i64 M, const double* tw, u64 q, const double* h, double* out,
+                                        u64 scale) {
+        fwd_rec<true>(g, M, tw, ntt_modulus(q),
+                      NttProduct{h, out, _mm256_set1_pd(static_cast<double>(scale)), scale != 1});
+    }
+    ZP_AVX2 static void inverse(double* f, i64 M, const double* twi, u64 q) { inv_rec(f, M, twi, ntt_modulus(q)); }
+
+    // The radix-3 layer of a transform of 3M points, W a primitive 3M-th root and w = W^M:
+    // (x0, x1, x2) at i, i + M, i + 2M -> (x0 + x1 + x2, (x0 + w x1 + w^2 x2) W^i,
+    // (x0 + w^2 x1 + w x2) W^2i), with w x1 + w^2 x2 = -(x1 + x2)/2 + c (x1 - x2),
+    // c = (w - w^2)/2. t1[i] = W^i, t2[i] = W^2i. The inverse (times 3) uses the inverse powers
+    // and -c.
+    ZP_AVX2 static void radix3_forward(double* f, i64 M, const double* t1, const double* t2, u64 half, u64 c, u64 q) {
+        const NttModulus m = ntt_modulus(q);
+        const __m256d hv = _mm256_set1_pd(static_cast<double>(half)), cv = _mm256_set1_pd(static_cast<double>(c));
+        for (i64 i = 0; i < M; i += 4) {
+            const __m256d x0 = ld(f + i), x1 = ld(f + M + i), x2 = ld(f + 2 * M + i);
+            const __m256d s = ntt_add(x1, x2, m);
+            const __m256d e = ntt_mul(_mm256_sub_pd(x1, x2), cv, m);
+            const __m256d t = ntt_sub(x0, ntt_mul(s, hv, m), m);
+            st(f + i, ntt_add(x0, s, m));
+            st(f + M + i, ntt_mul(ntt_add(t, e, m), ld(t1 + i), m));
+            st(f + 2 * M + i, ntt_mul(_mm256_sub_pd(t, e), ld(t2 + i), m));
+        }
+    }
+    ZP_AVX2 static void radix3_inverse(double* f, i64 M, const double* t1, const double* t2, u64 half, u64 c, u64 q) {
+        const NttModulus m = ntt_modulus(q);
+        const __m256d hv = _mm256_set1_pd(static_cast<double>(half)), cv = _mm256_set1_pd(static_cast<double>(c));
+        for (i64 i = 0; i < M; i += 4) {
+            const __m256d y0 = ld(f + i);
+            const __m256d z1 = ntt_mul(ld(f + M + i), ld(t1 + i), m), z2 = ntt_mul(ld(f + 2 * M + i), ld(t2 + i), m);
+            const __m256d s = ntt_add(z1, z2, m);
+            const __m256d e = ntt_mul(_mm256_sub_pd(z1, z2), cv, m);
+            const __m256d t = ntt_sub(y0, ntt_mul(s, hv, m), m);
+            st(f + i, ntt_add(y0, s, m));
+            st(f + M + i, ntt_add(t, e, m));
+            st(f + 2 * M + i, ntt_sub(t, e, m));
+        }
+    }
+
+    // f = f*s pointwise.
+    ZP_AVX2 static void scale(double* f, i64 L, u64 s, u64 q) {
+        const NttModulus m = ntt_modulus(q);
+        const __m256d sv = _mm256_set1_pd(static_cast<double>(s));
+        for (i64 i = 0; i < L; i += 4) st(f + i, ntt_mul(ld(f + i), sv, m));
+    }
+
+    // f = f*g (times scale when scale != 1) pointwise; g may be f.
+    ZP_AVX2 static void pointwise(double* f, const double* g, i64 L, u64 scale, u64 q) {
+        const NttModulus m = ntt_modulus(q);
+        const __m256d s = _mm256_set1_pd(static_cast<double>(scale));
+        if (scale == 1) {
+            for (i64 i = 0; i < L; i += 4) st(f + i, ntt_mul(ld(f + i), ld(g + i), m));
+        } else {
+            for (i64 i = 0; i < L; i += 4) st(f + i, ntt_mul(ntt_mul(ld(f + i), ld(g + i), m), s, m));
+        }
+    }
+
+    // Garner's mixed-radix digits in place: r[j][i] (the residue modulo q_j, j < k) becomes t_j
+    // with x = t0 + q0*t1 + q0*q1*t2 + q0*q1*q2*t3, t_j in [0, q_j), for i < n (a multiple of 4).
+    // (t0 + q0*t1 + ...) mod q_j by Horner from the top digit; every digit is below 2^50 < 2q_j,
+    // so one subtraction brings it below q_j before a product.
+    ZP_AVX2 static void garner(double* const* r, int k, i64 n) {
+        NttModulus m[ntt::kPrimes];
+        __m256d inv[ntt::kPrimes], qm[ntt::kPrimes][ntt::kPrimes];
+        for (int j = 0; j < k; ++j) {
+            m[j] = ntt_modulus(ntt::kPrime[j]);
+            inv[j] = _mm256_set1_pd(static_cast<double>(ntt::kGarnerInv[j]));
+            for (int i = 0; i < j; ++i) qm[i][j] = _mm256_set1_pd(static_cast<double>(ntt::kPrime[i] % ntt::kPrime[j]));
+        }
+        for (i64 x = 0; x < n; x += 4) {
+            __m256d t[ntt::kPrimes];
+            t[0] = ld(r[0] + x);
+            for (int j = 1; j < k; ++j) {
+                __m256d v = ntt_reduce_once(t[j - 1], m[j]);
+                for (int i = j - 2; i >= 0; --i)
+                    v = ntt_add(ntt_mul(v, qm[i][j], m[j]), ntt_reduce_once(t[i], m[j]), m[j]);
+                t[j] = ntt_mul(_mm256_sub_pd(ld(r[j] + x), v), inv[j], m[j]);
+                st(r[j] + x, t[j]);
             }
         }
     }
-    const __m256d w2 = _mm256_setr_pd(w[2], w[3], w[2], w[3]);
-    for (i64 b = 0; b < L; b += 8) {
-        const __m256d v0 = _mm256_load_pd(f + b), v1 = _mm256_load_pd(f + b + 4);
-        // span 2: pairs (0, 2), (1, 3) of each group of four
-        const __m256d x = _mm256_permute2f128_pd(v0, v1, 0x20), y = _mm256_permute2f128_pd(v0, v1, 0x31);
-        const __m256d x2 = ntt_add(x, y, m), y2 = ntt_mul(ntt_sub(x, y, m), w2, m);
-        const __m256d u0 = _mm256_permute2f128_pd(x2, y2, 0x20), u1 = _mm256_permute2f128_pd(x2, y2, 0x31);
-        // span 1: pairs (0, 1), (2, 3), root 1
-        const __m256d x1 = _mm256_unpacklo_pd(u0, u1), y1 = _mm256_unpackhi_pd(u0, u1);
-        const __m256d x3 = ntt_add(x1, y1, m), y3 = ntt_sub(x1, y1, m);
-        _mm256_store_pd(f + b, _mm256_unpacklo_pd(x3, y3));
-        _mm256_store_pd(f + b + 4, _mm256_unpackhi_pd(x3, y3));
-    }
-}
 
-// Inverse transform (times L) of f[0..L-1] in place, L = 2^k with 8 <= L <= kMax.
-ZP_AVX2 inline void ntt_inverse(double* f, i64 L, const double* w, const NttModulus& m) {
-    const __m256d w2 = _mm256_setr_pd(w[2], w[3], w[2], w[3]);
-    for (i64 b = 0; b < L; b += 8) {
-        const __m256d v0 = _mm256_load_pd(f + b), v1 = _mm256_load_pd(f + b + 4);
-        const __m256d x1 = _mm256_unpacklo_pd(v0, v1), y1 = _mm256_unpackhi_pd(v0, v1);
-        const __m256d x3 = ntt_add(x1, y1, m), y3 = ntt_sub(x1, y1, m);
-        const __m256d u0 = _mm256_unpacklo_pd(x3, y3), u1 = _mm256_unpackhi_pd(x3, y3);
-        const __m256d x = _mm256_permute2f128_pd(u0, u1, 0x20);
-        const __m256d y = ntt_mul(_mm256_permute2f128_pd(u0, u1, 0x31), w2, m);
-        const __m256d x2 = ntt_add(x, y, m), y2 = ntt_sub(x, y, m);
-        _mm256_store_pd(f + b, _mm256_permute2f128_pd(x2, y2, 0x20));
-        _mm256_store_pd(f + b + 4, _mm256_permute2f128_pd(x2, y2, 0x31));
-    }
-    for (i64 s = 4; s < L; s *= 2) {
-        for (i64 b = 0; b < L; b += 2 * s) {
-            double* x = f + b;
-            double* y = f + b + s;
-            for (i64 i = 0; i < s; i += 4) {
-                const __m256d a = _mm256_load_pd(x + i);
-                const __m256d c = ntt_mul(_mm256_load_pd(y + i), _mm256_loadu_pd(w + s + i), m);
-                _mm256_store_pd(x + i, ntt_add(a, c, m));
-                _mm256_store_pd(y + i, ntt_sub(a, c, m));
+    // C[i] = x_i mod p (kAdd: C[i] + x_i mod p) for i < n, x_i = t0 + q0*t1 + .. from the digits
+    // t[j][i] of garner(), in doubles modulo p < 2^50: the digits reduced (below 2^50), times
+    // c[j] = q0*..*q_{j-1} mod p, summed. The last partial vector of C is read and stored masked.
+    template <bool kAdd>
+    ZP_AVX2 static void combine(double* const* t, int k, i64 n, i64* C, const u64* c, u64 p) {
+        const NttModulus m = ntt_modulus(p);
+        __m256d cv[ntt::kPrimes];
+        for (int j = 1; j < k; ++j) cv[j] = _mm256_set1_pd(static_cast<double>(c[j]));
+        for (i64 i = 0; i < n; i += 4) {
+            __m256d v = ntt_reduce(_mm256_loadu_pd(t[0] + i), m);
+            for (int j = 1; j < k; ++j) v = ntt_add(v, ntt_mul(ntt_reduce(_mm256_loadu_pd(t[j] + i), m), cv[j], m), m);
+            const bool whole = n - i >= 4;
+            if constexpr (kAdd) {
+                const __m256i old = whole ? avx2::load(C + i) : load_x_part(C, i, n - i);
+                v = ntt_add(v, ntt_from_words(old), m);
+            }
+            const __m256i w = ntt_to_words(v);
+            if (whole) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(C + i), w);
+            } else {
+                const __m256i mask = avx2::load(kMaskTable + 8 - (n - i));
+                _mm256_maskstore_epi64(reinterpret_cast<long long*>(C + i), mask, w);
             }
         }
     }
-}
-
-// f = f*g/L pointwise (g = f for a square); scale = 1/L mod q.
-ZP_AVX2 inline void ntt_pointwise(double* f, const double* g, i64 L, u64 scale, const NttModulus& m) {
-    const __m256d s = _mm256_set1_pd(static_cast<double>(scale));
-    for (i64 i = 0; i < L; i += 4) {
-        const __m256d a = _mm256_load_pd(f + i);
-        _mm256_store_pd(f + i, ntt_mul(ntt_mul(a, _mm256_load_pd(g + i), m), s, m));
-    }
-}
+};
 
 }  // namespace zp::avx2
 

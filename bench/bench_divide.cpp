@@ -1,0 +1,208 @@
+// Division with remainder (2n - 1 by n) and x^(p-1) mod f (f random monic of degree n), n = 16
+// to 2^17 in steps of about 1.5x, at p = 2^31 - 1, the largest prime below 2^50 and 2^63 - 25;
+// beside them, where found at configure time, FLINT (nmod_poly_divrem,
+// nmod_poly_powmod_x_ui_preinv with the reversed inverse made outside the loop) and NTL (DivRem,
+// PowerXMod on a zz_pXModulus made outside the loop; NTL's small primes stop below 2^60, so its
+// runs at 2^63 - 25 are skipped).
+//
+// The crossover runs (tune_*) time the classical pass against the Newton form on the shapes that
+// set kNewtonDivideMin and kNewtonReduceMin (poly/newton_divide.hpp): 2n - 1 by n, a quotient of
+// n coefficients by a divisor of degree 4n, a quotient of 4n by a divisor of degree n, and one
+// reduction by a known inverse.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "field/modulus.hpp"
+#include "peer_operands.hpp"
+#include "poly/divide.hpp"
+#include "zpoly.h"
+
+#ifdef ZPOLY_BENCH_FLINT
+#include <flint/nmod_poly.h>
+#endif
+#ifdef ZPOLY_BENCH_NTL
+#include <NTL/lzz_pX.h>
+#endif
+
+namespace {
+
+using namespace zpbench;
+
+i64 prime_of(const benchmark::State& st) { return kPeerPrimes[st.range(0)]; }
+int degree_of(const benchmark::State& st) { return static_cast<int>(st.range(1)); }
+
+// 2n - 1 by n: A of degree 2n - 1, B of degree n.
+struct DivOperands {
+    Vec a, b, work;
+    DivOperands(int n, i64 p) : a(random_poly(2 * n - 1, p, 1)), b(random_poly(n, p, 2)), work(a.size()) {}
+};
+
+void divrem_zpoly(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    DivOperands o(n, p);
+    for (auto _ : st) {
+        std::memcpy(o.work.data(), o.a.data(), o.a.size() * sizeof(i64));
+        benchmark::DoNotOptimize(poldiv64s(o.work.data(), o.b.data(), 2 * n - 1, n, static_cast<u64>(p)));
+    }
+}
+
+void powmod_zpoly(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const Vec f = random_monic(n, p, 3);
+    Vec C(static_cast<std::size_t>(n)), W(static_cast<std::size_t>(2 * n - 1));
+    for (auto _ : st) {
+        i64 X[2] = {0, 1};
+        benchmark::DoNotOptimize(polpowmod64s(X, p - 1, f.data(), 1, n, C.data(), W.data(), static_cast<u64>(p)));
+    }
+}
+
+// ---- crossovers -----------------------------------------------------------------------------
+
+// range(2): 0 classical, 1 Newton; range(3): shape 0 (2n - 1 by n), 1 (quotient n, divisor 4n),
+// 2 (quotient 4n, divisor n).
+void tune_divide(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const bool newton = st.range(2) != 0;
+    const int shape = static_cast<int>(st.range(3));
+    const int db = shape == 1 ? 4 * n : n, dq = shape == 2 ? 4 * n - 1 : n - 1;
+    const Vec a = random_poly(db + dq, p, 1), b = random_poly(db, p, 2);
+    Vec w(a.size());
+    const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+    for (auto _ : st) {
+        std::memcpy(w.data(), a.data(), a.size() * sizeof(i64));
+        if (newton)
+            benchmark::DoNotOptimize(zp::detail::newton_divrem(w.data(), b.data(), db + dq, db, M));
+        else
+            benchmark::DoNotOptimize(zp::poly_divrem_classical(w.data(), b.data(), db + dq, db, M));
+    }
+}
+
+// One reduction of a square (degree 2n - 2) modulo f of degree n: classical, or by the reducer.
+void tune_reduce(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const bool newton = st.range(2) != 0;
+    const Vec a = random_poly(2 * n - 2, p, 1), f = random_monic(n, p, 2);
+    Vec w(a.size());
+    const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+    zp::NewtonReducer red;
+    if (newton && !red.init(f.data(), n, M)) st.SkipWithError("no memory");
+    for (auto _ : st) {
+        std::memcpy(w.data(), a.data(), a.size() * sizeof(i64));
+        if (newton)
+            benchmark::DoNotOptimize(red.reduce(w.data(), 2 * n - 2, M));
+        else
+            benchmark::DoNotOptimize(zp::poly_divrem_classical(w.data(), f.data(), 2 * n - 2, n, M));
+    }
+}
+
+// ---- FLINT ----------------------------------------------------------------------------------
+
+#ifdef ZPOLY_BENCH_FLINT
+struct FlintPoly {
+    nmod_poly_t v;
+    FlintPoly(i64 p, const Vec& c = {}) {
+        nmod_poly_init(v, static_cast<mp_limb_t>(p));
+        for (std::size_t i = 0; i < c.size(); ++i) nmod_poly_set_coeff_ui(v, static_cast<slong>(i), static_cast<ulong>(c[i]));
+    }
+    ~FlintPoly() { nmod_poly_clear(v); }
+};
+
+void divrem_flint(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    FlintPoly a(p, random_poly(2 * n - 1, p, 1)), b(p, random_poly(n, p, 2)), q(p), r(p);
+    for (auto _ : st) nmod_poly_divrem(q.v, r.v, a.v, b.v);
+}
+
+void powmod_flint(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    FlintPoly f(p, random_monic(n, p, 3)), finv(p), r(p);
+    nmod_poly_reverse(finv.v, f.v, n + 1);
+    nmod_poly_inv_series(finv.v, finv.v, n + 1);
+    for (auto _ : st) nmod_poly_powmod_x_ui_preinv(r.v, static_cast<ulong>(p - 1), f.v, finv.v);
+}
+#endif
+
+// ---- NTL ------------------------------------------------------------------------------------
+
+#ifdef ZPOLY_BENCH_NTL
+bool ntl_prime(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    if (p >= NTL_SP_BOUND) {
+        st.SkipWithError("NTL zz_p: p above its single-precision bound");
+        return false;
+    }
+    NTL::zz_p::init(p);
+    return true;
+}
+
+NTL::zz_pX to_ntl(const Vec& c) {
+    NTL::zz_pX f;
+    for (std::size_t i = 0; i < c.size(); ++i) NTL::SetCoeff(f, static_cast<long>(i), NTL::conv<NTL::zz_p>(c[i]));
+    return f;
+}
+
+void divrem_ntl(benchmark::State& st) {
+    if (!ntl_prime(st)) return;
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const NTL::zz_pX a = to_ntl(random_poly(2 * n - 1, p, 1)), b = to_ntl(random_poly(n, p, 2));
+    NTL::zz_pX q, r;
+    for (auto _ : st) NTL::DivRem(q, r, a, b);
+}
+
+void powmod_ntl(benchmark::State& st) {
+    if (!ntl_prime(st)) return;
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const NTL::zz_pXModulus F(to_ntl(random_monic(n, p, 3)));
+    NTL::zz_pX h;
+    for (auto _ : st) NTL::PowerXMod(h, p - 1, F);
+}
+#endif
+
+// n = 16, 24, 36, ... (x1.5) up to 2^17.
+std::vector<std::int64_t> degrees() {
+    std::vector<std::int64_t> v;
+    for (std::int64_t n = 16; n < 131072; n = n * 3 / 2) v.push_back(n);
+    v.push_back(131072);
+    return v;
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"prime", "n"})->ArgsProduct({{0, 1, 2}, degrees()})->Unit(benchmark::kMicrosecond);
+}
+
+void tune_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"prime", "n", "newton", "shape"})
+        ->ArgsProduct({{0, 1, 2}, {512, 1024, 1536, 2048, 3072, 4096, 6144, 8192}, {0, 1}, {0, 1, 2}})
+        ->Unit(benchmark::kMicrosecond);
+}
+
+void reduce_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"prime", "n", "newton"})
+        ->ArgsProduct({{0, 1, 2}, {256, 384, 512, 768, 1024, 1536, 2048, 3072, 4096}, {0, 1}})
+        ->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(divrem_zpoly)->Apply(sizes);
+BENCHMARK(powmod_zpoly)->Apply(sizes);
+BENCHMARK(tune_divide)->Apply(tune_sizes);
+BENCHMARK(tune_reduce)->Apply(reduce_sizes);
+#ifdef ZPOLY_BENCH_FLINT
+BENCHMARK(divrem_flint)->Apply(sizes);
+BENCHMARK(powmod_flint)->Apply(sizes);
+#endif
+#ifdef ZPOLY_BENCH_NTL
+BENCHMARK(divrem_ntl)->Apply(sizes);
+BENCHMARK(powmod_ntl)->Apply(sizes);
+#endif
+
+}  // namespace

@@ -1,0 +1,179 @@
+// Division by Newton iteration on the reversed divisor, for long quotients and divisors.
+//
+// With rev_d(P) = x^d P(1/x), the quotient of A (degree dA) by B (exact degree dB) is
+//   Q = rev_dq(rev_dA(A) * g mod x^(dq+1)),   g = rev_dB(B)^-1 mod x^(dq+1),   dq = dA - dB,
+// and the remainder is A - Q*B on its low dB coefficients. The inverse comes by Newton doubling,
+// g' = g - g*(f*g - 1) mod x^n: f*g is 1 + x^h*e below x^n for the inverse g of h coefficients,
+// so the new coefficients are -(g*e) mod x^(n-h). Every step is two products of the chooser
+// (poly/multiply.hpp), so the whole division costs a few products instead of dq*dB terms.
+//
+// A long quotient (dq + 1 > dB) goes by blocks of dB coefficients from the top, each one the
+// same two products with the same inverse (mod x^dB): the block's top coefficients, reversed,
+// times g give its quotient coefficients, stored where they were read; their product with
+// B[0..dB-1] is subtracted from the dB coefficients below. So the layout is that of the
+// classical pass (remainder in A[0..dB-1], quotient in A[dB..dA]) and, quotient and remainder
+// being unique, so are the values. Callers check that every coefficient is canonical and that
+// B[dB] is not zero (poly/divide.hpp); the temporary memory comes from field/temp.hpp, and when
+// it cannot be had the caller takes the classical pass.
+#pragma once
+
+#include "field/modulus.hpp"
+#include "field/residue.hpp"
+#include "field/temp.hpp"
+#include "poly/classical_divide.hpp"
+#include "poly/multiply.hpp"
+
+namespace zp {
+
+// Crossovers by prime class (p <= 2^31 - 1, p <= 2^50 - 1, p < 2^63), measured with
+// bench/bench_divide (tune_divide, tune_reduce; Zen 4 at AVX2, the transform engine still capped
+// at 2^11 points, so longer products are Karatsuba over 2^11-point transforms; us, classical /
+// Newton):
+//  - division, 2n - 1 by n: n = 1024: 281/541, 422/641, 680/960; 2048: 1226/1120, 2451/1943,
+//    3227/1930; 4096: 2341/2177, 6757/3297, 11491/4759; 8192: 12559/7661, 28995/17041,
+//    61009/22897 (lengths off a power of two, 3072 or 6144, lose up to 2x to the products there);
+//  - one reduction by a known inverse, 2n - 2 by n: n = 384: 64/54, 79/74, 116/101; 768:
+//    123/105, 316/174, 576/232; 1024: 298/257, 574/265, 720/232; 4096: 1975/1047, 12076/1560,
+//    21872/2828.
+// Division takes the Newton form where the quotient and the divisor both have at least
+// kNewtonDivideMin coefficients (min(dA - dB + 1, dB)); a reduction by a divisor whose inverse
+// is already made (the powering loop) from a divisor degree of kNewtonReduceMin. Both fall as
+// the products get faster: measure again when the transform engine changes.
+inline constexpr i64 kNewtonDivideMin[kPrimeClasses] = {4096, 2048, 2048};
+inline constexpr i64 kNewtonReduceMin[kPrimeClasses] = {768, 384, 384};
+
+inline i64 newton_divide_min(const Modulus& M) { return kNewtonDivideMin[static_cast<int>(M.cls)]; }
+inline i64 newton_reduce_min(const Modulus& M) { return kNewtonReduceMin[static_cast<int>(M.cls)]; }
+
+// Below this many coefficients the series inverse is one classical division.
+inline constexpr i64 kSeriesInverseBase = 96;
+
+namespace detail {
+
+// Words of scratch for series_inverse() of n coefficients.
+constexpr i64 series_inverse_words(i64 n) { return 3 * n + 2; }
+
+// g[0..n-1] = f^-1 mod x^n, n >= 1, f[0] != 0, f[0..n-1] canonical; w: series_inverse_words(n).
+// The base: rev_(n-1)(g) is the quotient of x^(2n-2) by rev_(n-1)(f mod x^n), whose leading
+// coefficient is f[0].
+inline void series_inverse(const i64* f, i64 n, i64* g, i64* w, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    if (n <= kSeriesInverseBase) {
+        i64* D = w;
+        i64* F = w + 2 * n - 1;
+        for (i64 i = 0; i < 2 * n - 2; ++i) D[i] = 0;
+        D[2 * n - 2] = 1;
+        for (i64 i = 0; i < n; ++i) F[i] = f[n - 1 - i];
+        poly_divrem_classical(D, F, 2 * n - 2, n - 1, M);
+        for (i64 i = 0; i < n; ++i) g[i] = D[2 * n - 2 - i];
+        return;
+    }
+    const i64 h = (n + 1) / 2, l = n - h;
+    series_inverse(f, h, g, w, M);
+    i64* P = w;                // f*g: n + h - 1 words, P[h..n-1] = e
+    i64* E = w + n + h - 1;    // g*e: 2l - 1 words
+    poly_mul(f, g, P, n - 1, h - 1, M);
+    poly_mul(g, P + h, E, l - 1, l - 1, M);
+    for (i64 i = 0; i < l; ++i) g[h + i] = neg(E[i], p);
+}
+
+// Words of scratch for newton_block() with blocks of at most k coefficients.
+constexpr i64 newton_block_words(i64 k, i64 dB) { return 2 * k + dB; }
+
+// The quotient coefficients Q[lo..lo+k-1] (1 <= k <= dB) from A[dB+lo..dB+lo+k-1], stored there,
+// and their multiple of B subtracted from A[lo..lo+dB-1]; g holds at least k coefficients of
+// rev_dB(B)^-1. w: newton_block_words(k, dB).
+inline void newton_block(i64* A, const i64* B, i64 dB, i64 lo, i64 k, const i64* g, i64* w, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    i64* r = w;
+    i64* P = w + k;
+    i64* top = A + dB + lo;
+    for (i64 i = 0; i < k; ++i) r[i] = top[k - 1 - i];
+    poly_mul(r, g, P, k - 1, k - 1, M);
+    for (i64 j = 0; j < k; ++j) top[j] = P[k - 1 - j];
+    poly_mul(top, B, P, k - 1, dB - 1, M);
+    for (i64 i = 0; i < dB; ++i) A[lo + i] = sub(A[lo + i], P[i], p);
+}
+
+// The quotient blocks from the top, Q[0..dq] in blocks of at most K coefficients.
+inline void newton_blocks(i64* A, const i64* B, i64 dA, i64 dB, i64 K, const i64* g, i64* w, const Modulus& M) {
+    for (i64 hi = dA - dB; hi >= 0;) {
+        const i64 k = hi + 1 < K ? hi + 1 : K;
+        newton_block(A, B, dB, hi - k + 1, k, g, w, M);
+        hi -= k;
+    }
+}
+
+// Whether a division of A by B goes the Newton way: both lengths past the crossover, B[dB] != 0
+// and every coefficient canonical (anything else keeps the classical pass and its values).
+inline bool newton_divide_fits(const i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
+    const i64 q = dA - dB + 1;
+    return (q < dB ? q : dB) >= newton_divide_min(M) && B[dB] != 0 && canonical(B, dB + 1, M.p) &&
+           canonical(A, dA + 1, M.p);
+}
+
+// A divided by B in place by the Newton form (B[dB] != 0, every coefficient canonical, as
+// newton_divide_fits() checks); false, with A untouched, when the temporary memory cannot be had
+// or when dB < 1 or dA < dB (no quotient blocks to make).
+inline bool newton_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
+    if (dB < 1 || dA < dB) return false;
+    const i64 K = dA - dB + 1 < dB ? dA - dB + 1 : dB;
+    Temp<> room;
+    const i64 scratch = series_inverse_words(K) > newton_block_words(K, dB) ? series_inverse_words(K)
+                                                                            : newton_block_words(K, dB);
+    i64* f = room.take<i64>(2 * K + scratch);
+    if (f == nullptr) return false;
+    i64* g = f + K;
+    i64* w = g + K;
+    for (i64 i = 0; i < K; ++i) f[i] = B[dB - i];
+    series_inverse(f, K, g, w, M);
+    newton_blocks(A, B, dA, dB, K, g, w, M);
+    return true;
+}
+
+}  // namespace detail
+
+// Reduction modulo a fixed M (exact degree dM >= 1, canonical) of polynomials of degree at most
+// 2*dM - 2, by the inverse of its reversal made once: each reduction is two products.
+class NewtonReducer {
+public:
+    // Whether this M takes the reducer (its degree past the crossover, canonical, exact degree).
+    static bool fits(const i64* Mp, i64 dM, const Modulus& M) {
+        return dM >= newton_reduce_min(M) && dM >= 2 && Mp[dM] != 0 && canonical(Mp, dM + 1, M.p);
+    }
+
+    // False when the temporary memory cannot be had (then reduce by the division instead);
+    // dM >= 2, M as fits() checks.
+    bool init(const i64* Mp, i64 dM, const Modulus& M) {
+        Mp_ = Mp;
+        dM_ = dM;
+        K_ = dM - 1;
+        const i64 scratch = detail::series_inverse_words(K_) > detail::newton_block_words(K_, dM)
+                                ? detail::series_inverse_words(K_)
+                                : detail::newton_block_words(K_, dM);
+        i64* f = room_.take<i64>(2 * K_ + scratch);
+        if (f == nullptr) return false;
+        g_ = f + K_;
+        w_ = g_ + K_;
+        for (i64 i = 0; i < K_; ++i) f[i] = Mp[dM - i];
+        detail::series_inverse(f, K_, g_, w_, M);
+        return true;
+    }
+
+    // W (degree dW, canonical; one block when dW <= 2*dM - 2) := W mod M in W[0..dM-1], the
+    // quotient above as the division leaves it; returns the exact degree of the remainder, dW when dW < dM.
+    i64 reduce(i64* W, i64 dW, const Modulus& M) const {
+        if (dW < dM_) return dW;
+        detail::newton_blocks(W, Mp_, dW, dM_, K_, g_, w_, M);
+        return degree_scan(W, dM_ - 1);
+    }
+
+private:
+    Temp<> room_;
+    const i64* Mp_ = nullptr;
+    i64 dM_ = 0, K_ = 0;
+    i64* g_ = nullptr;
+    i64* w_ = nullptr;
+};
+
+}  // namespace zp
