@@ -1,16 +1,20 @@
-// GCD, extended GCD, x^(p-1) mod f, roots and Berlekamp-Massey at degrees 16..2048, for
-// p = 2^31 - 1, the largest prime below 2^50 and 2^63 - 25. Where FLINT (nmod_poly) or NTL
-// (zz_pX) was found at configure time, the same computations of theirs run beside ours:
+// GCD, extended GCD, modular inverse and Berlekamp-Massey at degrees 16..2^17 in steps of about
+// 1.5, x^(p-1) mod f and roots at 16..2048, for p = 2^31 - 1, the largest prime below 2^50 and
+// 2^63 - 25. Where FLINT (nmod_poly) or NTL (zz_pX) was found at configure time, the same
+// computations of theirs run beside ours:
 //
 //   gcd       polgcd64s            nmod_poly_gcd                    GCD
 //   gcdext    polgcdext64s (s, t)  nmod_poly_xgcd                   XGCD
+//   modinv    polmodinv64s         nmod_poly_invmod                 InvMod
 //   powmod    polpowmod64s x^(p-1) nmod_poly_powmod_x_ui_preinv     PowerXMod
 //   roots     polroots64s          nmod_poly_roots                  PowerXMod, GCD, FindRoots
 //   bm        BerlekampMassey64s   nmod_berlekamp_massey            MinPolySeq
 //
-// Inputs: a random A of degree n and B of degree n - 1 (a remainder sequence without jumps); a
-// random monic f of degree n; the product of n distinct random linear factors (every root
-// present, the most splitting work); 2n terms of a random recurrence of order n. Our destructive
+// Inputs: a random A of degree n and B of degree n - 1 (a remainder sequence without jumps; for
+// the inverse, a random A of degree n - 1 modulo a random monic M of degree n); a random monic
+// f of degree n; the product of n distinct random linear factors (every root present, the most
+// splitting work); 2n terms of a random recurrence of order n. The plain variants (gcd_plain,
+// gcdext_plain, bm_plain) run our remainder steps without the half-gcd, around its threshold. Our destructive
 // routines get fresh copies inside the timed loop (O(n) against their O(n^2)). NTL's small-prime
 // type holds primes below 2^60 only, so its runs at 2^63 - 25 are skipped. FLINT's powering
 // takes the inverse of the reversed modulus, computed once outside the loop; the root finders
@@ -22,7 +26,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "gcd/gcd.hpp"
+#include "gcd/gcdext.hpp"
 #include "peer_operands.hpp"
+#include "roots/berlekamp_massey.hpp"
 #include "zpoly.h"
 
 #ifdef ZPOLY_BENCH_FLINT
@@ -91,6 +98,51 @@ void gcdext_zpoly(benchmark::State& st) {
     }
 }
 
+void modinv_zpoly(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const Vec a = random_poly(n - 1, p, 1), m = random_monic(n, p, 2);
+    Vec G(m.size()), S(m.size()), W(a.size() + 2 * m.size() + 1);
+    for (auto _ : st)
+        benchmark::DoNotOptimize(polmodinv64s(a.data(), m.data(), n - 1, n, G.data(), S.data(), W.data(), static_cast<u64>(p)));
+}
+
+// The plain remainder steps (no half-gcd), white-box, for the crossover.
+void gcd_plain(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+    const Vec a = random_poly(n, p, 1), b = random_poly(n - 1, p, 2);
+    Vec A(a.size()), B(b.size());
+    for (auto _ : st) {
+        A = a;
+        B = b;
+        benchmark::DoNotOptimize(zp::poly_gcd(A.data(), B.data(), n, n - 1, M, st.range(2) != 0 ? zp::EuclidRoad::half_gcd : zp::EuclidRoad::plain));
+    }
+}
+
+void gcdext_plain(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+    const Vec a = random_poly(n, p, 1), b = random_poly(n - 1, p, 2);
+    Vec A(a.size()), B(b.size()), G(a.size()), S(a.size()), T(a.size()), W(2 * a.size());
+    for (auto _ : st) {
+        A = a;
+        B = b;
+        benchmark::DoNotOptimize(zp::poly_gcdext(A.data(), B.data(), n, n - 1, G.data(), S.data(), T.data(), W.data(), M, st.range(2) != 0 ? zp::EuclidRoad::half_gcd : zp::EuclidRoad::plain));
+    }
+}
+
+void bm_plain(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+    const Vec a = recurrent_sequence(n, p);
+    Vec L(static_cast<std::size_t>(n) + 1), W(static_cast<std::size_t>(6 * n + 3));
+    for (auto _ : st) benchmark::DoNotOptimize(zp::berlekamp_massey(a.data(), 2 * n, L.data(), W.data(), M, st.range(2) != 0 ? zp::EuclidRoad::half_gcd : zp::EuclidRoad::plain));
+}
+
 void powmod_zpoly(benchmark::State& st) {
     const i64 p = prime_of(st);
     const int n = degree_of(st);
@@ -152,6 +204,13 @@ void gcdext_flint(benchmark::State& st) {
     const int n = degree_of(st);
     FlintPoly a(p, random_poly(n, p, 1)), b(p, random_poly(n - 1, p, 2)), g(p), s(p), t(p);
     for (auto _ : st) nmod_poly_xgcd(g.v, s.v, t.v, a.v, b.v);
+}
+
+void modinv_flint(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    FlintPoly a(p, random_poly(n - 1, p, 1)), m(p, random_monic(n, p, 2)), s(p);
+    for (auto _ : st) nmod_poly_invmod(s.v, a.v, m.v);
 }
 
 void powmod_flint(benchmark::State& st) {
@@ -228,6 +287,15 @@ void gcdext_ntl(benchmark::State& st) {
     for (auto _ : st) NTL::XGCD(g, s, t, a, b);
 }
 
+void modinv_ntl(benchmark::State& st) {
+    if (!ntl_prime(st)) return;
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const NTL::zz_pX a = to_ntl(random_poly(n - 1, p, 1)), m = to_ntl(random_monic(n, p, 2));
+    NTL::zz_pX s;
+    for (auto _ : st) NTL::InvMod(s, a, m);
+}
+
 void powmod_ntl(benchmark::State& st) {
     if (!ntl_prime(st)) return;
     const i64 p = prime_of(st);
@@ -272,24 +340,46 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"prime", "n"})->ArgsProduct({{0, 1, 2}, benchmark::CreateRange(16, 2048, 2)})->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(gcd_zpoly)->Apply(sizes);
-BENCHMARK(gcdext_zpoly)->Apply(sizes);
+// 16 to 2^17 in steps of about 1.5.
+void long_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"prime", "n"})->Unit(benchmark::kMicrosecond);
+    for (int c = 0; c < 3; ++c) {
+        for (double n = 16; n < 131072; n *= 1.5) b->Args({c, static_cast<long>(n)});
+        b->Args({c, 131072});
+    }
+}
+
+// Around the half-gcd threshold, plain (0) and with the half-gcd (1).
+void threshold_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"prime", "n", "fast"})
+        ->ArgsProduct({{0, 1, 2}, {256, 512, 1024, 1536, 2048, 3072, 4096, 6144, 8192}, {0, 1}})
+        ->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(gcd_zpoly)->Apply(long_sizes);
+BENCHMARK(gcdext_zpoly)->Apply(long_sizes);
+BENCHMARK(modinv_zpoly)->Apply(long_sizes);
 BENCHMARK(powmod_zpoly)->Apply(sizes);
 BENCHMARK(roots_zpoly)->Apply(sizes);
-BENCHMARK(bm_zpoly)->Apply(sizes);
+BENCHMARK(bm_zpoly)->Apply(long_sizes);
+BENCHMARK(gcd_plain)->Apply(threshold_sizes);
+BENCHMARK(gcdext_plain)->Apply(threshold_sizes);
+BENCHMARK(bm_plain)->Apply(threshold_sizes);
 #ifdef ZPOLY_BENCH_FLINT
-BENCHMARK(gcd_flint)->Apply(sizes);
-BENCHMARK(gcdext_flint)->Apply(sizes);
+BENCHMARK(gcd_flint)->Apply(long_sizes);
+BENCHMARK(gcdext_flint)->Apply(long_sizes);
+BENCHMARK(modinv_flint)->Apply(long_sizes);
 BENCHMARK(powmod_flint)->Apply(sizes);
 BENCHMARK(roots_flint)->Apply(sizes);
-BENCHMARK(bm_flint)->Apply(sizes);
+BENCHMARK(bm_flint)->Apply(long_sizes);
 #endif
 #ifdef ZPOLY_BENCH_NTL
-BENCHMARK(gcd_ntl)->Apply(sizes);
-BENCHMARK(gcdext_ntl)->Apply(sizes);
+BENCHMARK(gcd_ntl)->Apply(long_sizes);
+BENCHMARK(gcdext_ntl)->Apply(long_sizes);
+BENCHMARK(modinv_ntl)->Apply(long_sizes);
 BENCHMARK(powmod_ntl)->Apply(sizes);
 BENCHMARK(roots_ntl)->Apply(sizes);
-BENCHMARK(bm_ntl)->Apply(sizes);
+BENCHMARK(bm_ntl)->Apply(long_sizes);
 #endif
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "field/fail.hpp"
 #include "field/modulus.hpp"
 #include "gcd/euclid_step.hpp"
+#include "gcd/half_gcd.hpp"
 #include "gcd/scaled_step.hpp"
 #include "poly/basics.hpp"
 #include "poly/divide.hpp"
@@ -19,8 +20,9 @@ namespace zp {
 // A (degree dA) and B (degree dB), both destroyed; the monic gcd is left in A[0..result].
 // Coefficients outside [0, p) are reduced and the degrees lowered to the exact ones first (in
 // place). A zero B stops with "division by zero", and so does a zero A (through the division).
-// A and B must be different arrays; nothing else is used.
-inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M) {
+// A and B must be different arrays; nothing else is used. Long operands first take the half-gcd
+// prefix (gcd/half_gcd.hpp; the road says from which degree, or never).
+inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M, EuclidRoad road = EuclidRoad::tuned) {
     dA = exact_operand(A, dA, M.p);
     dB = exact_operand(B, dB, M.p);
     if (dB < 0) fail(kDivisionByZero);
@@ -30,6 +32,8 @@ inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M) {
         std::swap(U, V);
         std::swap(g, f);
     }
+    if (road != EuclidRoad::plain && hgcd::prefix_pays(U, g, V, f, M, half_gcd_from(road, M)))
+        euclid_prefix<hgcd::Held>(U, V, g, f, nullptr, nullptr, nullptr, nullptr, half_gcd_from(road, M), M);
     for (;;) {
         i64 h;
         if (f > 0 && g - f == 1 && scaled_step_pays(f, M.p)) {

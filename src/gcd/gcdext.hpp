@@ -18,6 +18,7 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "gcd/euclid_step.hpp"
+#include "gcd/half_gcd.hpp"
 #include "gcd/scaled_step.hpp"
 #include "poly/addition.hpp"
 #include "poly/basics.hpp"
@@ -48,8 +49,10 @@ struct GcdextResult {
 // A, B: degrees dA, dB, both destroyed; coefficients outside [0, p) are reduced and the degrees
 // lowered to the exact ones first, and a zero operand stops with "inputs must be non-zero".
 // G, S, T: n words each; S or T may be null. W: 2n words with S and T, n with one, untouched
-// with neither. All arrays distinct. A zero s (dS = -1) is not cleared from S: go by dS.
-inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, i64* T, i64* W, const Modulus& M) {
+// with neither. All arrays distinct. A zero s (dS = -1) is not cleared from S: go by dS. Long
+// operands first take the half-gcd prefix (the road says from which degree, or never).
+inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, i64* T, i64* W, const Modulus& M,
+                                EuclidRoad road = EuclidRoad::tuned) {
     dA = exact_operand(A, dA, M.p);
     dB = exact_operand(B, dB, M.p);
     if (dA < 0 || dB < 0) fail(kInputsZero);
@@ -57,6 +60,16 @@ inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, 
     detail::Cofactor sp{S, 0}, sc{W, -1}, tp{T, -1}, tc{S ? W + n : W, 0};
     if (S) S[0] = 1;
     if (T) tc.c[0] = 1;
+    if (road != EuclidRoad::plain && hgcd::prefix_pays(A, dA, B, dB, M, half_gcd_from(road, M))) {
+        if (dA < dB) {  // the plain loop's first pass only exchanges
+            std::swap(sp, sc);
+            std::swap(tp, tc);
+            std::swap(A, B);
+            std::swap(dA, dB);
+        }
+        euclid_prefix(A, B, dA, dB, S ? &sp : nullptr, S ? &sc : nullptr, T ? &tp : nullptr, T ? &tc : nullptr,
+                      half_gcd_from(road, M), M);
+    }
     for (;;) {
         i64 h;
         const bool linear = dB > 0 && dA - dB == 1;

@@ -31,7 +31,6 @@
 #include "field/temp.hpp"
 #include "field/transform_primes.hpp"
 #include "simd/avx2/ntt.hpp"
-#include "poly/karatsuba.hpp"
 
 #if ZP_X86_VECTOR
 #include <immintrin.h>
@@ -158,21 +157,25 @@ struct NttPrime {
     }
 };
 
-// C[0..n-1] = (or +=, kAdd) the integers with the Garner digits t[j][0..n-1], modulo p.
+// C[0..n-1] = (or +=, kAdd) the integers with the residues r[j][off..off+n-1] modulo the
+// transform primes, modulo p. Below 2^50 in doubles in one pass (K::combine, Garner's digits
+// on the way); above in words from the digits, which K::garner has made in place before.
 template <class K, bool kAdd>
-inline void ntt_output(double* const* t, int k, i64 n, i64* C, const Modulus& M) {
+inline void ntt_output(double* const* img, int k, i64 off, i64 n, i64* C, const Modulus& M) {
+    const double* r[ntt::kPrimes];
+    for (int j = 0; j < k; ++j) r[j] = img[j] + off;
     const u64 p = M.p;
     u64 c[ntt::kPrimes];
     c[0] = 1 % p;
     for (int j = 1; j < k; ++j) c[j] = static_cast<u64>(static_cast<u128>(c[j - 1]) * (ntt::kPrime[j - 1] % p) % p);
-    if (unfolded_scheme(M)) return K::template combine<kAdd>(t, k, n, C, c, p);
-    // p > 2^50: in words; every digit is below 2^50 < p, a canonical residue
+    if (unfolded_scheme(M)) return K::template combine<kAdd>(r, k, n, C, c, p);
+    // p > 2^50: every digit is below 2^50 < p, a canonical residue
     u64 cs[ntt::kPrimes];
     for (int j = 0; j < k; ++j) cs[j] = shifted(c[j], M.R);
     const i64 ps = static_cast<i64>(p);
     for (i64 i = 0; i < n; ++i) {
-        i64 v = static_cast<i64>(static_cast<u64>(t[0][i]));
-        for (int j = 1; j < k; ++j) v = add(v, static_cast<i64>(mul_shifted(static_cast<u64>(t[j][i]), cs[j], M.R)), ps);
+        i64 v = static_cast<i64>(static_cast<u64>(r[0][i]));
+        for (int j = 1; j < k; ++j) v = add(v, static_cast<i64>(mul_shifted(static_cast<u64>(r[j][i]), cs[j], M.R)), ps);
         C[i] = kAdd ? add(C[i], v, ps) : v;
     }
 }
@@ -214,9 +217,9 @@ template <class K>
             P.inverse(img[j], s);
         }
         const i64 n = na + nb - 1;
-        K::garner(img, k, (n + 3) & ~i64{3});
-        if (fused) ntt_output<K, true>(img, k, n, C, Mod);
-        else ntt_output<K, false>(img, k, n, C, Mod);
+        if (words) K::garner(img, k, (n + 3) & ~i64{3});
+        if (fused) ntt_output<K, true>(img, k, 0, n, C, Mod);
+        else ntt_output<K, false>(img, k, 0, n, C, Mod);
         return true;
     }
     // Blocks of the long factor, from the top down, so that C may be A: block b reads
@@ -238,15 +241,14 @@ template <class K>
             P[j].forward_product(img[j], s, bt[j], img[j], 1);
             P[j].inverse(img[j], s);
         }
-        K::garner(img, k, (n + 3) & ~i64{3});
-        if (fused || b == s.blocks - 1) {
-            if (fused) ntt_output<K, true>(img, k, n, C + lo, Mod);
-            else ntt_output<K, false>(img, k, n, C + lo, Mod);
+        if (words) K::garner(img, k, (n + 3) & ~i64{3});
+        if (fused) {
+            ntt_output<K, true>(img, k, 0, n, C + lo, Mod);
+        } else if (b == s.blocks - 1) {
+            ntt_output<K, false>(img, k, 0, n, C + lo, Mod);
         } else {
-            ntt_output<K, false>(img, k, len, C + lo, Mod);
-            double* top[ntt::kPrimes];
-            for (int j = 0; j < k; ++j) top[j] = img[j] + len;
-            ntt_output<K, true>(top, k, nb - 1, C + lo + len, Mod);
+            ntt_output<K, false>(img, k, 0, len, C + lo, Mod);
+            ntt_output<K, true>(img, k, len, nb - 1, C + lo + len, Mod);
         }
     }
     return true;
@@ -292,52 +294,6 @@ inline bool ntt_mul(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool squ
 // The same, C[0..na+nb-2] += A*B mod p (C canonical, not overlapping A or B).
 inline bool ntt_mul_add(const i64* A, i64 na, const i64* B, i64 nb, i64* C, const Modulus& M) {
     return ntt_run<avx2::Ntt4>(A, na, B, nb, C, false, true, M);
-}
-
-// Planning: the transform length for a product of na by nb coefficients, or 0 where the
-// classical loops are cheaper. Costs measured on Zen 3 (bench/bench_karatsuba.cpp), in
-// microseconds: the transform products by length (2^3..2^11 points; two primes for the word
-// scheme, three above, combined in words above 2^50), and the classical ones as
-// a*na*nb + b*(na + nb). A length below the product's is taken when its transforms and the
-// classical top coefficients cost less.
-struct NttCosts {
-    static constexpr int kLogMax = 11;  // the lengths measured
-    double transform[kLogMax + 1];
-    double a, b;
-};
-inline constexpr NttCosts kNttCosts[3][2] = {
-    {{{0, 0, 0, 0.25, 0.40, 0.58, 1.13, 2.39, 5.21, 11.2, 24.7, 54.4}, 1.08e-4, 0.0106},     // word, product
-     {{0, 0, 0, 0.20, 0.31, 0.44, 0.84, 1.75, 3.77, 8.10, 17.6, 38.7}, 5.54e-5, 0.0128}},    // word, square
-    {{{0, 0, 0, 0.40, 0.63, 0.95, 1.86, 3.90, 8.56, 18.4, 30.0, 64.5}, 3.30e-4, 0.0162},     // folded, product
-     {{0, 0, 0, 0.32, 0.50, 0.73, 1.41, 2.92, 6.22, 13.6, 27.0, 47.0}, 1.63e-4, 0.0192}},   // folded, square
-    {{{0, 0, 0, 0.60, 0.91, 1.49, 2.90, 6.00, 12.7, 27.2, 56.2, 118.}, 4.64e-4, 0.0283},     // limbs, product
-     {{0, 0, 0, 0.50, 0.75, 1.19, 2.33, 4.89, 10.3, 21.1, 43.8, 91.6}, 2.55e-4, 0.0284}}};  // limbs, square
-
-inline i64 ntt_plan(i64 na, i64 nb, bool square, u64 p) {
-    if ((na < nb ? na : nb) < 64) return 0;  // the classical loops, whatever the lengths
-    const NttCosts& c = kNttCosts[word_scheme(p) ? 0 : unfolded_scheme(p) ? 1 : 2][square ? 1 : 0];
-    const i64 n = na + nb - 1;
-    double best = c.a * static_cast<double>(na) * static_cast<double>(nb) + c.b * static_cast<double>(na + nb);
-    i64 length = 0;
-    for (int k = 3; k <= NttCosts::kLogMax; ++k) {
-        const i64 L = i64{1} << k;
-        if (L < na || L < nb) continue;
-        const double wrap = static_cast<double>(n > L ? n - L : 0);
-        const double cost = c.transform[k] + c.a * wrap * wrap + c.b * 2 * wrap;
-        if (cost < best) best = cost, length = L;
-        if (n <= L) break;  // longer transforms only cost more
-    }
-    return length;
-}
-
-// Nonzero when the transforms are to be used for C = A*B (square: A*A, B = A): they need AVX2
-// and canonical coefficients, and must be the cheaper road (measured up to 2^11 points).
-inline i64 ntt_length(const i64* A, const i64* B, i64 dA, i64 dB, bool square, const Modulus& M) {
-    if (!cpu::avx2()) return 0;
-    const i64 L = ntt_plan(dA + 1, dB + 1, square, M.p);
-    if (L == 0 || !canonical(A, dA + 1, M.p) || (!square && !canonical(B, dB + 1, M.p)))
-        return 0;
-    return L;
 }
 
 #endif  // ZP_X86_VECTOR

@@ -15,6 +15,7 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "gcd/euclid_step.hpp"
+#include "gcd/half_gcd.hpp"
 #include "gcd/scaled_step.hpp"
 #include "poly/addition.hpp"
 #include "poly/basics.hpp"
@@ -28,7 +29,8 @@ namespace zp {
 // M = 2*floor(N'/2) are used. L: floor(N/2) + 1 words, also the product scratch. W:
 // 6*floor(N/2) + 3 words. Returns deg L, monic L, or -1 (L not written) when fewer than two terms
 // count or the used terms are all zero; L = [1] and 0 when the first n terms are zero.
-inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& M) {
+// Long sequences take the half-gcd (the road says from which length, or never).
+inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& M, EuclidRoad road = EuclidRoad::tuned) {
     const i64 ps = static_cast<i64>(M.p);
     while (N > 0 && mod(a[N - 1], ps) == 0) --N;
     const i64 n = N / 2, m2 = 2 * n;
@@ -48,6 +50,10 @@ inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& 
     if (dB < n) {
         L[0] = 1;
         return 0;
+    }
+    if (road != EuclidRoad::plain && m2 >= half_gcd_from(road, M)) {
+        const i64 d = minpoly_half_gcd(A, n, B, dB, L, M);
+        if (d >= 0) return d;
     }
     // Every step lowers the divisor's degree (a linear step whose divisor has no leading inverse,
     // p not prime, divides instead), so the loop ends.

@@ -316,53 +316,62 @@ struct Ntt4 {
         for (i64 i = 0; i < L; i += 4) st(f + i, ntt_mul(ld(f + i), sv, m));
     }
 
-    // f = f*g (times scale when scale != 1) pointwise; g may be f.
-    ZP_AVX2 static void pointwise(double* f, const double* g, i64 L, u64 scale, u64 q) {
-        const NttModulus m = ntt_modulus(q);
-        const __m256d s = _mm256_set1_pd(static_cast<double>(scale));
-        if (scale == 1) {
-            for (i64 i = 0; i < L; i += 4) st(f + i, ntt_mul(ld(f + i), ld(g + i), m));
-        } else {
-            for (i64 i = 0; i < L; i += 4) st(f + i, ntt_mul(ntt_mul(ld(f + i), ld(g + i), m), s, m));
-        }
-    }
-
-    // Garner's mixed-radix digits in place: r[j][i] (the residue modulo q_j, j < k) becomes t_j
-    // with x = t0 + q0*t1 + q0*q1*t2 + q0*q1*q2*t3, t_j in [0, q_j), for i < n (a multiple of 4).
-    // (t0 + q0*t1 + ...) mod q_j by Horner from the top digit; every digit is below 2^50 < 2q_j,
-    // so one subtraction brings it below q_j before a product.
-    ZP_AVX2 static void garner(double* const* r, int k, i64 n) {
-        NttModulus m[ntt::kPrimes];
-        __m256d inv[ntt::kPrimes], qm[ntt::kPrimes][ntt::kPrimes];
-        for (int j = 0; j < k; ++j) {
-            m[j] = ntt_modulus(ntt::kPrime[j]);
-            inv[j] = _mm256_set1_pd(static_cast<double>(ntt::kGarnerInv[j]));
-            for (int i = 0; i < j; ++i) qm[i][j] = _mm256_set1_pd(static_cast<double>(ntt::kPrime[i] % ntt::kPrime[j]));
-        }
-        for (i64 x = 0; x < n; x += 4) {
-            __m256d t[ntt::kPrimes];
-            t[0] = ld(r[0] + x);
-            for (int j = 1; j < k; ++j) {
-                __m256d v = ntt_reduce_once(t[j - 1], m[j]);
-                for (int i = j - 2; i >= 0; --i)
-                    v = ntt_add(ntt_mul(v, qm[i][j], m[j]), ntt_reduce_once(t[i], m[j]), m[j]);
-                t[j] = ntt_mul(_mm256_sub_pd(ld(r[j] + x), v), inv[j], m[j]);
-                st(r[j] + x, t[j]);
+    // Garner's mixed-radix digits: from r[j] (the residue modulo q_j, j < K) the t_j with
+    // x = t0 + q0*t1 + q0*q1*t2 + q0*q1*q2*t3, t_j in [0, q_j). (t0 + q0*t1 + ...) mod q_j by
+    // Horner from the top digit; every digit is below 2^50 < 2q_j, so one subtraction brings it
+    // below q_j before a product.
+    template <int K>
+    struct Garner {
+        NttModulus m[K];
+        __m256d inv[K], qm[K][K];
+        ZP_AVX2_INLINE Garner() {
+            for (int j = 0; j < K; ++j) {
+                m[j] = ntt_modulus(ntt::kPrime[j]);
+                inv[j] = _mm256_set1_pd(static_cast<double>(ntt::kGarnerInv[j]));
+                for (int i = 0; i < j; ++i) qm[i][j] = _mm256_set1_pd(static_cast<double>(ntt::kPrime[i] % ntt::kPrime[j]));
             }
         }
+        ZP_AVX2_INLINE void digits(__m256d* t) const {
+            for (int j = 1; j < K; ++j) {
+                __m256d v = ntt_reduce_once(t[j - 1], m[j]);
+                for (int i = j - 2; i >= 0; --i) v = ntt_add(ntt_mul(v, qm[i][j], m[j]), ntt_reduce_once(t[i], m[j]), m[j]);
+                t[j] = ntt_mul(_mm256_sub_pd(t[j], v), inv[j], m[j]);
+            }
+        }
+    };
+
+    // The digits in place, r[j][0..n-1] (n a multiple of 4), for the reduction in words.
+    template <int K>
+    ZP_AVX2 static void garner_k(double* const* r, i64 n) {
+        const Garner<K> G;
+        for (i64 x = 0; x < n; x += 4) {
+            __m256d t[K];
+            for (int j = 0; j < K; ++j) t[j] = ld(r[j] + x);
+            G.digits(t);
+            for (int j = 1; j < K; ++j) st(r[j] + x, t[j]);
+        }
+    }
+    static void garner(double* const* r, int k, i64 n) {
+        if (k == 2) return garner_k<2>(r, n);
+        if (k == 3) return garner_k<3>(r, n);
+        return garner_k<4>(r, n);
     }
 
-    // C[i] = x_i mod p (kAdd: C[i] + x_i mod p) for i < n, x_i = t0 + q0*t1 + .. from the digits
-    // t[j][i] of garner(), in doubles modulo p < 2^50: the digits reduced (below 2^50), times
+    // C[i] = x_i mod p (kAdd: C[i] + x_i mod p) for i < n, x_i the integer with the residues
+    // r[j][i], by its digits in doubles modulo p < 2^50: the digits reduced (below 2^50), times
     // c[j] = q0*..*q_{j-1} mod p, summed. The last partial vector of C is read and stored masked.
-    template <bool kAdd>
-    ZP_AVX2 static void combine(double* const* t, int k, i64 n, i64* C, const u64* c, u64 p) {
+    template <int K, bool kAdd>
+    ZP_AVX2 static void combine_k(const double* const* r, i64 n, i64* C, const u64* c, u64 p) {
+        const Garner<K> G;
         const NttModulus m = ntt_modulus(p);
-        __m256d cv[ntt::kPrimes];
-        for (int j = 1; j < k; ++j) cv[j] = _mm256_set1_pd(static_cast<double>(c[j]));
+        __m256d cv[K];
+        for (int j = 1; j < K; ++j) cv[j] = _mm256_set1_pd(static_cast<double>(c[j]));
         for (i64 i = 0; i < n; i += 4) {
-            __m256d v = ntt_reduce(_mm256_loadu_pd(t[0] + i), m);
-            for (int j = 1; j < k; ++j) v = ntt_add(v, ntt_mul(ntt_reduce(_mm256_loadu_pd(t[j] + i), m), cv[j], m), m);
+            __m256d t[K];
+            for (int j = 0; j < K; ++j) t[j] = _mm256_loadu_pd(r[j] + i);
+            G.digits(t);
+            __m256d v = ntt_reduce(t[0], m);
+            for (int j = 1; j < K; ++j) v = ntt_add(v, ntt_mul(ntt_reduce(t[j], m), cv[j], m), m);
             const bool whole = n - i >= 4;
             if constexpr (kAdd) {
                 const __m256i old = whole ? avx2::load(C + i) : load_x_part(C, i, n - i);
@@ -376,6 +385,12 @@ struct Ntt4 {
                 _mm256_maskstore_epi64(reinterpret_cast<long long*>(C + i), mask, w);
             }
         }
+    }
+    template <bool kAdd>
+    static void combine(const double* const* r, int k, i64 n, i64* C, const u64* c, u64 p) {
+        if (k == 2) return combine_k<2, kAdd>(r, n, C, c, p);
+        if (k == 3) return combine_k<3, kAdd>(r, n, C, c, p);
+        return combine_k<4, kAdd>(r, n, C, c, p);
     }
 };
 

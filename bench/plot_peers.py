@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Pictures of the side-by-side benchmark: per operation and prime class, the time of each
+implementation and the ratio of ours to each peer against n, on log axes.
+
+    bench/plot_peers.py --run build/bench/bench/bench_peers --out docs/speed \
+        --name "prime 0=p = 2^31 - 1" --name "prime 1=p = 2^50 - 27" --name "prime 2=p = 2^63 - 25"
+    bench/plot_peers.py --json docs/speed/bench_peers.json --out docs/speed
+
+Reads Google Benchmark JSON generically: a run's name is "<operation>/<key>:<value>/..." (the
+operation's template argument, if any, names it); the argument n is the size, the other arguments
+make the prime class; counters ending in "_us" are times of one implementation, counters starting
+with "vs_" are ratios ours/peer. Writes one PNG per operation and prime class, and README.md with
+the pictures and the machine they were taken on."""
+import argparse
+import json
+import os
+import platform
+import re
+import subprocess
+import sys
+from collections import defaultdict
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+
+
+def parse_name(name):
+    parts = name.split("/")
+    op = parts[0]
+    m = re.search(r"<\s*k?([A-Za-z0-9_]+)\s*>", op)
+    op = m.group(1) if m else re.sub(r"^BM_", "", op)
+    args, positional = {}, []
+    for part in parts[1:]:
+        if ":" in part:
+            k, v = part.split(":", 1)
+            args[k] = v
+        elif re.fullmatch(r"-?\d+", part):
+            positional.append(part)
+    if "n" not in args and positional:
+        args["n"] = positional.pop()
+    for i, v in enumerate(positional):
+        args["arg%d" % i] = v
+    return op, args
+
+
+def load(path):
+    data = json.load(open(path))
+    series = defaultdict(lambda: defaultdict(list))  # (op, class) -> counter -> [(n, value)]
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        op, args = parse_name(b.get("run_name", b["name"]))
+        if "n" not in args:
+            continue
+        n = float(args.pop("n"))
+        label = b.get("label") or ", ".join("%s %s" % kv for kv in sorted(args.items())) or "all"
+        for key, value in b.items():
+            if isinstance(value, (int, float)) and (key.endswith("_us") or key.startswith("vs_")):
+                series[(op, label)][key].append((n, float(value)))
+        if not any(k.endswith("_us") for k in b):
+            series[(op, label)]["time_" + b.get("time_unit", "ns")].append((n, float(b["real_time"])))
+    return data.get("context", {}), series
+
+
+def machine(context):
+    model = ""
+    try:
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    caches = ", ".join("L%d %s %d KiB" % (c["level"], c["type"], c["size"] // 1024)
+                       for c in context.get("caches", []))
+    return [("processor", model or platform.processor()), ("cpus", str(context.get("num_cpus", "?"))),
+            ("MHz", str(context.get("mhz_per_cpu", "?"))), ("caches", caches),
+            ("host", context.get("host_name", platform.node())), ("date", context.get("date", "?")),
+            ("load average at the start", ", ".join("%.1f" % x for x in context.get("load_avg", [])) or "?"),
+            ("benchmark library build", context.get("library_build_type", "?"))]
+
+
+def draw(series, out):
+    pictures = []
+    for (op, label), counters in sorted(series.items()):
+        times = {k: v for k, v in counters.items() if not k.startswith("vs_")}
+        ratios = {k: v for k, v in counters.items() if k.startswith("vs_")}
+        fig, axes = plt.subplots(1, 2 if ratios else 1, figsize=(11 if ratios else 6, 4), squeeze=False)
+        ax = axes[0][0]
+        for k, pts in sorted(times.items()):
+            pts.sort()
+            ax.plot([n for n, _ in pts], [v for _, v in pts], marker="o", ms=3,
+                    label=k.replace("_us", ""))
+        ax.set_xscale("log", base=2)
+        ax.set_yscale("log")
+        ax.set_xlabel("n")
+        ax.set_ylabel("time (us)" if any(k.endswith("_us") for k in times) else "time")
+        ax.set_title("%s, %s: time" % (op, label))
+        ax.grid(True, which="both", alpha=0.3)
+        ax.legend()
+        if ratios:
+            ax = axes[0][1]
+            for k, pts in sorted(ratios.items()):
+                pts.sort()
+                ax.plot([n for n, _ in pts], [v for _, v in pts], marker="o", ms=3,
+                        label="ours / " + k[3:])
+            ax.axhline(1.0, color="black", lw=0.8)
+            ax.set_xscale("log", base=2)
+            ax.set_yscale("log")
+            ax.set_xlabel("n")
+            ax.set_ylabel("ratio of times (below 1: ours faster)")
+            ax.set_title("%s, %s: ratio" % (op, label))
+            ax.grid(True, which="both", alpha=0.3)
+            ax.legend()
+        fig.tight_layout()
+        name = re.sub(r"[^A-Za-z0-9]+", "_", "%s_%s" % (op, label)).strip("_").replace("_2_", "_") + ".png"
+        fig.savefig(os.path.join(out, name), dpi=90)
+        plt.close(fig)
+        pictures.append((op, label, name))
+    return pictures
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    src = ap.add_mutually_exclusive_group(required=True)
+    src.add_argument("--json", help="Google Benchmark JSON output of bench_peers")
+    src.add_argument("--run", help="path of bench_peers: run it and plot its output")
+    ap.add_argument("--out", required=True, help="directory for the PNGs and README.md")
+    ap.add_argument("--filter", help="--benchmark_filter for --run")
+    ap.add_argument("--name", action="append", default=[], metavar="CLASS=TEXT",
+                    help='a readable name for a prime class, e.g. "prime 0=p = 2^31 - 1"')
+    a = ap.parse_args()
+    os.makedirs(a.out, exist_ok=True)
+    path = a.json
+    if a.run:
+        path = os.path.join(a.out, "bench_peers.json")
+        cmd = [a.run, "--benchmark_out=" + path, "--benchmark_out_format=json"]
+        if a.filter:
+            cmd.append("--benchmark_filter=" + a.filter)
+        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+    context, series = load(path)
+    names = dict(x.split("=", 1) for x in a.name)
+    series = {(op, names.get(label, label)): v for (op, label), v in series.items()}
+    if not series:
+        sys.exit("no benchmark with a size argument n in " + path)
+    pictures = draw(series, a.out)
+    with open(os.path.join(a.out, "README.md"), "w") as f:
+        f.write("# Speed of zpoly beside FLINT and NTL\n\n")
+        f.write("Made by `bench/plot_peers.py` from `bench/bench_peers` (times are the best of the "
+                "interleaved repetitions; ratios below 1 mean zpoly is faster). The implementations run "
+                "interleaved in one loop, so a busy machine slows them alike: the ratios are steadier "
+                "than the times (see the load average below).\n\nMachine:\n\n")
+        for k, v in machine(context):
+            f.write("- %s: %s\n" % (k, v))
+        f.write("\n")
+        for op, label, name in pictures:
+            f.write("## %s, %s\n\n![%s, %s](%s)\n\n" % (op, label, op, label, name))
+    print("wrote %d pictures and README.md into %s" % (len(pictures), a.out))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,34 @@
+"""zpoly from Python: fast arithmetic over Z_p (p < 2^63 prime) by the libzpoly shared library.
+
+    >>> import zpoly
+    >>> F = zpoly.Field(2**61 - 1)
+    >>> f = F.poly("3*x^2 + 1"); g = F.poly([5, 0, 1])
+    >>> divmod(f * g + 7, g)[1]
+    zpoly.Poly('7', 2305843009213693951)
+
+Two layers:
+  * zpoly.load() / zpoly.Library: every exported C routine with its ctypes types, derived from
+    include/zpoly.h (python/tools/gen_bindings.py). These are the raw routines: arguments outside
+    their contract may end the process, as in C.
+  * zpoly.Field, zpoly.Poly, zpoly.Poly2: polynomials on numpy int64 arrays, named after
+    python-flint's nmod_poly where the operation is the same. They check every argument first
+    and raise ZeroDivisionError, ValueError or TypeError; they never let the library stop.
+
+The library is found by zpoly.load(): $ZPOLY_LIBRARY if set, else the build tree beside this
+source tree (build/default/libzpoly.so), else the installed libzpoly.so.
+"""
+
+from ._loader import Library, ModulusRecord, Reciprocal, U128, candidates, load, pointer_array
+from ._poly import Field, NotInvertibleError, Poly, Poly2
+
+__version__ = "0.1.0"
+
+__all__ = ["Field", "GF", "Poly", "Poly2", "NotInvertibleError", "Library", "Reciprocal",
+           "ModulusRecord", "U128", "load", "candidates", "pointer_array", "berlekamp_massey"]
+
+GF = Field
+
+
+def berlekamp_massey(sequence, p):
+    """The monic minimal polynomial of a sequence over Z_p (see Field.berlekamp_massey)."""
+    return Field(p).berlekamp_massey(sequence)

@@ -1,0 +1,515 @@
+// The half-gcd: the matrix of the first half of a remainder sequence from the top halves of the
+// two operands, recursively, in quasi-linear time. The Euclidean routines (gcd/gcd.hpp,
+// gcd/gcdext.hpp, roots/berlekamp_massey.hpp) run it at large degrees and finish with their own
+// steps, so every result is the one the plain sequence gives.
+//
+// For U (degree n) and V (degree below n) the matrix R = [[s, t], [s', t']] takes (U, V) to two
+// consecutive remainders (c, d) = (s*U + t*V, s'*U + t'*V) with deg c >= ceil(n/2) > deg d; it is
+// the product of the step matrices [[0, 1], [1, -q]] of the exact remainder sequence (no
+// normalisation), so c and d are the plain sequence's remainders. The quotients of the first
+// steps depend only on the top coefficients: the first half comes from U div x^m, V div x^m
+// (m = ceil(n/2)), the second, after one division, from the top of the next pair.
+//
+// The prefix routines bring a pair of canonical operands with exact degrees down to two
+// consecutive remainders whose divisor is still long (above every scaled-step limit, so the plain
+// loop would have taken exact steps all the way there), and leave in the operand arrays exactly
+// what the plain loop leaves at that point: the two remainders, and above them the words earlier
+// steps wrote (the quotient of a division, the two cancelled leading words of a linear step, the
+// zero words of a remainder below its divisor's degree), replayed from the journal of the steps.
+// When a remainder vanishes inside a half-gcd, the pair is taken back one step (the last quotient
+// times the last divisor), so that the plain loop takes the last step itself.
+//
+// All memory comes from one Temp; without it (or with a failing heap) nothing is written and
+// the caller's plain loop runs from the start, with the same result.
+#pragma once
+
+#include <utility>
+
+#include "field/modulus.hpp"
+#include "field/residue.hpp"
+#include "field/temp.hpp"
+#include "gcd/euclid_step.hpp"
+#include "gcd/scaled_step.hpp"
+#include "poly/addition.hpp"
+#include "poly/basics.hpp"
+#include "poly/degree.hpp"
+#include "poly/divide.hpp"
+#include "poly/linear_step.hpp"
+#include "poly/multiply.hpp"
+
+namespace zp {
+
+// The dividend degree from which a pair first takes half-gcd rounds, per prime class (p31, p50,
+// p63). Measured with gcd_plain in bench/bench_gcd (random A of degree n, B of degree n - 1,
+// thread CPU time, products with transforms of at most 2^11 points and Karatsuba above), plain /
+// half-gcd in ms: p31 at 3072 4.5 / 7.2, at 4096 7.9 / 11.0 (the products there are Karatsuba
+// over short transforms, M(4096) = 0.52 ms against 15 M(n) for the plain sequence); p50 at
+// 4096 15.3 / 26.1; p63 at 3072 51 / 49, at 4096 80 / 72. The crossover moves down with the
+// products: measure again when the transform engine grows.
+inline constexpr i64 kHalfGcdMin[3] = {6144, 6144, 3072};
+// The least degree at which the prefix may run at all (the tests' road).
+inline constexpr i64 kHalfGcdLeast = 256;
+
+// Which road the Euclidean routines take: the plain steps only, the half-gcd from the tuned
+// degree, or the half-gcd wherever it may run (white-box tests).
+enum class EuclidRoad { plain, tuned, half_gcd };
+
+inline i64 half_gcd_from(EuclidRoad road, const Modulus& M) {
+    return road == EuclidRoad::half_gcd ? kHalfGcdLeast : kHalfGcdMin[static_cast<int>(M.cls)];
+}
+// Below this input degree a half-gcd runs its steps directly (the classical base case).
+inline constexpr i64 kHalfGcdBase = 96;
+// The least divisor degree of a step taken by the prefix: above every scaled-step limit.
+inline constexpr i64 kHalfGcdSafe = 97;
+static_assert(kHalfGcdSafe > kScaledMaxWord && kHalfGcdSafe > kScaledMaxUnfolded && kHalfGcdSafe > kScaledMaxWide);
+static_assert(kHalfGcdLeast >= 2 * kHalfGcdSafe);
+
+namespace hgcd {
+
+// Bump memory inside one block; release() returns to a mark. take() gives nullptr past the end.
+class Arena {
+public:
+    Arena(i64* base, i64 cap) : base_(base), cap_(cap) {}
+    i64* take(i64 n) {
+        if (base_ == nullptr || n > cap_ - top_) return nullptr;
+        i64* r = base_ + top_;
+        top_ += n;
+        return r;
+    }
+    i64 mark() const { return top_; }
+    void release(i64 m) { top_ = m; }
+
+private:
+    i64* base_;
+    i64 cap_;
+    i64 top_ = 0;
+};
+
+class Scope {
+public:
+    explicit Scope(Arena& a) : a_(a), m_(a.mark()) {}
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    ~Scope() { a_.release(m_); }
+
+private:
+    Arena& a_;
+    i64 m_;
+};
+
+// Words of arena a half-gcd of input degree n may take (all levels): a generous bound on the sum
+// of the per-level needs (about 11n + 50 words at degree n, halving at each level).
+inline i64 arena_words(i64 n) { return 28 * (n + 8) + 64 * 64; }
+
+// The steps taken, in order: dividend and divisor degree (full scale) and the quotient.
+struct Journal {
+    i64* g = nullptr;
+    i64* f = nullptr;
+    i64* at = nullptr;
+    i64* q = nullptr;
+    i64 steps = 0, used = 0;
+    void add(i64 dg, i64 df, const i64* Q) {
+        if (g == nullptr) return;
+        g[steps] = dg;
+        f[steps] = df;
+        at[steps] = used;
+        poly_copy(Q, dg - df, q + used);
+        used += dg - df + 1;
+        ++steps;
+    }
+    void drop() {
+        --steps;
+        used = at[steps];
+    }
+};
+
+struct Mat {
+    i64* e[4];  // [[e0, e1], [e2, e3]]
+    i64 d[4];
+};
+
+inline void set_identity(Mat& R) {
+    R.e[0][0] = 1;
+    R.e[3][0] = 1;
+    R.d[0] = R.d[3] = 0;
+    R.d[1] = R.d[2] = -1;
+}
+
+inline bool take_mat(Mat& R, i64 words, Arena& ar) {
+    for (int i = 0; i < 4; ++i)
+        if ((R.e[i] = ar.take(words)) == nullptr) return false;
+    return true;
+}
+
+// C = C + A*B for C of degree dC (room for the result), any degrees; returns the exact degree.
+inline i64 mul_add(const i64* A, i64 dA, const i64* B, i64 dB, i64* C, i64 dC, const Modulus& M) {
+    if (dA < 0 || dB < 0) return dC;
+    if (dC < 0) return poly_mul(A, B, C, dA, dB, M);
+    for (i64 i = dC + 1; i <= dA + dB; ++i) C[i] = 0;
+    return poly_mul_add(A, B, C, dA, dB, dC > dA + dB ? dC : dA + dB, M);
+}
+
+// (x, y) = R (a, b) from (x1, y1) = R (a div z^s, b div z^s): x = x1*z^s + e0*a0 + e1*b0 with a0,
+// b0 the words below s, and y likewise. The products are those of the low halves only. x and y
+// apart from everything else, with room for the products.
+inline void lift(const Mat& R, const i64* a, i64 da, const i64* b, i64 db, i64 s, const i64* x1, i64 dx1,
+                 const i64* y1, i64 dy1, i64* x, i64& dx, i64* y, i64& dy, const Modulus& M) {
+    const i64 da0 = degree_scan(a, da < s - 1 ? da : s - 1), db0 = degree_scan(b, db < s - 1 ? db : s - 1);
+    auto row = [&](int i, const i64* z1, i64 dz1, i64* z) {
+        i64 dz = -1;
+        if (dz1 >= 0) {
+            for (i64 j = 0; j < s; ++j) z[j] = 0;
+            poly_copy(z1, dz1, z + s);
+            dz = s + dz1;
+        }
+        dz = mul_add(R.e[2 * i], R.d[2 * i], a, da0, z, dz, M);
+        return mul_add(R.e[2 * i + 1], R.d[2 * i + 1], b, db0, z, dz, M);
+    };
+    dx = row(0, x1, dx1, x);
+    dy = row(1, y1, dy1, y);
+}
+
+// R := S*R, through four new entries of w words each; only the entries in the mask want
+// (bit i for entry i) are formed, the others are left meaningless.
+inline bool left_multiply(const Mat& S, Mat& R, i64 w, Arena& ar, const Modulus& M, unsigned want = 15) {
+    Scope sc(ar);
+    Mat N;
+    if (!take_mat(N, w, ar)) return false;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            if (!(want >> (2 * i + j) & 1)) {
+                N.d[2 * i + j] = -1;
+                continue;
+            }
+            i64* c = N.e[2 * i + j];
+            const i64 d0 = poly_mul(S.e[2 * i], R.e[j], c, S.d[2 * i], R.d[j], M);
+            N.d[2 * i + j] = mul_add(S.e[2 * i + 1], S.d[2 * i + 1], R.e[2 + j], R.d[2 + j], c, d0, M);
+        }
+    for (int i = 0; i < 4; ++i) {
+        poly_copy(N.e[i], N.d[i], R.e[i]);
+        R.d[i] = N.d[i];
+    }
+    return true;
+}
+
+struct Ctx {
+    const Modulus& M;
+    Arena& ar;
+    Journal& jr;
+};
+
+// One exact step of the sequence: c (degree dc) := c mod d (d of degree dd >= 0, dd <= dc), the
+// quotient journaled at full-scale degrees (offset off) and the rows of R, when given, updated:
+// (row0, row1) := (row1, row0 - q*row1). R's entries and tmp need room for the new degrees
+// (plus one word). Returns the remainder's degree; c keeps the quotient above it.
+inline i64 step(i64* c, i64 dc, const i64* d, i64 dd, Mat* R, i64 off, i64* tmp, Ctx& x) {
+    const Modulus& M = x.M;
+    i64 h;
+    LinearQuotient q{};
+    // (A divisor without a leading inverse, p not prime, takes the division, which always lowers
+    // the degree.)
+    if (dd > 0 && dc - dd == 1 && (q = linear_quotient(c, dc, d, dd, M)).ok) {
+        const i64 Q[2] = {static_cast<i64>(q.q0), static_cast<i64>(q.q1)};
+        x.jr.add(dc + off, dd + off, Q);
+        h = poly_sub_linear_multiple(c, d, q.q1, q.q0, dc, dd, M);
+        if (R)
+            for (int j = 0; j < 2; ++j)
+                R->d[j] = poly_sub_linear_multiple(R->e[j], R->e[2 + j], q.q1, q.q0, R->d[j], R->d[2 + j], M);
+    } else {
+        h = poly_divrem(c, d, dc, dd, M);
+        const i64* Q = c + dd;
+        x.jr.add(dc + off, dd + off, Q);
+        if (R)
+            for (int j = 0; j < 2; ++j) {
+                const i64 dt = poly_mul(Q, R->e[2 + j], tmp, dc - dd, R->d[2 + j], M);
+                R->d[j] = poly_sub(R->e[j], tmp, R->e[j], R->d[j], dt, static_cast<i64>(M.p));
+            }
+    }
+    if (R) {
+        std::swap(R->e[0], R->e[2]);
+        std::swap(R->e[1], R->e[3]);
+        std::swap(R->d[0], R->d[2]);
+        std::swap(R->d[1], R->d[3]);
+    }
+    return h;
+}
+
+// The half-gcd of (a, b), deg a = n > deg b = nb (b may be zero), read only: R (entries of room
+// n/2 + 3) receives the matrix down to the first remainder below ceil(n/2). When co is given
+// (room 2n + 4, and dout too) the two remainders (c, d) are left there: every level returns
+// them, so that the next one up forms its pair from the low words alone. The entries of R swap
+// buffers among themselves; only the entries in the mask want (bit i for entry i) are sure to be
+// formed, the others may be left meaningless. False when the arena ran out (R is then
+// meaningless).
+inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co, i64& dco, i64* dout, i64& ddo,
+                     i64 off, Ctx& x, unsigned want = 15) {
+    const Modulus& M = x.M;
+    const i64 m = (n + 1) / 2;
+    set_identity(R);
+    auto give = [&](const i64* c, i64 dc, const i64* d, i64 dd) {
+        if (co == nullptr) return;
+        poly_copy(c, dc, co);
+        poly_copy(d, dd, dout);
+        dco = dc;
+        ddo = dd;
+    };
+    if (nb < m) {
+        give(a, n, b, nb);
+        return true;
+    }
+    Scope sc(x.ar);
+    i64* c = x.ar.take(2 * n + 4);
+    i64* d = x.ar.take(2 * n + 4);
+    i64* tmp = x.ar.take(n + 2);
+    if (tmp == nullptr) return false;
+    i64 dc, dd;
+    if (n < kHalfGcdBase) {
+        poly_copy(a, n, c);
+        poly_copy(b, nb, d);
+        dc = n;
+        dd = nb;
+        while (dd >= m) {
+            const i64 h = step(c, dc, d, dd, &R, off, tmp, x);
+            std::swap(c, d);
+            dc = dd;
+            dd = h;
+        }
+        give(c, dc, d, dd);
+        return true;
+    }
+    {
+        Scope inner(x.ar);
+        const i64 h = n - m;
+        i64* c1 = x.ar.take(2 * h + 4);
+        i64* d1 = x.ar.take(2 * h + 4);
+        if (d1 == nullptr) return false;
+        i64 dc1, dd1;
+        if (!half_gcd(a + m, h, b + m, nb - m, R, c1, dc1, d1, dd1, off + m, x)) return false;
+        lift(R, a, n, b, nb, m, c1, dc1, d1, dd1, c, dc, d, dd, M);
+    }
+    if (dd < m) {
+        give(c, dc, d, dd);
+        return true;
+    }
+    const i64 h = step(c, dc, d, dd, want ? &R : nullptr, off, tmp, x);
+    std::swap(c, d);
+    dc = dd;
+    dd = h;
+    if (dd < m) {
+        give(c, dc, d, dd);
+        return true;
+    }
+    const i64 k = 2 * m - dc;  // dc < 2m: the first half left the pair below m + ceil((n - m)/2)
+    Mat S;
+    const i64 w = (dc - k) / 2 + 3;
+    if (!take_mat(S, w, x.ar)) return false;
+    i64* c1 = x.ar.take(2 * (dc - k) + 4);
+    i64* d1 = x.ar.take(2 * (dc - k) + 4);
+    if (d1 == nullptr) return false;
+    i64 dc1, dd1;
+    if (!half_gcd(c + k, dc - k, d + k, dd - k, S, c1, dc1, d1, dd1, off + k, x)) return false;
+    if (want && !left_multiply(S, R, n / 2 + 3, x.ar, M, want)) return false;
+    if (co) lift(S, c, dc, d, dd, k, c1, dc1, d1, dd1, co, dco, dout, ddo, M);
+    return true;
+}
+
+// Every coefficient a residue and the leading one non-zero.
+inline bool exact_residues(const i64* A, i64 d, u64 p) { return d >= 0 && A[d] != 0 && canonical(A, d + 1, p); }
+
+// Whether the steps of a pair of these degrees and coefficients may take the prefix: canonical
+// residues, exact degrees, a prime in range, and a dividend of degree from.
+inline bool prefix_pays(const i64* U, i64 g, const i64* V, i64 f, const Modulus& M, i64 from) {
+    const i64 hi = g > f ? g : f;
+    return hi >= from && (g < f ? g : f) >= kHalfGcdSafe && M.p >= 2 && M.p < (u64{1} << 63) &&
+           exact_residues(U, g, M.p) && exact_residues(V, f, M.p);
+}
+
+// A polynomial in its array, the shape of the plain loops' cofactors.
+struct Held {
+    i64* c;
+    i64 d;
+};
+
+// A column of cofactors: x0 of the current dividend, x1 of the divisor.
+struct Column {
+    i64* x[2];
+    i64 d[2];
+};
+
+}  // namespace hgcd
+
+// The prefix of the remainder sequence of U (degree g) and V (degree f), g >= f, both canonical
+// with exact degrees (prefix_pays), in the operand arrays: on return U, V, g, f are the plain
+// loop's state after the steps taken (the arrays hold what the plain loop would have left), and
+// each given cofactor pair (prev, cur: any type with members c and d, the arrays of n words and
+// the values the plain loop keeps) is the plain loop's too. The pairs' arrays swap as the loop's
+// would. False when nothing was done (no memory, or no step to take).
+// Half-gcd rounds run while the dividend's degree is at least from (with cofactors, down to
+// kHalfGcdLeast).
+template <class Cof>
+inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Cof* tp, Cof* tc, i64 from,
+                          const Modulus& M) {
+    using namespace hgcd;
+    Cof* prs[2] = {sp, tp};
+    Cof* crs[2] = {sc, tc};
+    const i64 room = 2 * g + 4;
+    const i64 cw = g + 2;  // a cofactor: degree below g + 1
+    const i64 total = 4 * room + (g + 2) + 6 * cw + 4 * (g / 2 + 3) + 3 * (g + 2) + (2 * g + 4) + arena_words(g);
+    Temp<> tm;
+    Arena all(tm.take<i64>(total), total);
+    i64* c = all.take(room);
+    i64* d = all.take(room);
+    i64* c2 = all.take(room);
+    i64* d2 = all.take(room);
+    i64* tmp = all.take(g + 2);
+    Column col[2];
+    for (auto& k : col)
+        for (auto& e : k.x) e = all.take(cw);
+    i64* ct[2] = {all.take(cw), all.take(cw)};
+    Mat R;
+    take_mat(R, g / 2 + 3, all);
+    Journal jr;
+    jr.g = all.take(g + 2);
+    jr.f = all.take(g + 2);
+    jr.at = all.take(g + 2);
+    jr.q = all.take(2 * g + 4);
+    if (jr.q == nullptr) return false;
+    Arena ar(all.take(arena_words(g)), arena_words(g));
+    if (all.mark() != total) return false;
+    Ctx x{M, ar, jr};
+    const i64 p = static_cast<i64>(M.p);
+
+    poly_copy(U, g, c);
+    poly_copy(V, f, d);
+    i64 dc = g, dd = f;
+    bool cof[2];
+    for (int k = 0; k < 2; ++k) {
+        cof[k] = prs[k] != nullptr;
+        if (!cof[k]) continue;
+        col[k].d[0] = prs[k]->d;
+        col[k].d[1] = crs[k]->d;
+        poly_copy(prs[k]->c, prs[k]->d, col[k].x[0]);
+        poly_copy(crs[k]->c, crs[k]->d, col[k].x[1]);
+    }
+    // With cofactors the rounds go on to short remainders: each plain step there still updates
+    // two cofactors of full length, a half-gcd round only multiplies them by its matrix.
+    const i64 keep = cof[0] || cof[1] ? kHalfGcdLeast : from;
+    // (x0, x1) := (x1, x0 - Q*x1)
+    auto step_columns = [&](const i64* Q, i64 dQ) {
+        for (int k = 0; k < 2; ++k) {
+            if (!cof[k]) continue;
+            Column& z = col[k];
+            const i64 dt = poly_mul(Q, z.x[1], tmp, dQ, z.d[1], M);
+            z.d[0] = poly_sub(z.x[0], tmp, z.x[0], z.d[0], dt, p);
+            std::swap(z.x[0], z.x[1]);
+            std::swap(z.d[0], z.d[1]);
+        }
+    };
+    for (;;) {
+        if (dc < keep || dd < kHalfGcdSafe) break;
+        if (dc > dd) {
+            i64 dc2, dd2;
+            if (!half_gcd(c, dc, d, dd, R, c2, dc2, d2, dd2, 0, x, cof[0] || cof[1] ? 15 : 0)) return false;
+            for (int k = 0; k < 2; ++k) {
+                if (!cof[k]) continue;
+                Column& z = col[k];
+                i64 e[2];
+                for (int i = 0; i < 2; ++i)
+                    e[i] = mul_add(R.e[2 * i + 1], R.d[2 * i + 1], z.x[1], z.d[1], ct[i],
+                                   poly_mul(R.e[2 * i], z.x[0], ct[i], R.d[2 * i], z.d[0], M), M);
+                for (int i = 0; i < 2; ++i) {
+                    std::swap(z.x[i], ct[i]);
+                    z.d[i] = e[i];
+                }
+            }
+            std::swap(c, c2);
+            std::swap(d, d2);
+            dc = dc2;
+            dd = dd2;
+            if (dd < 0) {  // the sequence ended inside: back to the pair of its last step
+                const i64 s = jr.steps - 1;
+                const i64* Q = jr.q + jr.at[s];
+                const i64 dQ = jr.g[s] - jr.f[s];
+                dd = dc;
+                std::swap(c, d);
+                dc = poly_mul(Q, d, c, dQ, dd, M);
+                for (int k = 0; k < 2; ++k) {
+                    if (!cof[k]) continue;
+                    Column& z = col[k];
+                    std::swap(z.x[0], z.x[1]);
+                    std::swap(z.d[0], z.d[1]);
+                    z.d[0] = mul_add(Q, dQ, z.x[1], z.d[1], z.x[0], z.d[0], M);
+                }
+                jr.drop();
+                break;
+            }
+            if (dd < kHalfGcdSafe) break;
+        }
+        // One step, unless it ends the sequence: that one the plain loop takes.
+        poly_copy(c, dc, c2);
+        const i64 h = step(c2, dc, d, dd, nullptr, 0, tmp, x);
+        if (h < 0) {
+            jr.drop();
+            break;
+        }
+        step_columns(jr.q + jr.at[jr.steps - 1], dc - dd);
+        std::swap(c, c2);
+        std::swap(c, d);
+        dc = dd;
+        dd = h;
+    }
+    const i64 J = jr.steps;
+    if (J == 0) return false;
+    i64* X[2] = {U, V};
+    for (i64 s = 0; s < J; ++s) {
+        i64* const Y = X[s & 1];
+        const i64 gg = jr.g[s], ff = jr.f[s], hh = s + 1 < J ? jr.f[s + 1] : dd;
+        if (ff > 0 && gg - ff == 1) {
+            Y[ff] = 0;
+            Y[gg] = 0;
+        } else {
+            poly_copy(jr.q + jr.at[s], gg - ff, Y + ff);
+        }
+        for (i64 i = hh + 1; i < ff; ++i) Y[i] = 0;
+    }
+    U = X[J & 1];
+    V = X[(J + 1) & 1];
+    poly_copy(c, dc, U);
+    poly_copy(d, dd, V);
+    g = dc;
+    f = dd;
+    for (int k = 0; k < 2; ++k) {
+        if (!cof[k]) continue;
+        if (J & 1) std::swap(*prs[k], *crs[k]);
+        poly_copy(col[k].x[0], col[k].d[0], prs[k]->c);
+        poly_copy(col[k].x[1], col[k].d[1], crs[k]->c);
+        prs[k]->d = col[k].d[0];
+        crs[k]->d = col[k].d[1];
+    }
+    return true;
+}
+
+// The minimal-polynomial cofactor of Berlekamp-Massey at large orders: for A = x^(2n) and the
+// reversed sequence V (degree dV, n <= dV < 2n, canonical), the cofactor t of V at the first
+// remainder below degree n, monic in L (n + 1 words; nothing above its degree written).
+// Returns its degree, or -1 when the memory was not there (nothing written).
+inline i64 minpoly_half_gcd(const i64* A, i64 n, const i64* V, i64 dV, i64* L, const Modulus& M) {
+    using namespace hgcd;
+    const i64 g = 2 * n;
+    const i64 total = 4 * (g / 2 + 3) + arena_words(g);
+    Temp<> tm;
+    Arena all(tm.take<i64>(total), total);
+    Mat R;
+    if (!take_mat(R, g / 2 + 3, all)) return -1;
+    Arena ar(all.take(arena_words(g)), arena_words(g));
+    if (all.mark() != total) return -1;
+    Journal jr;  // not kept
+    Ctx x{M, ar, jr};
+    i64 u, v;
+    if (!half_gcd(A, g, V, dV, R, nullptr, u, nullptr, v, 0, x, 1u << 3)) return -1;
+    poly_copy(R.e[3], R.d[3], L);
+    poly_make_monic(L, R.d[3], M.p);
+    return R.d[3];
+}
+
+}  // namespace zp
