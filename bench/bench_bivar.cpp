@@ -138,7 +138,7 @@ BENCHMARK(BM_naive)->ArgsProduct({{8, 16, 32, 64, 128}, {0, 1}})->ArgNames({"d",
 // 0.2 s, the fastest of each): evaluation and interpolation against the Kronecker substitution
 // into one univariate product, factors of bounds dx, dy (result 2dx, 2dy), at 2^31 - 1, below
 // 2^50 and 2^63 - 25. Counters: both times, kron/eval, and the length of the substituted factor
-// (the crossover in bivar/multiply.hpp is set on it).
+// (the choice in bivar/multiply.hpp rests on these figures).
 namespace {
 
 constexpr std::int64_t kRoadPrimes[] = {2147483647, 1125899906842597, 9223372036854775783};

@@ -14,9 +14,10 @@
 //   square_transform   as transform, for squares
 // Each crossover is the smallest length from which the new road is faster at this and every
 // larger length sampled: a coarse grid over the whole range first, then bisection between the
-// last length it lost at and the next one. A length's figure is the median of several timings
-// of each road, the roads interleaved; every road's result is checked against the classical one.
-// Levels above this processor's copy the highest measured one. A full run takes a few minutes.
+// last length it lost at and the next one. A length's figure is the fastest of fifteen timed
+// batches of each road, the roads interleaved (close calls measured again); every road's result
+// is checked against the classical one. Levels above this processor's copy the highest measured
+// one. A full run takes under a minute on an idle machine.
 //
 // Karatsuba is timed through karatsuba_product / karatsuba_square with the split given here,
 // not through poly_mul_by, whose Karatsuba road splits from the compiled table's length and so
@@ -57,8 +58,8 @@ constexpr i64 kNever = zp::tuning::kNever;
 
 bool g_verbose = false;               // every probe to standard error
 constexpr double kInf = 1e30;
-constexpr int kRepeats = 9;           // timings per road and length; the median counts
-constexpr double kMinBatch = 3e-3;    // seconds per timed batch of calls
+constexpr int kRepeats = 15;          // rounds per length; each road's fastest counts
+constexpr double kMinBatch = 1e-3;    // seconds per timed batch of calls
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -102,10 +103,10 @@ using Run = std::function<bool()>;
 enum class Outcome { wins, loses, absent };
 using Probe = std::function<Outcome(i64)>;
 
-// The roads at one length, interleaved, each timed in batches of at least kMinBatch seconds;
-// the verdict is the median over the rounds of the contender's time over the best other road's
-// in the same round, which cancels the machine's drift between rounds. A median within 2 % of
-// even is measured again with three times the rounds. Every road's result (len coefficients)
+// The roads at one length, interleaved round by round, each timed in batches of at least
+// kMinBatch seconds; the verdict compares the contender's fastest batch with the fastest of the
+// other roads (on a shared machine other work only adds time, so the minimum is the figure least
+// disturbed). A ratio within 2 % of even is measured again with twice the rounds more. Every road's result (len coefficients)
 // is checked against the first road's; a difference stops the program.
 Outcome time_roads(const std::vector<Run>& roads, const std::vector<const Vec*>& outputs, i64 len) {
     const std::size_t k = roads.size(), contender = k - 1;
@@ -128,33 +129,31 @@ Outcome time_roads(const std::vector<Run>& roads, const std::vector<const Vec*>&
         if (g_verbose) std::fprintf(stderr, "  n %5lld: the new road does not run\n", static_cast<long long>((len + 1) / 2));
         return Outcome::absent;
     }
-    std::vector<double> ratio, best(k, kInf);
-    for (int rounds = kRepeats, pass = 0; pass < 2; ++pass, rounds *= 3) {
-        for (int rep = 0; rep < rounds; ++rep) {
-            std::vector<double> t(k, kInf);
+    // the fastest of each road over the rounds: on a shared machine others only add time
+    std::vector<double> best(k, kInf);
+    double ratio = 1;
+    for (int rounds = kRepeats, pass = 0; pass < 2; ++pass, rounds *= 2) {
+        for (int rep = 0; rep < rounds; ++rep)
             for (std::size_t r = 0; r < k; ++r) {
                 if (!runs[r]) continue;
                 const double t0 = now();
                 for (long i = 0; i < batch[r]; ++i) roads[r]();
-                t[r] = (now() - t0) / static_cast<double>(batch[r]);
-                best[r] = std::min(best[r], t[r]);
+                best[r] = std::min(best[r], (now() - t0) / static_cast<double>(batch[r]));
             }
-            ratio.push_back(t[contender] / *std::min_element(t.begin(), t.begin() + static_cast<long>(contender)));
-        }
-        std::sort(ratio.begin(), ratio.end());
-        if (std::fabs(ratio[ratio.size() / 2] - 1) >= 0.02) break;
+        ratio = best[contender] / *std::min_element(best.begin(), best.begin() + static_cast<long>(contender));
+        if (std::fabs(ratio - 1) >= 0.02) break;
     }
-    const double median = ratio[ratio.size() / 2];
     if (g_verbose) {
         std::fprintf(stderr, "  n %5lld: fastest", static_cast<long long>((len + 1) / 2));
         for (std::size_t r = 0; r < k; ++r) std::fprintf(stderr, best[r] < kInf ? " %10.2f us" : "          - us", best[r] * 1e6);
-        std::fprintf(stderr, "   new/old %.3f over %zu rounds\n", median, ratio.size());
+        std::fprintf(stderr, "   new/old %.3f\n", ratio);
     }
-    return median < 1 ? Outcome::wins : Outcome::loses;
+    return ratio < 1 ? Outcome::wins : Outcome::loses;
 }
 
 // The smallest grid length from which the probe wins at every sampled length: the coarse grid
-// (every fourth point) from the top, then bisection; kNever if it loses at the top.
+// (every fourth point) from the top, then bisection; kNever if it loses at the top (measured
+// twice).
 i64 crossover(const std::vector<i64>& grid, const Probe& probe) {
     std::vector<std::size_t> coarse;
     for (std::size_t i = 0; i < grid.size(); i += 4) coarse.push_back(i);
@@ -162,8 +161,9 @@ i64 crossover(const std::vector<i64>& grid, const Probe& probe) {
     std::size_t hi = grid.size();  // index of the smallest known win with wins above
     bool seen = false;
     for (std::size_t c = coarse.size(); c-- > 0;) {
-        const Outcome o = probe(grid[coarse[c]]);
+        Outcome o = probe(grid[coarse[c]]);
         if (o == Outcome::absent) continue;
+        if (o == Outcome::loses && !seen) o = probe(grid[coarse[c]]);  // a loss at the top, confirmed
         if (o == Outcome::loses) {
             if (!seen) return kNever;
             // between this loss and the win above it

@@ -1,5 +1,5 @@
 // Bivariate products by evaluation in x and interpolation, or for long factors by the Kronecker
-// substitution into one univariate product where that is faster (at the end of this file).
+// substitution into one univariate product (at the end of this file).
 //
 // With N = dRx rounded up to even, the factors are evaluated at the N+1 points 0, 1, p-1, 2, p-2,
 // ..., N/2, p-N/2; at each point the images (polynomials in y) are multiplied; then for each
@@ -304,27 +304,16 @@ inline void bivar_mul_evaluation(const i64* const* F, const int* dx, const int* 
 // replaces the evaluations, the N+1 short products and the interpolations. Its coefficients are
 // the exact product's residues, as those of the evaluation road are (p > N): the same R.
 //
-// Taken for two factors of canonical entries inside the contract (p > N, R's bounds at least the
-// sums) where it measured faster (bench/bench_bivar.cpp, BM_bivar_roads, on Zen 4 at the three
-// prime classes): at every shape while the shorter substituted factor, dy*(dRx+1) + dx + 1
-// coefficients, has at most kKroneckerShort; up to kKroneckerWide when the product is at least
-// as long in x as in y; and at any length when it is kKroneckerFlat times longer in x, where the
-// interpolation, quadratic in the x-bound, dominates the other road. Beyond, long products in y
-// with few points in x keep evaluation and interpolation (N+1 products of the short length in y
-// against one long product). The lengths follow the univariate products' costs: measure again
-// when those change. W holds the two spread factors, (dAy+1)*S + (dBy+1)*S words, for which the
-// workspace of the evaluation road always has room.
-inline constexpr i64 kKroneckerShort = 1024;
-inline constexpr i64 kKroneckerWide = 4096;
-inline constexpr i64 kKroneckerFlat = 8;
-
+// Taken for every product of two factors of canonical entries inside the contract (p > N, R's
+// bounds at least the sums): with the transform engine under the univariate products it measured
+// faster than evaluation and interpolation at every shape tried (bench/bench_bivar.cpp,
+// BM_bivar_roads, Zen 4, the three prime classes), from 3-4x at bounds 2 x 2 to 50-500x for
+// long x-bounds, except a band of short factors long in y (bounds about 2..8 in x, 16..64 in
+// y), where it is up to 1.3x slower; not worth a crossover. W holds the two spread factors,
+// (dAy+1)*S + (dBy+1)*S words, for which the workspace of the evaluation road always has room.
 inline bool kronecker_fits(int dAx, int dAy, int dBx, int dBy, int dRx, int dRy, const Modulus& M) {
     if (dAx < 0 || dAy < 0 || dBx < 0 || dBy < 0 || dRx < dAx + dBx || dRy < dAy + dBy) return false;
-    if (M.p <= static_cast<u64>(interpolation_degree(dRx))) return false;
-    const i64 S = static_cast<i64>(dRx) + 1;
-    const i64 la = dAy * S + dAx + 1, lb = dBy * S + dBx + 1, shorter = la < lb ? la : lb;
-    const i64 x = dAx + dBx, y = dAy + dBy;
-    return shorter <= kKroneckerShort || (x >= y && shorter <= kKroneckerWide) || x >= kKroneckerFlat * y;
+    return M.p > static_cast<u64>(interpolation_degree(dRx));
 }
 
 // R (bounds dRx, dRy, every entry written) = A*B by the substitution y = x^(dRx+1).
@@ -351,8 +340,7 @@ inline void bivar_mul_kronecker(const i64* A, const i64* B, i64* R, int dAx, int
 
 // R (bounds dRx, dRy) = the product of the k factors F[f] with bounds dx[f], dy[f]. A factor with
 // dy[f] = -1 (or dx[f] = -1) is zero and makes R zero. Two factors of canonical entries take the
-// Kronecker substitution where it is faster (above), everything else evaluation and
-// interpolation: the same R.
+// Kronecker substitution (above), everything else evaluation and interpolation: the same R.
 inline void bivar_mul(const i64* const* F, const int* dx, const int* dy, int k, i64* R, int dRx, int dRy, i64* W,
                       const Modulus& M) {
     if (k == 2 && detail::kronecker_fits(dx[0], dy[0], dx[1], dy[1], dRx, dRy, M) &&

@@ -1,7 +1,7 @@
 // Bivariate products against the naive double loop: unequal bounds in x and y, odd and even dRx,
 // primes on both sides of 2^50 (the two dot-product kernels), the workspace used within the
 // stated size, the product of k factors, and the Kronecker road against evaluation and
-// interpolation on both sides of each of its crossovers.
+// interpolation.
 #include <gtest/gtest.h>
 
 #include "bivar/multiply.hpp"
@@ -96,17 +96,13 @@ TEST(PolMulBivar, SameIntegerProductOnBothSidesOf2To50) {
     EXPECT_EQ(R1, ref_bivar_mul(A, dAx, dAy, B, dBx, dBy, dRx, dRy, kP63));
 }
 
-// Both roads forced, and the chooser, on shapes at either side of each crossover of the
-// Kronecker road (bivar/multiply.hpp): the shorter substituted factor at kKroneckerShort (long
-// in y), at kKroneckerWide (as long in x as in y), an x-bound kKroneckerFlat times the y-bound
-// beyond both; bounds 0 and result bounds above the sums; p = 2 where N = 0 allows it.
+// Both roads forced, and the chooser (which takes the Kronecker road inside the contract), on
+// long shapes whose substituted products run through the transforms: long in y, square, long in
+// x; bounds 0 and result bounds above the sums; p = 2 where N = 0 allows it.
 TEST(PolMulBivar, KroneckerRoadMatchesEvaluationAndInterpolation) {
-    using zp::detail::kKroneckerFlat, zp::detail::kKroneckerShort, zp::detail::kKroneckerWide;
-    static_assert(kKroneckerShort == 1024 && kKroneckerWide == 4096 && kKroneckerFlat == 8, "shapes below assume these");
     const std::vector<MulCase> cases{
-        {1, 340, 1, 340, 0, 0},  {1, 341, 1, 341, 0, 0},  // shorter 1022 / 1025, long in y
-        {44, 44, 44, 44, 0, 0},  {45, 45, 45, 45, 0, 0},  // 3961 / 4141, square
-        {127, 17, 127, 17, 0, 0}, {136, 17, 136, 17, 0, 0},  // x = 254 < 8y / 272 = 8y, beyond 4096
+        {1, 340, 1, 340, 0, 0},  {2, 341, 1, 300, 1, 0},  {44, 44, 44, 44, 0, 0},  {45, 45, 40, 47, 0, 1},
+        {127, 17, 127, 17, 0, 0}, {136, 17, 130, 12, 2, 0},
         {30, 2, 9, 40, 3, 0},    {0, 40, 0, 30, 0, 2},    {0, 5, 3, 0, 0, 0},  {50, 0, 60, 0, 1, 3}};
     Rng rng;
     for (i64 p : {i64{2}, kP31, kP50Down, kP63})
