@@ -1,0 +1,28 @@
+// The transform engine's one instantiation per kernel type, behind the face of kernels/transform.hpp.
+#include "kernels/transform.hpp"
+
+#include "poly/ntt_product.hpp"
+#include "simd/avx512/ntt.hpp"
+#include "simd/cpu.hpp"
+
+namespace zp::detail {
+
+bool transform_product(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M) {
+#if ZP_X86_VECTOR
+    if (cpu::avx512()) return ntt_run<avx512::Ntt8>(A, na, B, nb, C, square, false, M);
+    if (cpu::avx2()) return ntt_mul(A, na, B, nb, C, square, M);
+#endif
+    (void)A, (void)na, (void)B, (void)nb, (void)C, (void)square, (void)M;
+    return false;
+}
+
+bool transform_product_add(const i64* A, i64 na, const i64* B, i64 nb, i64* C, const Modulus& M) {
+#if ZP_X86_VECTOR
+    if (cpu::avx512()) return ntt_run<avx512::Ntt8>(A, na, B, nb, C, false, true, M);
+    if (cpu::avx2()) return ntt_mul_add(A, na, B, nb, C, M);
+#endif
+    (void)A, (void)na, (void)B, (void)nb, (void)C, (void)M;
+    return false;
+}
+
+}  // namespace zp::detail
