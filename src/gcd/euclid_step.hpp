@@ -17,8 +17,10 @@ namespace zp {
 // into [0, p) and the degree lowered to the exact one. Operands of residues with exact degrees
 // (the contract) pass with one comparison a coefficient and are left as they are. Afterwards
 // every step of the sequence lowers the divisor's degree, so the loops end for every input.
+// exact_residues: the operand is already so (every coefficient a residue, the leading one non-zero).
+inline bool exact_residues(const i64* A, i64 d, u64 p) { return d >= 0 && A[d] != 0 && canonical(A, d + 1, p); }
 inline i64 exact_operand(i64* A, i64 d, u64 p) {
-    if (d >= 0 && A[d] != 0 && canonical(A, d + 1, p)) return d;
+    if (exact_residues(A, d, p)) return d;
     const i64 ps = static_cast<i64>(p);
     for (i64 i = 0; i <= d; ++i) A[i] = mod(A[i], ps);
     return degree_scan(A, d);

@@ -313,9 +313,6 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
     return true;
 }
 
-// Every coefficient a residue and the leading one non-zero.
-inline bool exact_residues(const i64* A, i64 d, u64 p) { return d >= 0 && A[d] != 0 && canonical(A, d + 1, p); }
-
 // Whether the steps of a pair of these degrees and coefficients may take the prefix: canonical
 // residues, exact degrees, a prime in range, and a dividend of degree from.
 inline bool prefix_pays(const i64* U, i64 g, const i64* V, i64 f, const Modulus& M, i64 from) {
