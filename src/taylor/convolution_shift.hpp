@@ -18,13 +18,16 @@
 
 namespace zp {
 
-// The lengths from which the product form is taken, per prime class (p <= 2^31 - 1,
-// p <= 2^50 - 1, p < 2^63): the first degree from which TaylorShift2's product form beat its
-// quadratic form on random canonical input, alpha = 12345, in bench/bench_taylor
-// (BM_shift_road), AMD Zen 4 with AVX-512. The column kernels (ExpandF2, altDiv2) compare it
-// with their own quadratic forms, measured in the same program (BM_columns_road).
-inline constexpr i64 kConvolutionShiftMin[kPrimeClasses] = {200, 200, 200};
-inline constexpr i64 kConvolutionColumnsMin[kPrimeClasses] = {200, 200, 200};
+// The degrees from which the product form is taken, per prime class (p <= 2^31 - 1,
+// p <= 2^50 - 1, p < 2^63), measured in bench/bench_taylor on random residues, alpha = 12345,
+// AMD Zen 4 with AVX-512: kConvolutionShiftMin where TaylorShift2's product form (its tables
+// made per call) overtook its quadratic form (BM_shift_road: at p31 14 us against 20 at degree
+// 182, 33 against 26 at 273); kConvolutionColumnsMin where ExpandF2's (tables made once per call
+// for all columns) overtook its own (BM_ExpandF2_road, 8 columns: p31 208 us against 159 at 273,
+// p50 430 against 324 at 410, p63 254 against 303 at 273 and 547 against 388 at 410). Neither
+// can start below the product chooser's first fast road (231, 252 and 107 coefficients here).
+inline constexpr i64 kConvolutionShiftMin[kPrimeClasses] = {240, 360, 420};
+inline constexpr i64 kConvolutionColumnsMin[kPrimeClasses] = {240, 280, 340};
 
 inline i64 convolution_shift_min(const Modulus& M) { return kConvolutionShiftMin[static_cast<int>(M.cls)]; }
 inline i64 convolution_columns_min(const Modulus& M) { return kConvolutionColumnsMin[static_cast<int>(M.cls)]; }

@@ -20,7 +20,7 @@ ZPOLY_API int64_t altDiv2(int64_t* A, int dx, int dy, uint64_t alpha, int64_t* W
         for (i64 i = 0; i < n; ++i) W[i] = 0;
     }
     const Modulus M = make_modulus(p);
-    expand_y_chosen(A, dx, dy, alpha, W, M, convolution_columns_min(M));
+    expand_y_chosen(A, dx, dy, alpha, W, M, expand_y_columns_min(M));
     return static_cast<int64_t>(std::clock());
 }
 

@@ -11,6 +11,16 @@
 
 namespace zp {
 
+// The bound dy from which altDiv2 takes the column form, per prime class (p <= 2^31 - 1,
+// p <= 2^50 - 1, p < 2^63): where it overtook the blocked additions on 32 columns of random
+// residues, alpha = 12345, in bench/bench_taylor (BM_altDiv2_road), AMD Zen 4 with AVX-512: p31
+// 1161 us against 825 at dy = 410, 511 against 608 at 273; p50 2272 against 2097 at 615, 1158
+// against 1268 at 410; p63 4589 against 3470 at 922, 2563 against 2681 at 615. The additions need
+// no products, so the column form pays later than in the univariate shift.
+inline constexpr i64 kExpandYColumnsMin[kPrimeClasses] = {330, 550, 650};
+
+inline i64 expand_y_columns_min(const Modulus& M) { return kExpandYColumnsMin[static_cast<int>(M.cls)]; }
+
 // Words of W the column form uses for bound dy: its tables and one column.
 inline i64 expand_y_columns_words(i64 dy) { return shift_table_words(dy) + dy + 1; }
 
