@@ -28,8 +28,9 @@ constexpr i64 kNever = zp::tuning::kNever;
 // fast roads at every prime class and vector level.
 constexpr i64 kFrom = 280;
 const i64 kDegrees[] = {kFrom - 1, kFrom, kFrom + 1, 333};
-// 283: just above kFrom + 1, below 333 (the product form fits up to degree 282 only).
-const i64 kPrimes[] = {2, 3, 283, kP31, kP50Down, kP63};
+// 283: just above kFrom + 1, below 333 (the product form fits up to degree 282 only); 337: just
+// above 333, the longest degree and bound here.
+const i64 kPrimes[] = {2, 3, 283, 337, kP31, kP50Down, kP63};
 
 struct FailingHeap {
     FailingHeap() { zp::temp::heap_fails = true; }
@@ -139,7 +140,7 @@ TEST(ProductForm, ExpandFactorsMatchesQuadratic) {
 // additions.
 TEST(ProductForm, ExpandYMatchesBlockedAdditions) {
     Rng rng;
-    const int dy = 333;
+    const int dy = kFrom + 20;
     for (i64 p : kPrimes) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
         for (int dx : {0, 33})
@@ -151,7 +152,7 @@ TEST(ProductForm, ExpandYMatchesBlockedAdditions) {
                     for (i64 s = 0; s <= top; ++s) A[static_cast<std::size_t>(s * stride + j)] = rng.residue(p);
                 }
                 if (outside) A[static_cast<std::size_t>(stride + 0)] = p + 2;
-                for (u64 alpha : shifts_for(p, rng)) {
+                for (u64 alpha : {static_cast<u64>(p - 1), static_cast<u64>(rng.residue(p - 1) + 1)}) {
                     SCOPED_TRACE(testing::Message() << "p=" << p << " dx=" << dx << " outside=" << outside << " alpha=" << alpha);
                     Poly want = A, got = A;
                     Poly W(static_cast<std::size_t>(32 * (dy + 1)));
