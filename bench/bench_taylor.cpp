@@ -139,7 +139,8 @@ void BM_addPol(benchmark::State& st) {
 // ---- the roads behind the crossovers: quadratic (road 0) against the product form (road 1) ------
 constexpr std::int64_t kNoProduct = zp::tuning::kNever;
 
-// TaylorShift2's two roads; the product form's crossover is kConvolutionShiftMin.
+// TaylorShift2's roads: quadratic (0), the product form (1, crossover kConvolutionShiftMin), by
+// halves (2, its pieces below kDivideShiftMin quadratic; taken only where d >= p).
 void BM_shift_road(benchmark::State& st) {
     const std::int64_t d = st.range(0);
     const std::uint64_t p = static_cast<std::uint64_t>(kPrimes[st.range(1)]);
@@ -147,7 +148,8 @@ void BM_shift_road(benchmark::State& st) {
     const std::vector<std::int64_t> a0 = random_vec(static_cast<std::size_t>(d + 1), p, 2);
     std::vector<std::int64_t> a = a0;
     for (auto _ : st) {
-        zp::taylor_shift_chosen(a.data(), d, 12345, M, st.range(2) ? 0 : kNoProduct);
+        if (st.range(2) == 2) zp::shift_by_halves(a.data(), d, 12345, M, zp::kDivideShiftMin);
+        else zp::taylor_shift_chosen(a.data(), d, 12345, M, st.range(2) ? 0 : kNoProduct, kNoProduct);
         benchmark::DoNotOptimize(a.data());
     }
 }
@@ -201,7 +203,7 @@ std::vector<std::int64_t> road_sizes(std::int64_t top) {
 
 }  // namespace
 
-BENCHMARK(BM_shift_road)->ArgsProduct({road_sizes(1 << 17), {0, 1, 2}, {0, 1}})->ArgNames({"d", "prime", "product"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_shift_road)->ArgsProduct({road_sizes(1 << 17), {0, 1, 2}, {0, 1, 2}})->ArgNames({"d", "prime", "product"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_changebase3_road)->ArgsProduct({road_sizes(1 << 17), {0, 1, 2}, {0, 1}})->ArgNames({"d", "prime", "product"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_altDiv2_road)->ArgsProduct({road_sizes(1 << 13), {0, 1, 2}, {0, 1}})->ArgNames({"dy", "prime", "product"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExpandF2_road)->ArgsProduct({road_sizes(1 << 13), {0, 1, 2}, {0, 1}})->ArgNames({"dy", "prime", "product"})->Unit(benchmark::kMicrosecond);

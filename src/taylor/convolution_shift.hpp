@@ -14,6 +14,7 @@
 #include "field/residue.hpp"
 #include "field/temp.hpp"
 #include "poly/multiply.hpp"
+#include "poly/square.hpp"
 #include "taylor/shift.hpp"
 
 namespace zp {
@@ -116,11 +117,70 @@ inline bool shift_by_convolution(i64* a, i64 d, u64 alpha, const Modulus& M) {
     return room != nullptr && shift_by_convolution_in(a, d, alpha, M, room);
 }
 
-// a(x) -> a(x + alpha), d >= 1: the product form from degree `from` on where it fits and its
-// memory can be had, the quadratic forms of taylor/shift.hpp otherwise (and for input outside
-// the residues, whose values those forms settle).
-inline void taylor_shift_chosen(i64* a, i64 d, u64 alpha, const Modulus& M, i64 from) {
+// The divide-and-conquer shift, for every p (also p <= d, where the factorials vanish): with m
+// the largest power of two below n = d + 1, a = lo + x^m hi gives
+//   a(x + alpha) = lo(x + alpha) + hi(x + alpha) * (x + alpha)^m,
+// the two halves shifted the same way and (x + alpha)^(2^j) made once by squarings. Pieces of
+// fewer than `base` coefficients take the quadratic forms. About log2(d) products of total
+// length d, so it pays from later on than the one product of the factorial form, and it is
+// taken only where that one does not fit.
+//
+// The degree from which it is taken, which is also the size of its quadratic pieces: where it
+// overtook the quadratic form at p = 2^31 - 1 in bench/bench_taylor (BM_shift_road, road 2),
+// AMD Zen 4 with AVX-512, pieces of 300: 57 us against 72 at d = 410, 40 against 33 at 273,
+// 4.5 ms against 87 ms at 15764. Only primes p <= d reach it, all of the first prime class.
+inline constexpr i64 kDivideShiftMin = 400;
+
+namespace detail {
+
+// a[0..n-1] -> a(x + alpha); pw[j] = (x + alpha)^(2^j) for 2^j < n; work: n words.
+// The products take the chooser's fast roads, or the classical loops where those cannot run.
+inline void shift_halves(i64* a, i64 n, u64 alpha, const i64* const* pw, i64* work, const Modulus& M, i64 base) {
+    if (n <= base || n < 2) return taylor_shift(a, n - 1, alpha, M.R, static_cast<i64>(M.p));
+    int k = 0;
+    while ((i64{2} << k) < n) ++k;
+    const i64 m = i64{1} << k;  // m < n <= 2m
+    shift_halves(a, m, alpha, pw, work, M, base);
+    shift_halves(a + m, n - m, alpha, pw, work, M, base);
+    if (!fast_product(a + m, pw[k], work, n - m - 1, m, M)) poly_mul_classical(a + m, pw[k], work, n - m - 1, m, M);
+    const i64 p = static_cast<i64>(M.p);
+    for (i64 i = 0; i < m; ++i) a[i] = add(a[i], work[i], p);
+    for (i64 i = m; i < n; ++i) a[i] = work[i];
+}
+
+}  // namespace detail
+
+// Words of room shift_by_halves needs for degree d: the powers (below 2n + log2 n) and the work.
+inline i64 shift_halves_words(i64 d) { return 3 * (d + 1) + 64; }
+
+// a[0..d] -> a(x + alpha) by halves, canonical a and alpha < p, its room in temporary memory;
+// false, a unchanged, when that memory could not be had.
+inline bool shift_by_halves(i64* a, i64 d, u64 alpha, const Modulus& M, i64 base) {
+    if (d <= 0 || alpha >= M.p || !canonical(a, d + 1, M.p)) return false;
+    Temp<0> temp;
+    i64* room = temp.take<i64>(shift_halves_words(d));
+    if (room == nullptr) return false;
+    const i64 n = d + 1;
+    const i64* pw[64];
+    i64* q = room;
+    q[0] = static_cast<i64>(alpha), q[1] = 1;
+    pw[0] = q;
+    for (int j = 1; (i64{1} << j) < n; ++j) {  // (x + alpha)^(2^j), 2^j + 1 coefficients
+        i64* next = q + (i64{1} << (j - 1)) + 1;
+        poly_sqr(q, next, i64{1} << (j - 1), M);
+        pw[j] = q = next;
+    }
+    detail::shift_halves(a, n, alpha, pw, room + 2 * n + 64, M, base);
+    return true;
+}
+
+// a(x) -> a(x + alpha), d >= 1: from degree `from` on the product form where it fits (d < p)
+// and its memory can be had, from `halves_from` on the form by halves where it does not; the
+// quadratic forms of taylor/shift.hpp otherwise (and for input outside the residues, whose
+// values those forms settle).
+inline void taylor_shift_chosen(i64* a, i64 d, u64 alpha, const Modulus& M, i64 from, i64 halves_from = kDivideShiftMin) {
     if (d >= from && alpha != 0 && shift_by_convolution(a, d, alpha, M)) return;
+    if (d >= halves_from && alpha != 0 && static_cast<u64>(d) >= M.p && shift_by_halves(a, d, alpha, M, halves_from)) return;
     taylor_shift(a, d, alpha, M.R, static_cast<i64>(M.p));
 }
 

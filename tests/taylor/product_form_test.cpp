@@ -1,5 +1,5 @@
-// The product forms of the Taylor kernels (TaylorShift2, changebase3, ExpandF2, altDiv2) against
-// their quadratic forms, with the crossover lowered so that short inputs take them: random
+// The product forms of the Taylor kernels (TaylorShift2 by factorials and by halves, changebase3,
+// ExpandF2, altDiv2) against their quadratic forms, with the crossover lowered so that short inputs take them: random
 // residues at the extreme primes, primes on both sides of the factorial limit (d < p), entries
 // outside the residues (which must keep the quadratic forms' values), and a failing heap.
 #include <gtest/gtest.h>
@@ -53,8 +53,12 @@ TEST(ProductForm, TaylorShiftMatchesQuadratic) {
                     const Poly a = rng.residues(static_cast<std::size_t>(d + 1), p);
                     Poly want = a, got = a;
                     zp::taylor_shift(want.data(), d, alpha, M.R, p);
-                    zp::taylor_shift_chosen(got.data(), d, alpha, M, kFrom);
+                    zp::taylor_shift_chosen(got.data(), d, alpha, M, kFrom, kFrom);
                     EXPECT_EQ(got, want);
+                    // By halves (every p), with short pieces so that it recurses a few levels.
+                    Poly halves = a;
+                    EXPECT_EQ(zp::shift_by_halves(halves.data(), d, alpha, M, 40), !fail);
+                    EXPECT_EQ(halves, fail ? a : want);
                     // The product form itself ran where it fits and memory is there.
                     Poly direct = a;
                     const bool fits = d < p;
@@ -76,12 +80,12 @@ TEST(ProductForm, TaylorShiftOutsideResiduesKeepsQuadraticValues) {
         for (u64 alpha : {u64{12345}, static_cast<u64>(p) + 1}) {
             Poly want = a, got = a;
             zp::taylor_shift(want.data(), d, alpha, M.R, p);
-            zp::taylor_shift_chosen(got.data(), d, alpha, M, kFrom);
+            zp::taylor_shift_chosen(got.data(), d, alpha, M, kFrom, kFrom);
             EXPECT_EQ(got, want) << p << " " << alpha;
         }
         Poly b = rng.residues(static_cast<std::size_t>(d + 1), p), want = b;
         zp::taylor_shift(want.data(), d, static_cast<u64>(p) + 1, M.R, p);
-        zp::taylor_shift_chosen(b.data(), d, static_cast<u64>(p) + 1, M, kFrom);
+        zp::taylor_shift_chosen(b.data(), d, static_cast<u64>(p) + 1, M, kFrom, kFrom);
         EXPECT_EQ(b, want) << p;
     }
 }
