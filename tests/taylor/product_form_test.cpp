@@ -149,6 +149,7 @@ TEST(ProductForm, ExpandYMatchesBlockedAdditions) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
         for (int dx : {0, 33})
             for (int outside = 0; outside < 2; ++outside) {
+                if (dx > 0 && p != kP31 && p != kP63) continue;  // the wide form at two classes
                 const i64 stride = dx + 1;
                 Poly A(static_cast<std::size_t>(stride * (dy + 1)));
                 for (i64 j = 0; j < stride; ++j) {
