@@ -112,7 +112,7 @@ inline bool shift_by_convolution_in(i64* a, i64 d, u64 alpha, const Modulus& M, 
 // not be had or the form does not fit.
 inline bool shift_by_convolution(i64* a, i64 d, u64 alpha, const Modulus& M) {
     if (!convolution_shift_fits(d, alpha, M) || !canonical(a, d + 1, M.p)) return false;
-    Temp<4096> temp;
+    Temp<0> temp;  // above the crossover the room is past any stack bound
     i64* room = temp.take<i64>(shift_words(d));
     return room != nullptr && shift_by_convolution_in(a, d, alpha, M, room);
 }
