@@ -42,7 +42,15 @@ inline bool short_shape(i64 dA, i64 dB) {
 
 // r - m when r >= m, else r, without a branch (the compiler would branch on these unpredictable
 // tests; a mispredicted branch costs more than the whole coefficient).
-inline u64 minus_if_above(u64 r, u64 m) { return r - (m & (u64{0} - static_cast<u64>(r >= m))); }
+inline u64 minus_if_above(u64 r, u64 m) {
+#if defined(__x86_64__)
+    u64 t = r;  // sub, cmovae: the subtraction's own carry selects
+    __asm__("sub %[m], %[t]\n\tcmovae %[t], %[r]" : [t] "+&r"(t), [r] "+r"(r) : [m] "r"(m) : "cc");
+    return r;
+#else
+    return r - (m & (u64{0} - static_cast<u64>(r >= m)));
+#endif
+}
 
 // W = h*2^64 + l, h < p, modulo p by the reciprocal (Moller-Granlund on the normalised words,
 // spelt out so that nothing goes through memory). Made once per call: one 128-by-64 division.
