@@ -13,7 +13,7 @@ extern "C" {
 ZPOLY_API int polmul64s(const int64_t* A, const int64_t* B, int64_t* C, int dA, int dB, uint64_t p) {
     zp::require_modulus(p);
     if (dA < 0 || dB < 0) return -1;
-    if (detail::short_shape(dA, dB)) {
+    if (detail::short_shape(dA, dB, p)) {
         const i64 d = short_product(A, B, C, dA, dB, p);
         if (d != detail::kNotShort) return static_cast<int>(d);
     }
@@ -21,7 +21,7 @@ ZPOLY_API int polmul64s(const int64_t* A, const int64_t* B, int64_t* C, int dA, 
 }
 ZPOLY_API int polmulrec64s(const int64_t* A, const int64_t* B, int64_t* C, int dA, int dB, uint64_t p) {
     zp::require_modulus(p);
-    if (dA >= 0 && dB >= 0 && detail::short_shape(dA, dB)) {  // the same residues
+    if (dA >= 0 && dB >= 0 && detail::short_shape(dA, dB, p)) {  // the same residues
         const i64 d = short_product(A, B, C, dA, dB, p);
         if (d != detail::kNotShort) return static_cast<int>(d);
     }

@@ -35,9 +35,10 @@ inline constexpr i64 kTinyMax = 16;  // both factors up to this many coefficient
 inline constexpr i64 kThinMax = 4;   // one factor up to this many: the thin or the scaled kernel
 inline constexpr i64 kNotShort = -2;  // the short roads did not take the call (nothing written)
 
-inline bool short_shape(i64 dA, i64 dB) {
+// Below 2^50 the classical vector blocks win from 16 by 16 on (measured on Zen 4).
+inline bool short_shape(i64 dA, i64 dB, u64 p) {
     const i64 shorter = (dA < dB ? dA : dB) + 1, longer = (dA < dB ? dB : dA) + 1;
-    return shorter <= kThinMax || longer <= kTinyMax;
+    return shorter <= kThinMax || longer < kTinyMax || (longer == kTinyMax && !unfolded_scheme(p));
 }
 
 // r - m when r >= m, else r, without a branch (the compiler would branch on these unpredictable
@@ -290,7 +291,7 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
 
 }  // namespace detail
 
-// C[0..dA+dB] = A*B for a short shape (short_shape(dA, dB), dA, dB >= 0, p admissible) with
+// C[0..dA+dB] = A*B for a short shape (short_shape(dA, dB, p), dA, dB >= 0, p admissible) with
 // canonical coefficients: the degree scan from dA + dB. Otherwise detail::kNotShort, with C
 // unchanged where C overlaps A or B (elsewhere C may have been written, the factors never are).
 inline i64 short_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64 p) {
