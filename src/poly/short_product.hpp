@@ -5,7 +5,7 @@
 // values, instead):
 //
 //   tiny   both factors of at most kTinyMax coefficients, loaded into locals first (so C may
-//          overlap A and B in any way), each coefficient a two-word sum reduced once
+//          be A and/or B), each coefficient a two-word sum reduced once
 //   thin   one factor of 2..kThinMax coefficients and the other of any length: each coefficient
 //          a dot product of that many terms, top-down as the classical loops (C may be A or B)
 //   scaled one factor of one coefficient s: each coefficient s*x by the precomputed quotient
@@ -161,7 +161,7 @@ inline void tiny_square(const u64* a, i64 n, i64* B, u64 p) {
 // NS - 1 top ones and the NS - 1 bottom ones from zero-padded local windows of L (loaded before
 // anything is written), the others straight from L, coefficient k reading L[k-NS+1..k] before
 // C[k] is written, so C may be L. L's coefficients are checked on the way: false when one is not
-// canonical (C written; the caller keeps the factors intact by checking first where C overlaps
+// canonical (C written; the caller keeps the factors intact by checking first where C is one of
 // them). coefficient(x) is the reduced sum of s[j]*x[-j].
 template <int NS, class Coefficient>
 inline bool thin_loops(const i64* L, i64 nl, i64* C, u64 p, const Coefficient& coefficient) {
@@ -257,9 +257,14 @@ inline bool scaled_copy(u64 s, const i64* L, i64 nl, i64* C, u64 p) {
     return !bad;
 }
 
+// Whether C overlaps X other than by starting where X starts (outside the entries' contract):
+// there the classical loops' values are the result, whatever they read back of C.
+inline bool shifted_overlap(const i64* C, i64 n, const i64* X, i64 nx) { return C != X && overlap(C, n, X, nx); }
+
 template <PrimeClass K>
 inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64 p) {
     const i64 na = dA + 1, nb = dB + 1, n = dA + dB + 1;
+    if (shifted_overlap(C, n, A, na) || shifted_overlap(C, n, B, nb)) return kNotShort;
     const bool a_short = na <= nb;
     const i64 *S = a_short ? A : B, *L = a_short ? B : A;
     const i64 ns = a_short ? na : nb, nl = a_short ? nb : na;
@@ -292,8 +297,9 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
 }  // namespace detail
 
 // C[0..dA+dB] = A*B for a short shape (short_shape(dA, dB, p), dA, dB >= 0, p admissible) with
-// canonical coefficients: the degree scan from dA + dB. Otherwise detail::kNotShort, with C
-// unchanged where C overlaps A or B (elsewhere C may have been written, the factors never are).
+// canonical coefficients, C apart from A and B or equal to either: the degree scan from dA + dB.
+// Otherwise detail::kNotShort, with C unchanged where C is A or B (elsewhere C may have been
+// written, the factors never are).
 inline i64 short_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64 p) {
     switch (prime_class(p)) {
         case PrimeClass::k31: return detail::short_product_at<PrimeClass::k31>(A, B, C, dA, dB, p);
@@ -302,9 +308,10 @@ inline i64 short_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64
     }
 }
 
-// B[0..2d] = A^2 for 0 <= d < kTinyMax with canonical coefficients (B may overlap A): the degree
+// B[0..2d] = A^2 for 0 <= d < kTinyMax with canonical coefficients (B apart from A or A): the degree
 // scan from 2d; otherwise detail::kNotShort and B unchanged.
 inline i64 short_square(const i64* A, i64* B, i64 d, u64 p) {
+    if (detail::shifted_overlap(B, 2 * d + 1, A, d + 1)) return detail::kNotShort;
     u64 a[detail::kTinyMax];
     if (!detail::load_canonical(A, d + 1, p, a)) return detail::kNotShort;
     if (d == 0) {

@@ -122,4 +122,36 @@ TEST(ShortProduct, OutOfRangeCoefficientKeepsClassicalValues) {
     }
 }
 
+// C overlapping a factor other than by starting where it starts (outside the contract): the
+// values are those the classical loops leave in the same layout, as before the short roads.
+TEST(ShortProduct, ShiftedOverlapKeepsClassicalValues) {
+    Rng rng;
+    const std::pair<int, int> shapes[] = {{0, 0}, {3, 0}, {9, 1}, {2, 11}, {5, 5}, {15, 3}, {40, 2}};
+    for (i64 p : {kP31, kP63}) {
+        const u64 P = static_cast<u64>(p);
+        const zp::Modulus M = zp::make_modulus(P);
+        for (auto [da, db] : shapes) {
+            for (std::ptrdiff_t shift : {-2, 1, 3}) {
+                SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << da << " dB=" << db << " C = A + " << shift);
+                const Poly a = random_poly(rng, da, p), b = random_poly(rng, db, p);
+                Poly mine(static_cast<std::size_t>(da + db + 8)), theirs;
+                std::copy(a.begin(), a.end(), mine.begin() + 2);
+                theirs = mine;
+                i64* A = mine.data() + 2;
+                const int d = polmul64s(A, b.data(), A + shift, da, db, P);
+                i64* A2 = theirs.data() + 2;
+                EXPECT_EQ(d, static_cast<int>(zp::poly_mul_classical(A2, b.data(), A2 + shift, da, db, M)));
+                EXPECT_EQ(mine, theirs) << "product";
+                if (db != da) continue;
+                mine = theirs = Poly(static_cast<std::size_t>(2 * da + 8));
+                std::copy(a.begin(), a.end(), mine.begin() + 2);
+                theirs = mine;
+                const int ds = polsqr64s(mine.data() + 2, mine.data() + 2 + shift, da, P);
+                EXPECT_EQ(ds, static_cast<int>(zp::poly_sqr_classical(theirs.data() + 2, theirs.data() + 2 + shift, da, M)));
+                EXPECT_EQ(mine, theirs) << "square";
+            }
+        }
+    }
+}
+
 }  // namespace
