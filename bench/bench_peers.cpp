@@ -21,6 +21,9 @@
 // Products and squares run from n = 1 to 2^20, the other routines from 16 to 2^17, in steps of
 // about 1.5 (with odd sizes and powers of two plus one among them).
 //
+// bench_peers_levels is the same program with the library built into it (not the shared object),
+// so that --level=avx2 (or --level=scalar) can lower the CPU level of its kernels.
+//
 // Time per case: rounds run until --peer_budget seconds (default 0.25) have passed with at least
 // two rounds, or three budgets have passed (the checked call below is the first round). Short products are timed in batches of calls long
 // enough for the clock. The routines other than products stop growing, per class, after the
@@ -44,11 +47,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_support.hpp"
 #include "peer_operands.hpp"
 #include "zpoly.h"
+#if defined(ZPOLY_BENCH_LEVELS)
+#include "simd/cpu.hpp"
+#endif
 
 #if defined(ZPOLY_BENCH_FLINT) && defined(ZPOLY_BENCH_NTL)
 #include <NTL/lzz_pX.h>
@@ -370,6 +377,13 @@ std::vector<int> routine_sizes() {
     return s;
 }
 
+void add_case(Routine routine, int cls, int n, int m) {
+    benchmark::RegisterBenchmark(case_name(routine, cls, n, m, '/').c_str(), [=](benchmark::State& st) { side_by_side(st, routine, cls, n, m); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
 void register_all() {
     for (int r = 0; r < kRoutines; ++r) {
         const Routine routine = static_cast<Routine>(r);
@@ -377,13 +391,12 @@ void register_all() {
         for (int cls = 0; cls < 3; ++cls)
             for (int n : product ? product_sizes() : routine_sizes()) {
                 if (routine == kMulUnbal && n < 16) continue;
-                const int m = routine == kMulUnbal ? n / 8 : n;
-                benchmark::RegisterBenchmark(case_name(routine, cls, n, m, '/').c_str(), [=](benchmark::State& st) { side_by_side(st, routine, cls, n, m); })
-                    ->Iterations(1)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMicrosecond);
+                add_case(routine, cls, n, routine == kMulUnbal ? n / 8 : n);
             }
     }
+    // long by very short: the direct kernels' shapes
+    for (int cls = 0; cls < 3; ++cls)
+        for (const auto& [n, m] : {std::pair{64, 4}, std::pair{200, 1}, std::pair{1000, 2}}) add_case(kMulUnbal, cls, n, m);
 }
 
 }  // namespace
@@ -393,6 +406,10 @@ int main(int argc, char** argv) {
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--peer_budget=", 14) == 0) g_budget = std::atof(argv[i] + 14);
+#if defined(ZPOLY_BENCH_LEVELS)
+        else if (std::strcmp(argv[i], "--level=avx2") == 0) zp::cpu::set_vector_level(zp::cpu::kAvx2);
+        else if (std::strcmp(argv[i], "--level=scalar") == 0) zp::cpu::set_vector_level(zp::cpu::kScalar);
+#endif
         else argv[kept++] = argv[i];
     }
     argc = kept;
