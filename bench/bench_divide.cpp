@@ -16,6 +16,7 @@
 
 #include "field/modulus.hpp"
 #include "peer_operands.hpp"
+#include "gcd/powmod.hpp"
 #include "poly/divide.hpp"
 #include "zpoly.h"
 
@@ -99,6 +100,32 @@ void tune_reduce(benchmark::State& st) {
         else
             benchmark::DoNotOptimize(zp::poly_divrem_classical(w.data(), f.data(), 2 * n - 2, n, M));
     }
+}
+
+// The two forms of Newton division's products at the sizes of the comparison with the newest
+// FLINT, to run interleaved (--benchmark_enable_random_interleaving): range(2) 0 through the
+// product chooser (the kept transforms set aside by their override), 1 by the kept transforms;
+// range(3) 0: divrem 2n - 1 by n, 1: x^(p-1) mod f.
+void newton_forms(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+    zp::detail::newton_transform_override = st.range(2) == 0 ? zp::tuning::kNever : 0;
+    if (st.range(3) == 0) {
+        DivOperands o(n, p);
+        for (auto _ : st) {
+            std::memcpy(o.work.data(), o.a.data(), o.a.size() * sizeof(i64));
+            benchmark::DoNotOptimize(zp::poly_divrem(o.work.data(), o.b.data(), 2 * n - 1, n, M));
+        }
+    } else {
+        const Vec f = random_monic(n, p, 3);
+        Vec C(static_cast<std::size_t>(n)), W(static_cast<std::size_t>(2 * n - 1));
+        for (auto _ : st) {
+            i64 X[2] = {0, 1};
+            benchmark::DoNotOptimize(zp::poly_powmod(X, p - 1, f.data(), 1, n, C.data(), W.data(), M));
+        }
+    }
+    zp::detail::newton_transform_override = 0;
 }
 
 // ---- FLINT ----------------------------------------------------------------------------------
@@ -196,6 +223,10 @@ BENCHMARK(divrem_zpoly)->Apply(sizes);
 BENCHMARK(powmod_zpoly)->Apply(sizes);
 BENCHMARK(tune_divide)->Apply(tune_sizes);
 BENCHMARK(tune_reduce)->Apply(reduce_sizes);
+BENCHMARK(newton_forms)
+    ->ArgNames({"prime", "n", "kept", "op"})
+    ->ArgsProduct({{0, 1, 2}, {16384, 65536}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 #ifdef ZPOLY_BENCH_FLINT
 BENCHMARK(divrem_flint)->Apply(sizes);
 BENCHMARK(powmod_flint)->Apply(sizes);

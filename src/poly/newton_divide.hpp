@@ -20,8 +20,11 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "field/temp.hpp"
+#include "kernels/transformed_operand.hpp"
+#include "kernels/tuning.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/multiply.hpp"
+#include "poly/newton_transform_min.hpp"
 
 namespace zp {
 
@@ -73,6 +76,18 @@ inline void series_inverse(const i64* f, i64 n, i64* g, i64* w, const Modulus& M
     }
     const i64 h = (n + 1) / 2, l = n - h;
     series_inverse(f, h, g, w, M);
+    if (h >= newton_transform_min(M)) {
+        // By g's transforms at L >= n points: e is the middle of f*g (coefficients h..n-1, which
+        // the wrap modulo x^L - 1 does not reach: f*g has n + h - 1 < L + h coefficients), and
+        // g*e mod x^l is clean as g*e has h + l - 1 < L coefficients.
+        TransformedOperand G;
+        if (G.init(g, h, n, h, M)) {
+            G.multiply(f, n, h, l, w, false, M);
+            G.multiply(w, l, 0, l, w, false, M);
+            for (i64 i = 0; i < l; ++i) g[h + i] = neg(w[i], p);
+            return;
+        }
+    }
     i64* P = w;                // f*g: n + h - 1 words, P[h..n-1] = e
     i64* E = w + n + h - 1;    // g*e: 2l - 1 words
     poly_mul(f, g, P, n - 1, h - 1, M);
@@ -107,6 +122,53 @@ inline void newton_blocks(i64* A, const i64* B, i64 dA, i64 dB, i64 K, const i64
     }
 }
 
+// The transforms of a divisor B (exact degree dB) and of the reversal h of its reversed
+// inverse g (K coefficients), for quotient blocks of k <= K coefficients: a block costs the
+// forward transform of its top and of its quotient and two inverses. The quotient is the top k
+// coefficients of top*h (below 2K - 1 <= L1 coefficients, nothing wraps); the remainder comes
+// from the product with B modulo x^L2 - 1, L2 >= dB: the block's dividend a (dB + k <= 2*L2
+// coefficients) is Q*B + R with deg R < dB, so R = (a mod x^L2 - 1) - (Q*B mod x^L2 - 1) on
+// its low dB coefficients (-B is kept, so the product adds).
+class DivisorTransforms {
+public:
+    // false when the transforms cannot be made (no transform at this level, no memory).
+    bool init(const i64* B, i64 dB, const i64* g, i64 K, const Modulus& M) {
+        dB_ = dB, K_ = K;
+        Temp<> room;
+        i64* t = room.take<i64>(K > dB + 1 ? K : dB + 1);
+        if (t == nullptr) return false;
+        for (i64 i = 0; i < K; ++i) t[i] = g[K - 1 - i];
+        if (!inv_.init(t, K, 2 * K - 1, K, M)) return false;
+        const i64 p = static_cast<i64>(M.p);
+        for (i64 i = 0; i <= dB; ++i) t[i] = neg(B[i], p);
+        return neg_.init(t, dB + 1, dB, K, M);
+    }
+
+    // As newton_block(): Q[lo..lo+k-1] into A[dB+lo..], the remainder into A[lo..lo+dB-1].
+    void block(i64* A, i64 lo, i64 k, const Modulus& M) {
+        const i64 p = static_cast<i64>(M.p);
+        i64* a = A + lo;
+        i64* top = a + dB_;
+        const i64 L2 = neg_.length();
+        for (i64 i = 0; i < dB_ && i + L2 < dB_ + k; ++i) a[i] = add(a[i], a[i + L2], p);
+        inv_.multiply(top, k, K_ - 1, k, top, false, M);
+        neg_.multiply(top, k, 0, dB_, a, true, M);
+    }
+
+private:
+    TransformedOperand inv_, neg_;
+    i64 dB_ = 0, K_ = 0;
+};
+
+// The quotient blocks from the top, as newton_blocks(), by the divisor's transforms.
+inline void newton_blocks(i64* A, i64 dA, i64 dB, i64 K, DivisorTransforms& T, const Modulus& M) {
+    for (i64 hi = dA - dB; hi >= 0;) {
+        const i64 k = hi + 1 < K ? hi + 1 : K;
+        T.block(A, hi - k + 1, k, M);
+        hi -= k;
+    }
+}
+
 // Whether a division of A by B goes the Newton way: both lengths past the crossover, B[dB] != 0
 // and every coefficient canonical (anything else keeps the classical pass and its values).
 inline bool newton_divide_fits(const i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
@@ -130,7 +192,9 @@ inline bool newton_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M
     i64* w = g + K;
     for (i64 i = 0; i < K; ++i) f[i] = B[dB - i];
     series_inverse(f, K, g, w, M);
-    newton_blocks(A, B, dA, dB, K, g, w, M);
+    DivisorTransforms T;
+    if (K >= newton_transform_min(M) && T.init(B, dB, g, K, M)) newton_blocks(A, dA, dB, K, T, M);
+    else newton_blocks(A, B, dA, dB, K, g, w, M);
     return true;
 }
 
@@ -160,14 +224,16 @@ public:
         w_ = g_ + K_;
         for (i64 i = 0; i < K_; ++i) f[i] = Mp[dM - i];
         detail::series_inverse(f, K_, g_, w_, M);
+        by_transforms_ = K_ >= detail::newton_transform_min(M) && T_.init(Mp, dM, g_, K_, M);
         return true;
     }
 
     // W (degree dW, canonical; one block when dW <= 2*dM - 2) := W mod M in W[0..dM-1], the
     // quotient above as the division leaves it; returns the exact degree of the remainder, dW when dW < dM.
-    i64 reduce(i64* W, i64 dW, const Modulus& M) const {
+    i64 reduce(i64* W, i64 dW, const Modulus& M) {
         if (dW < dM_) return dW;
-        detail::newton_blocks(W, Mp_, dW, dM_, K_, g_, w_, M);
+        if (by_transforms_) detail::newton_blocks(W, dW, dM_, K_, T_, M);
+        else detail::newton_blocks(W, Mp_, dW, dM_, K_, g_, w_, M);
         return degree_scan(W, dM_ - 1);
     }
 
@@ -177,6 +243,8 @@ private:
     i64 dM_ = 0, K_ = 0;
     i64* g_ = nullptr;
     i64* w_ = nullptr;
+    detail::DivisorTransforms T_;
+    bool by_transforms_ = false;
 };
 
 }  // namespace zp

@@ -56,12 +56,24 @@ struct Shape {
     int da, db;
 };
 
-TEST(NewtonDivision, MatchesTheClassicalPass) {
+// The kept transforms of the divisor and inverse from every size on (the tuned length set aside).
+struct TransformsFromAnySize {
+    TransformsFromAnySize() { zp::detail::newton_transform_override = 1; }
+    ~TransformsFromAnySize() { zp::detail::newton_transform_override = 0; }
+};
+
+class NewtonDivisionBy : public testing::TestWithParam<bool> {};
+
+// Both forms of the products: the product chooser and (true) the kept transforms everywhere,
+// where the remainder's wrap modulo x^L - 1 meets every shape of block (L2 - dB from 0 up).
+TEST_P(NewtonDivisionBy, MatchesTheClassicalPass) {
     // K = min(dq + 1, dB) below, at and past the base of the series inverse (96), odd and even;
     // long quotients in blocks of dB with a short last block.
     const Shape kShapes[] = {{1, 1},     {2, 1},     {60, 1},    {7, 7},     {130, 130}, {259, 130},
                              {191, 96},  {193, 97},  {385, 193}, {600, 300}, {700, 600}, {1250, 400},
-                             {3000, 150}, {1000, 3}, {2047, 1024}};
+                             {3000, 150}, {1000, 3}, {2047, 1024}, {16, 8}, {47, 24}, {510, 256}, {1535, 768}};
+    std::unique_ptr<TransformsFromAnySize> any;
+    if (GetParam()) any = std::make_unique<TransformsFromAnySize>();
     Rng rng;
     for (i64 p : kPrimes) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
@@ -148,7 +160,9 @@ TEST(NewtonDivision, FailingTemporaryMemoryKeepsTheResults) {
 }
 
 // The series inverse through its base and doubling steps: f*g = 1 mod x^n.
-TEST(NewtonDivision, SeriesInverse) {
+TEST_P(NewtonDivisionBy, SeriesInverse) {
+    std::unique_ptr<TransformsFromAnySize> any;
+    if (GetParam()) any = std::make_unique<TransformsFromAnySize>();
     Rng rng;
     for (i64 p : kPrimes) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
@@ -166,5 +180,7 @@ TEST(NewtonDivision, SeriesInverse) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Products, NewtonDivisionBy, testing::Values(false, true));
 
 }  // namespace
