@@ -17,7 +17,10 @@ public:
     // to come (it sets the number of transform primes). B longer than L is folded (B mod
     // x^L - 1). false where no transform runs at this level, min_length is beyond the longest
     // transform, or the memory cannot be had.
-    bool init(const i64* B, i64 nb, i64 min_length, i64 terms, const Modulus& M);
+    // With `share` (made, and outliving this one): its tables and product room serve this
+    // operand too where the length comes out the same and its primes suffice (no concurrent
+    // products then either); only the transform is new.
+    bool init(const i64* B, i64 nb, i64 min_length, i64 terms, const Modulus& M, TransformedOperand* share = nullptr);
 
     i64 length() const { return L_; }
 
@@ -28,7 +31,9 @@ public:
 
 private:
     Temp<> room_;
-    double* data_ = nullptr;
+    double* tables_ = nullptr;
+    double* transform_ = nullptr;
+    double* work_ = nullptr;
     i64 L_ = 0, M_ = 0;
     bool three_ = false;
     int primes_ = 0;

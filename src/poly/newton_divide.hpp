@@ -2,10 +2,11 @@
 //
 // With rev_d(P) = x^d P(1/x), the quotient of A (degree dA) by B (exact degree dB) is
 //   Q = rev_dq(rev_dA(A) * g mod x^(dq+1)),   g = rev_dB(B)^-1 mod x^(dq+1),   dq = dA - dB,
-// and the remainder is A - Q*B on its low dB coefficients. The inverse comes by Newton doubling,
-// g' = g - g*(f*g - 1) mod x^n: f*g is 1 + x^h*e below x^n for the inverse g of h coefficients,
-// so the new coefficients are -(g*e) mod x^(n-h). Every step is two products of the chooser
-// (poly/multiply.hpp), so the whole division costs a few products instead of dq*dB terms.
+// and the remainder is A - Q*B on its low dB coefficients. The inverse comes by Newton doubling
+// (poly/series_inverse.hpp), so the whole division costs a few products instead of dq*dB terms.
+// From the transforms' length on, the products are cyclic ones by kept transforms: a quotient
+// no longer than the divisor by the inverse to half its length (poly/newton_quotient.hpp),
+// longer ones by blocks on the transforms of the divisor and its inverse (DivisorTransforms).
 //
 // A long quotient (dq + 1 > dB) goes by blocks of dB coefficients from the top, each one the
 // same two products with the same inverse (mod x^dB): the block's top coefficients, reversed,
@@ -24,7 +25,9 @@
 #include "kernels/tuning.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/multiply.hpp"
+#include "poly/newton_quotient.hpp"
 #include "poly/newton_transform_min.hpp"
+#include "poly/series_inverse.hpp"
 
 namespace zp {
 
@@ -51,49 +54,7 @@ inline constexpr i64 kNewtonReduceMin[kPrimeClasses] = {768, 384, 384};
 inline i64 newton_divide_min(const Modulus& M) { return kNewtonDivideMin[static_cast<int>(M.cls)]; }
 inline i64 newton_reduce_min(const Modulus& M) { return kNewtonReduceMin[static_cast<int>(M.cls)]; }
 
-// Below this many coefficients the series inverse is one classical division.
-inline constexpr i64 kSeriesInverseBase = 96;
-
 namespace detail {
-
-// Words of scratch for series_inverse() of n coefficients.
-constexpr i64 series_inverse_words(i64 n) { return 3 * n + 2; }
-
-// g[0..n-1] = f^-1 mod x^n, n >= 1, f[0] != 0, f[0..n-1] canonical; w: series_inverse_words(n).
-// The base: rev_(n-1)(g) is the quotient of x^(2n-2) by rev_(n-1)(f mod x^n), whose leading
-// coefficient is f[0].
-inline void series_inverse(const i64* f, i64 n, i64* g, i64* w, const Modulus& M) {
-    const i64 p = static_cast<i64>(M.p);
-    if (n <= kSeriesInverseBase) {
-        i64* D = w;
-        i64* F = w + 2 * n - 1;
-        for (i64 i = 0; i < 2 * n - 2; ++i) D[i] = 0;
-        D[2 * n - 2] = 1;
-        for (i64 i = 0; i < n; ++i) F[i] = f[n - 1 - i];
-        poly_divrem_classical(D, F, 2 * n - 2, n - 1, M);
-        for (i64 i = 0; i < n; ++i) g[i] = D[2 * n - 2 - i];
-        return;
-    }
-    const i64 h = (n + 1) / 2, l = n - h;
-    series_inverse(f, h, g, w, M);
-    if (h >= newton_transform_min(M)) {
-        // By g's transforms at L >= n points: e is the middle of f*g (coefficients h..n-1, which
-        // the wrap modulo x^L - 1 does not reach: f*g has n + h - 1 < L + h coefficients), and
-        // g*e mod x^l is clean as g*e has h + l - 1 < L coefficients.
-        TransformedOperand G;
-        if (G.init(g, h, n, h, M)) {
-            G.multiply(f, n, h, l, w, false, M);
-            G.multiply(w, l, 0, l, w, false, M);
-            for (i64 i = 0; i < l; ++i) g[h + i] = neg(w[i], p);
-            return;
-        }
-    }
-    i64* P = w;                // f*g: n + h - 1 words, P[h..n-1] = e
-    i64* E = w + n + h - 1;    // g*e: 2l - 1 words
-    poly_mul(f, g, P, n - 1, h - 1, M);
-    poly_mul(g, P + h, E, l - 1, l - 1, M);
-    for (i64 i = 0; i < l; ++i) g[h + i] = neg(E[i], p);
-}
 
 // Words of scratch for newton_block() with blocks of at most k coefficients.
 constexpr i64 newton_block_words(i64 k, i64 dB) { return 2 * k + dB; }
@@ -183,6 +144,7 @@ inline bool newton_divide_fits(const i64* A, const i64* B, i64 dA, i64 dB, const
 inline bool newton_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
     if (dB < 1 || dA < dB) return false;
     const i64 K = dA - dB + 1 < dB ? dA - dB + 1 : dB;
+    if (dA - dB + 1 <= dB && K >= newton_transform_min(M) && newton_quotient_short(A, B, dA, dB, M)) return true;
     Temp<> room;
     const i64 scratch = series_inverse_words(K) > newton_block_words(K, dB) ? series_inverse_words(K)
                                                                             : newton_block_words(K, dB);

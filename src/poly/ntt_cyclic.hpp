@@ -17,12 +17,18 @@ namespace zp::detail {
 
 #if ZP_X86_VECTOR
 
-// The layout a fixed factor's transforms take: per prime the tables (ntt_table_size), then its
-// transform (L points), then room for one product (L points).
+// The layout of a fixed factor's transforms: per prime the tables (tab doubles, ntt_table_size),
+// its transform and room for one product (L doubles each); operands of one length may share the
+// tables and the room.
 struct CyclicLayout {
     NttShape s;
     i64 tab = 0;
-    i64 per_prime() const { return tab + 2 * s.L; }
+};
+
+struct CyclicRoom {
+    double* tables;     // primes * tab
+    double* transform;  // primes * L
+    double* work;       // primes * L
 };
 
 // The cheapest transform length L >= n (by ntt_cost), for terms-term sums modulo p; L = 0 when
@@ -65,17 +71,19 @@ inline NttPrime<K> attach_prime(int j, const NttShape& s, double* T) {
     return P;
 }
 
-// Makes the tables and B's scaled transforms in room (primes * per_prime() doubles); B has
-// nb <= L canonical coefficients.
+// Makes B's scaled transforms in r.transform (nb <= L canonical coefficients), and first the
+// tables in r.tables where `tables` is set.
 template <class K>
-[[gnu::noinline]] void cyclic_prepare(const CyclicLayout& c, const i64* B, i64 nb, double* room, const Modulus& Mod) {
+[[gnu::noinline]] void cyclic_prepare(const CyclicLayout& c, const i64* B, i64 nb, const CyclicRoom& r, bool tables,
+                                      const Modulus& Mod) {
     const NttRounding mode;
     const bool words = !unfolded_scheme(Mod);
     for (int j = 0; j < c.s.primes; ++j) {
-        double* T = room + j * c.per_prime();
-        double* F = T + c.tab;
+        double* T = r.tables + j * c.tab;
+        double* F = r.transform + j * c.s.L;
         NttPrime<K> P;
-        P.init(j, c.s, T);
+        if (tables) P.init(j, c.s, T);
+        else P = attach_prime<K>(j, c.s, T);
         K::load(B, nb, F, c.s.L, P.q, words);
         P.forward(F, c.s);
         K::scale(F, c.s.L, P.scale, P.q);
@@ -85,7 +93,7 @@ template <class K>
 // C[0..n-1] = (kAdd: C[i] + ) the coefficients lo..lo+n-1 of A*B mod (x^L - 1), lo + n <= L,
 // A of na <= L canonical coefficients, read before C is written (C may be A).
 template <class K>
-[[gnu::noinline]] void cyclic_multiply(const CyclicLayout& c, double* room, const i64* A, i64 na, i64 lo, i64 n,
+[[gnu::noinline]] void cyclic_multiply(const CyclicLayout& c, const CyclicRoom& r, const i64* A, i64 na, i64 lo, i64 n,
                                        i64* C, bool add, const Modulus& Mod) {
     const NttRounding mode;
     const bool words = !unfolded_scheme(Mod);
@@ -93,18 +101,17 @@ template <class K>
     const i64 L = c.s.L;
     double* img[ntt::kPrimes];
     for (int j = 0; j < k; ++j) {
-        double* T = room + j * c.per_prime();
-        const NttPrime<K> P = attach_prime<K>(j, c.s, T);
-        img[j] = T + c.tab + L;
+        const NttPrime<K> P = attach_prime<K>(j, c.s, r.tables + j * c.tab);
+        img[j] = r.work + j * L;
         K::load(A, na, img[j], L, P.q, words);
-        P.forward_product(img[j], c.s, T + c.tab, img[j], 1);
+        P.forward_product(img[j], c.s, r.transform + j * L, img[j], 1);
         P.inverse(img[j], c.s);
     }
     if (words) {  // Garner's digits on whole vectors around the window (L is a multiple of them)
         const i64 a = lo & ~i64{K::kLanes - 1}, b = (lo + n + K::kLanes - 1) & ~i64{K::kLanes - 1};
-        double* r[ntt::kPrimes] = {};
-        for (int j = 0; j < k; ++j) r[j] = img[j] + a;
-        K::garner(r, k, b - a);
+        double* d[ntt::kPrimes] = {};
+        for (int j = 0; j < k; ++j) d[j] = img[j] + a;
+        K::garner(d, k, b - a);
     }
     if (add) ntt_output<K, true>(img, k, lo, n, C, Mod);
     else ntt_output<K, false>(img, k, lo, n, C, Mod);
