@@ -63,12 +63,14 @@ void powmod_zpoly(benchmark::State& st) {
 
 // ---- crossovers -----------------------------------------------------------------------------
 
-// range(2): 0 classical, 1 Newton; range(3): shape 0 (2n - 1 by n), 1 (quotient n, divisor 4n),
+// range(2): 0 classical, 1 Newton by the product chooser, 2 Newton by kept transforms at every
+// size; range(3): shape 0 (2n - 1 by n), 1 (quotient n, divisor 4n),
 // 2 (quotient 4n, divisor n).
 void tune_divide(benchmark::State& st) {
     const i64 p = prime_of(st);
     const int n = degree_of(st);
     const bool newton = st.range(2) != 0;
+    zp::detail::newton_transform_override = st.range(2) == 1 ? zp::tuning::kNever : st.range(2) == 2 ? 1 : 0;
     const int shape = static_cast<int>(st.range(3));
     const int db = shape == 1 ? 4 * n : n, dq = shape == 2 ? 4 * n - 1 : n - 1;
     const Vec a = random_poly(db + dq, p, 1), b = random_poly(db, p, 2);
@@ -81,13 +83,16 @@ void tune_divide(benchmark::State& st) {
         else
             benchmark::DoNotOptimize(zp::poly_divrem_classical(w.data(), b.data(), db + dq, db, M));
     }
+    zp::detail::newton_transform_override = 0;
 }
 
-// One reduction of a square (degree 2n - 2) modulo f of degree n: classical, or by the reducer.
+// One reduction of a square (degree 2n - 2) modulo f of degree n: classical, or by the reducer
+// (range(2) 1: its products by the chooser, 2: by kept transforms at every size).
 void tune_reduce(benchmark::State& st) {
     const i64 p = prime_of(st);
     const int n = degree_of(st);
     const bool newton = st.range(2) != 0;
+    zp::detail::newton_transform_override = st.range(2) == 1 ? zp::tuning::kNever : st.range(2) == 2 ? 1 : 0;
     const Vec a = random_poly(2 * n - 2, p, 1), f = random_monic(n, p, 2);
     Vec w(a.size());
     const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
@@ -100,6 +105,7 @@ void tune_reduce(benchmark::State& st) {
         else
             benchmark::DoNotOptimize(zp::poly_divrem_classical(w.data(), f.data(), 2 * n - 2, n, M));
     }
+    zp::detail::newton_transform_override = 0;
 }
 
 // The two forms of Newton division's products at the sizes of the comparison with the newest
@@ -209,13 +215,13 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 void tune_sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"prime", "n", "newton", "shape"})
-        ->ArgsProduct({{0, 1, 2}, {128, 256, 512, 1024, 1536, 2048, 4096, 8192}, {0, 1}, {0, 1, 2}})
+        ->ArgsProduct({{0, 1, 2}, {128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 4096, 8192}, {0, 1, 2}, {0, 1, 2}})
         ->Unit(benchmark::kMicrosecond);
 }
 
 void reduce_sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"prime", "n", "newton"})
-        ->ArgsProduct({{0, 1, 2}, {64, 128, 256, 384, 512, 768, 1024, 2048}, {0, 1}})
+        ->ArgsProduct({{0, 1, 2}, {64, 96, 128, 160, 192, 256, 320, 384, 512, 768, 1024, 2048}, {0, 1, 2}})
         ->Unit(benchmark::kMicrosecond);
 }
 

@@ -32,24 +32,24 @@
 namespace zp {
 
 // Crossovers by prime class (p <= 2^31 - 1, p <= 2^50 - 1, p < 2^63), measured with
-// bench/bench_divide (tune_divide, tune_reduce; Zen 4 at AVX2, the transform engine still capped
-// at 2^11 points, so longer products are Karatsuba over 2^11-point transforms; us, classical /
-// Newton):
-//  - division, 2n - 1 by n: n = 1024: 281/541, 422/641, 680/960; 2048: 1226/1120, 2451/1943,
-//    3227/1930; 4096: 2341/2177, 6757/3297, 11491/4759; 8192: 12559/7661, 28995/17041,
-//    61009/22897 (lengths off a power of two, 3072 or 6144, lose up to 2x to the products there);
-//  - one reduction by a known inverse, 2n - 2 by n: n = 384: 64/54, 79/74, 116/101; 768:
-//    123/105, 316/174, 576/232; 1024: 298/257, 574/265, 720/232; 4096: 1975/1047, 12076/1560,
-//    21872/2828.
-// With the transforms to 2^25 points (us, classical / Newton, 3 repetitions): division, n =
-// 1024: 144/233, 377/375, 550/471; 2048: 550/540, 1326/765, 2390/1013; reduction, n = 384:
-// 31/50, 71/72, 104/93; 512: 50/61, 110/92, 183/113: the same crossovers within a step.
+// bench/bench_divide (tune_divide, tune_reduce; Zen 4 at AVX-512, the products by kept
+// transforms; us, classical / Newton, on a loaded machine):
+//  - division, 2n - 1 by n: n = 192: 14.8/22.4, 17.5/31.1, 29.7/37.2; 256: 22.2/25.6,
+//    26.4/35.9, 46.2/36.3; 384: 37.0/40.6, 49.4/51.5, 101/62.5; 512: 54.5/48.5, 78.5/74.8,
+//    170/89.6; 1024: 166/109, 263/163, 629/194;
+//  - a quotient of n by a divisor of degree 4n: n = 256: 46/65, 70/100, 168/118; 512: 143/142,
+//    258/211, 646/182; a quotient of 4n by a divisor of degree n: n = 256: 65/61, 84/89,
+//    140/109; 512: 207/124, 290/191, 686/231;
+//  - one reduction by a known inverse, 2n - 2 by n: n = 64: 2.8/2.4, 3.9/3.7, 5.3/4.2; 96:
+//    4.6/4.0, 6.4/6.4, 9.4/7.5; 128: 7.2/4.1, 9.5/6.2, 14.6/8.4.
+// (Before the kept transforms, with the product chooser: 4096, 2048, 2048 and 768, 384, 384.)
 // Division takes the Newton form where the quotient and the divisor both have at least
 // kNewtonDivideMin coefficients (min(dA - dB + 1, dB)); a reduction by a divisor whose inverse
-// is already made (the powering loop) from a divisor degree of kNewtonReduceMin. Both fall as
-// the products get faster: measure again when the transform engine changes.
-inline constexpr i64 kNewtonDivideMin[kPrimeClasses] = {4096, 2048, 2048};
-inline constexpr i64 kNewtonReduceMin[kPrimeClasses] = {768, 384, 384};
+// is already made (the powering loop) from a divisor degree of kNewtonReduceMin. Measure again
+// when the transform engine changes. Without the transforms (no AVX2) the products are
+// Karatsuba's and these crossovers are low, but the division stays exact either way.
+inline constexpr i64 kNewtonDivideMin[kPrimeClasses] = {512, 512, 256};
+inline constexpr i64 kNewtonReduceMin[kPrimeClasses] = {96, 128, 64};
 
 inline i64 newton_divide_min(const Modulus& M) { return kNewtonDivideMin[static_cast<int>(M.cls)]; }
 inline i64 newton_reduce_min(const Modulus& M) { return kNewtonReduceMin[static_cast<int>(M.cls)]; }

@@ -1,9 +1,10 @@
 // Division by Newton iteration against the classical pass (the kernel called directly): the
 // Newton form itself on every shape (balanced, 2dB - 1, long quotients in blocks with a short
-// last one, dB = 1, the series inverse's base and doubling, monic and not, sparse divisors, a
-// zero leading dividend coefficient, all coefficients p - 1), the chooser on both sides of its
-// crossovers through the exported routines, inputs outside the contract keeping the classical
-// values, and failing temporary memory.
+// last one, dB = 1, the series inverse's base and doubling, monic and not, sparse divisors and
+// divisors whose reversal has a long zero run, a zero leading dividend coefficient, all
+// coefficients p - 1), with its products by the chooser and by kept transforms at every size;
+// the chooser on both sides of its crossovers through the exported routines, inputs outside the
+// contract keeping the classical values, and failing temporary memory.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,7 +30,7 @@ struct FailingHeap {
     ~FailingHeap() { zp::temp::heap_fails = false; }
 };
 
-enum class Kind { random, monic, sparse, lead_zero, all_max };
+enum class Kind { random, monic, sparse, lead_zero, all_max, top_gap };
 
 // A dividend of degree da and a divisor of exact degree db of the given kind.
 std::pair<Poly, Poly> operands(Rng& rng, int da, int db, Kind kind, i64 p) {
@@ -40,6 +41,10 @@ std::pair<Poly, Poly> operands(Rng& rng, int da, int db, Kind kind, i64 p) {
         for (int i = 0; i < db; ++i)
             if (i % 37 != 0) b[static_cast<std::size_t>(i)] = 0;
         b[1] = 0;
+    }
+    if (kind == Kind::top_gap) {  // B = c*x^dB + (degree below dB/3): the reversal's long zero run
+        for (int i = db / 3; i < db; ++i) b[static_cast<std::size_t>(i)] = 0;
+        if (b.back() == 1) b.back() = p - 1;
     }
     if (kind == Kind::lead_zero) a.back() = 0;
     return {a, b};
@@ -78,7 +83,7 @@ TEST_P(NewtonDivisionBy, MatchesTheClassicalPass) {
     for (i64 p : kPrimes) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
         for (const Shape& s : kShapes) {
-            for (Kind kind : {Kind::random, Kind::monic, Kind::sparse, Kind::lead_zero, Kind::all_max}) {
+            for (Kind kind : {Kind::random, Kind::monic, Kind::sparse, Kind::lead_zero, Kind::all_max, Kind::top_gap}) {
                 if (kind == Kind::sparse && s.db < 2) continue;
                 SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << s.da << " dB=" << s.db << " kind=" << static_cast<int>(kind));
                 const auto [a, b] = operands(rng, s.da, s.db, kind, p);
