@@ -121,11 +121,17 @@ private:
     i64 dB_ = 0, K_ = 0;
 };
 
-// The quotient blocks from the top, as newton_blocks(), by the divisor's transforms.
-inline void newton_blocks(i64* A, i64 dA, i64 dB, i64 K, DivisorTransforms& T, const Modulus& M) {
+// A quotient block this short goes by the classical pass (k*dB terms, below the cost of a
+// block's transforms from the Newton crossover on).
+inline constexpr i64 kClassicalBlockMax = 32;
+
+// The quotient blocks from the top, as newton_blocks(), by the divisor's transforms (a short
+// last block by the classical pass on its window).
+inline void newton_blocks(i64* A, const i64* B, i64 dA, i64 dB, i64 K, DivisorTransforms& T, const Modulus& M) {
     for (i64 hi = dA - dB; hi >= 0;) {
         const i64 k = hi + 1 < K ? hi + 1 : K;
-        T.block(A, hi - k + 1, k, M);
+        if (k <= kClassicalBlockMax && k < K) poly_divrem_classical(A + hi - k + 1, B, dB + k - 1, dB, M);
+        else T.block(A, hi - k + 1, k, M);
         hi -= k;
     }
 }
@@ -144,7 +150,12 @@ inline bool newton_divide_fits(const i64* A, const i64* B, i64 dA, i64 dB, const
 inline bool newton_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
     if (dB < 1 || dA < dB) return false;
     const i64 K = dA - dB + 1 < dB ? dA - dB + 1 : dB;
-    if (dA - dB + 1 <= dB && K >= newton_transform_min(M) && newton_quotient_short(A, B, dA, dB, M)) return true;
+    if (K >= newton_transform_min(M)) {
+        // A quotient a few coefficients longer than the divisor: those on top by the classical
+        // pass on the top dB + e coefficients, then one short quotient.
+        const i64 e = dA - dB + 1 - dB;
+        if (e <= kClassicalBlockMax && newton_quotient_short(A, B, dA, dB, e > 0 ? e : 0, M)) return true;
+    }
     Temp<> room;
     const i64 scratch = series_inverse_words(K) > newton_block_words(K, dB) ? series_inverse_words(K)
                                                                             : newton_block_words(K, dB);
@@ -155,7 +166,7 @@ inline bool newton_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M
     for (i64 i = 0; i < K; ++i) f[i] = B[dB - i];
     series_inverse(f, K, g, w, M);
     DivisorTransforms T;
-    if (K >= newton_transform_min(M) && T.init(B, dB, g, K, M)) newton_blocks(A, dA, dB, K, T, M);
+    if (K >= newton_transform_min(M) && T.init(B, dB, g, K, M)) newton_blocks(A, B, dA, dB, K, T, M);
     else newton_blocks(A, B, dA, dB, K, g, w, M);
     return true;
 }
@@ -194,7 +205,7 @@ public:
     // quotient above as the division leaves it; returns the exact degree of the remainder, dW when dW < dM.
     i64 reduce(i64* W, i64 dW, const Modulus& M) {
         if (dW < dM_) return dW;
-        if (by_transforms_) detail::newton_blocks(W, dW, dM_, K_, T_, M);
+        if (by_transforms_) detail::newton_blocks(W, Mp_, dW, dM_, K_, T_, M);
         else detail::newton_blocks(W, Mp_, dW, dM_, K_, g_, w_, M);
         return degree_scan(W, dM_ - 1);
     }

@@ -61,24 +61,26 @@ struct Shape {
     int da, db;
 };
 
-// The kept transforms of the divisor and inverse from every size on (the tuned length set aside).
-struct TransformsFromAnySize {
-    TransformsFromAnySize() { zp::detail::newton_transform_override = 1; }
-    ~TransformsFromAnySize() { zp::detail::newton_transform_override = 0; }
+// The products of the Newton form by kept transforms from every size on (true), or by the
+// product chooser at every size (false: the form without transforms, as on processors without them).
+struct ProductForm {
+    explicit ProductForm(bool kept) { zp::detail::newton_transform_override = kept ? 1 : zp::tuning::kNever; }
+    ~ProductForm() { zp::detail::newton_transform_override = 0; }
 };
 
 class NewtonDivisionBy : public testing::TestWithParam<bool> {};
 
-// Both forms of the products: the product chooser and (true) the kept transforms everywhere,
-// where the remainder's wrap modulo x^L - 1 meets every shape of block (L2 - dB from 0 up).
+// Both forms of the products; with kept transforms the remainder's wrap modulo x^L - 1 meets
+// every shape of block (L2 - dB from 0 up), and quotients up to kClassicalBlockMax longer than
+// the divisor take their top by the classical pass (e = 1, 32), or a short last block (5, 33).
 TEST_P(NewtonDivisionBy, MatchesTheClassicalPass) {
     // K = min(dq + 1, dB) below, at and past the base of the series inverse (96), odd and even;
     // long quotients in blocks of dB with a short last block.
     const Shape kShapes[] = {{1, 1},     {2, 1},     {60, 1},    {7, 7},     {130, 130}, {259, 130},
                              {191, 96},  {193, 97},  {385, 193}, {600, 300}, {700, 600}, {1250, 400},
-                             {3000, 150}, {1000, 3}, {2047, 1024}, {16, 8}, {47, 24}, {510, 256}, {1535, 768}};
-    std::unique_ptr<TransformsFromAnySize> any;
-    if (GetParam()) any = std::make_unique<TransformsFromAnySize>();
+                             {3000, 150}, {1000, 3}, {2047, 1024}, {16, 8}, {47, 24}, {510, 256}, {1535, 768},
+                             {260, 130}, {291, 130}, {394, 130}, {422, 130}};
+    const ProductForm form(GetParam());
     Rng rng;
     for (i64 p : kPrimes) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
@@ -166,8 +168,7 @@ TEST(NewtonDivision, FailingTemporaryMemoryKeepsTheResults) {
 
 // The series inverse through its base and doubling steps: f*g = 1 mod x^n.
 TEST_P(NewtonDivisionBy, SeriesInverse) {
-    std::unique_ptr<TransformsFromAnySize> any;
-    if (GetParam()) any = std::make_unique<TransformsFromAnySize>();
+    const ProductForm form(GetParam());
     Rng rng;
     for (i64 p : kPrimes) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
