@@ -9,6 +9,8 @@ namespace zp::detail {
 
 #if ZP_X86_VECTOR
 namespace {
+constexpr i64 kRoomPad = 8;
+
 CyclicLayout layout_of(i64 L, i64 M, bool three, int primes) {
     CyclicLayout c;
     c.s = NttShape{L, M, three, L, 1, primes};
@@ -30,8 +32,12 @@ bool TransformedOperand::init(const i64* B, i64 nb, i64 min_length, i64 terms, c
     const bool shared = share != nullptr && share->L_ == L && share->primes_ >= c.s.primes;
     if (shared) c.s.primes = share->primes_;
     const int k = c.s.primes;
-    double* room = room_.take<double>(shared ? k * L : k * (c.tab + 2 * L));
+    // the product room padded by a vector: the AVX2 output reads whole vectors of residues,
+    // up to three past a window that ends at L
+    double* room = room_.take<double>(shared ? k * L : k * (c.tab + 2 * L) + kRoomPad);
     if (room == nullptr) return false;
+    if (!shared)
+        for (i64 i = 0; i < kRoomPad; ++i) room[k * (c.tab + 2 * L) + i] = 0;
     const CyclicRoom r = shared ? CyclicRoom{share->tables_, room, share->work_}
                                 : CyclicRoom{room, room + k * c.tab, room + k * (c.tab + L)};
     const i64* src = B;
