@@ -8,7 +8,9 @@
 // The crossover runs (tune_*) time the classical pass against the Newton form on the shapes that
 // set kNewtonDivideMin and kNewtonReduceMin (poly/newton_divide.hpp): 2n - 1 by n, a quotient of
 // n coefficients by a divisor of degree 4n, a quotient of 4n by a divisor of degree n, and one
-// reduction by a known inverse.
+// reduction by a known inverse; the Newton form with its products by the chooser or by kept
+// transforms. newton_forms puts the two forms side by side at n = 2^14 and 2^16 (divrem and
+// x^(p-1) mod f), to run with --benchmark_enable_random_interleaving.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
