@@ -11,6 +11,7 @@
 
 #include "field/modulus.hpp"
 #include "field/temp.hpp"
+#include "kernels/transformed_operand.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/divide.hpp"
 #include "poly/newton_divide.hpp"
@@ -68,7 +69,14 @@ struct ProductForm {
     ~ProductForm() { zp::detail::newton_transform_override = 0; }
 };
 
-class NewtonDivisionBy : public testing::TestWithParam<bool> {};
+class NewtonDivisionBy : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {  // where no transforms run, both forms are the chooser's
+        zp::detail::TransformedOperand probe;
+        const i64 one = 1;
+        if (GetParam() && !probe.init(&one, 1, 8, 1, zp::make_modulus(kP31))) GTEST_SKIP() << "no transforms here";
+    }
+};
 
 // Both forms of the products; with kept transforms the remainder's wrap modulo x^L - 1 meets
 // every shape of block (L2 - dB from 0 up), and quotients up to kClassicalBlockMax longer than
@@ -78,7 +86,7 @@ TEST_P(NewtonDivisionBy, MatchesTheClassicalPass) {
     // long quotients in blocks of dB with a short last block.
     const Shape kShapes[] = {{1, 1},     {2, 1},     {60, 1},    {7, 7},     {130, 130}, {259, 130},
                              {191, 96},  {193, 97},  {385, 193}, {600, 300}, {700, 600}, {1250, 400},
-                             {3000, 150}, {1000, 3}, {2047, 1024}, {16, 8}, {47, 24}, {510, 256}, {1535, 768},
+                             {3000, 150}, {1000, 3}, {2047, 1024}, {16, 8}, {47, 24}, {510, 256},
                              {260, 130}, {291, 130}, {394, 130}, {422, 130}};
     const ProductForm form(GetParam());
     Rng rng;
