@@ -174,7 +174,9 @@ inline bool newton_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M
 }  // namespace detail
 
 // Reduction modulo a fixed M (exact degree dM >= 1, canonical) of polynomials of degree at most
-// 2*dM - 2, by the inverse of its reversal made once: each reduction is two products.
+// 2*dM - 2, by the inverse of its reversal made once: each reduction is two products, with the
+// transforms of M and of the inverse kept for the whole life of the reducer (DivisorTransforms),
+// so a reduction costs two forward transforms and two inverses per prime, at 2dM and dM points.
 class NewtonReducer {
 public:
     // Whether this M takes the reducer (its degree past the crossover, canonical, exact degree).
