@@ -169,13 +169,16 @@ inline void ntt_output(double* const* img, int k, i64 off, i64 n, i64* C, const 
     c[0] = 1 % p;
     for (int j = 1; j < k; ++j) c[j] = static_cast<u64>(static_cast<u128>(c[j - 1]) * (ntt::kPrime[j - 1] % p) % p);
     if (unfolded_scheme(M)) return K::template combine<kAdd>(r, k, n, C, c, p);
-    // p > 2^50: every digit is below 2^50 < p, a canonical residue
+    // p > 2^50: the digits are below 2^50, the sum of their products by c_j << s (s the
+    // reciprocal's shift, c_j < p) is below 2^116 < (p << s)*2^64, so one reduction ends it.
     u64 cs[ntt::kPrimes];
     for (int j = 0; j < k; ++j) cs[j] = shifted(c[j], M.R);
     const i64 ps = static_cast<i64>(p);
     for (i64 i = 0; i < n; ++i) {
-        i64 v = static_cast<i64>(static_cast<u64>(r[0][i]));
-        for (int j = 1; j < k; ++j) v = add(v, static_cast<i64>(mul_shifted(static_cast<u64>(r[j][i]), cs[j], M.R)), ps);
+        u128 t = static_cast<u128>(static_cast<u64>(r[0][i]) << M.R.shift);
+        for (int j = 1; j < k; ++j) t += static_cast<u128>(static_cast<u64>(r[j][i])) * cs[j];
+        const i64 v = static_cast<i64>(
+            reduce_normalised(static_cast<u64>(t >> 64), static_cast<u64>(t), M.R.inverse, M.R.d0).r >> M.R.shift);
         C[i] = kAdd ? add(C[i], v, ps) : v;
     }
 }
