@@ -40,25 +40,35 @@
 namespace zp {
 
 // The dividend degree from which a pair first takes half-gcd rounds, per prime class (p31, p50,
-// p63). Measured with gcd_plain in bench/bench_gcd (random A of degree n, B of degree n - 1,
-// thread CPU time, products with transforms of at most 2^11 points and Karatsuba above), plain /
-// half-gcd in ms: p31 at 3072 4.5 / 7.2, at 4096 7.9 / 11.0 (the products there are Karatsuba
-// over short transforms, M(4096) = 0.52 ms against 15 M(n) for the plain sequence); p50 at
-// 4096 15.3 / 26.1; p63 at 3072 51 / 49, at 4096 80 / 72. The crossover moves down with the
-// products: measure again when the transform engine grows.
-inline constexpr i64 kHalfGcdMin[3] = {6144, 6144, 3072};
+// p63): without cofactors (gcd) and with them (gcdext, the minimal polynomial), where every plain
+// step also updates a cofactor of growing length. Measured on Zen 4 with the AVX-512 transforms
+// (random A of degree n, B of degree n - 1, plain / prefix in us, both in one process, fastest
+// of several rounds): gcd at 4096 5700 / 7541, 7333 / 8508, 10916 / 12997; at 6144 12271 /
+// 11290, 16114 / 15068, 23458 / 22275; gcdext at 2048 3838 / 3848, 5724 / 5664, 9652 / 10629; at
+// 3072 8656 / 7170, 14505 / 12036, 20599 / 17717. The crossovers fall with the products: measure
+// again when the transform engine changes.
+inline constexpr i64 kHalfGcdMin[3] = {6144, 6144, 6144};
+inline constexpr i64 kHalfGcdCofactorMin[3] = {2048, 2048, 3072};
 // The least degree at which the prefix may run at all (the tests' road).
 inline constexpr i64 kHalfGcdLeast = 256;
 
 // Which road the Euclidean routines take: the plain steps only, the half-gcd from the tuned
-// degree, or the half-gcd wherever it may run (white-box tests).
+// degree, or the half-gcd wherever it may run, with a short base case so that short operands
+// reach the recursion (white-box tests).
 enum class EuclidRoad { plain, tuned, half_gcd };
 
-inline i64 half_gcd_from(EuclidRoad road, const Modulus& M) {
-    return road == EuclidRoad::half_gcd ? kHalfGcdLeast : kHalfGcdMin[static_cast<int>(M.cls)];
+inline i64 half_gcd_from(EuclidRoad road, const Modulus& M, bool cofactors) {
+    if (road == EuclidRoad::half_gcd) return kHalfGcdLeast;
+    return (cofactors ? kHalfGcdCofactorMin : kHalfGcdMin)[static_cast<int>(M.cls)];
 }
-// Below this input degree a half-gcd runs its steps directly (the classical base case).
-inline constexpr i64 kHalfGcdBase = 96;
+// Below this input degree a half-gcd runs its steps directly (the classical base case): the
+// linear steps are cheap enough that the recursion pays only above a few hundred words (gcd at
+// 16384, base 96 / 256 / 512 in us: 45513 / 36991 / 37291 at p31, 99821 / 87072 / 77338 at p63;
+// gcdext 69851 / 64722 / 60839 and 147573 / 140421 / 133410). The tests' road takes the short
+// base, so that their operands run the recursion.
+inline constexpr i64 kHalfGcdBase = 512;
+inline constexpr i64 kHalfGcdTestBase = 96;
+inline i64 half_gcd_base(EuclidRoad road) { return road == EuclidRoad::half_gcd ? kHalfGcdTestBase : kHalfGcdBase; }
 // The least divisor degree of a step taken by the prefix: above every scaled-step limit.
 inline constexpr i64 kHalfGcdSafe = 97;
 static_assert(kHalfGcdSafe > kScaledMaxWord && kHalfGcdSafe > kScaledMaxUnfolded && kHalfGcdSafe > kScaledMaxWide);
@@ -196,6 +206,7 @@ struct Ctx {
     const Modulus& M;
     Arena& ar;
     Journal& jr;
+    i64 base;  // the base case's degree (half_gcd_base)
 };
 
 // One exact step of the sequence: c (degree dc) := c mod d (d of degree dd >= 0, dd <= dc), the
@@ -263,7 +274,7 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
     i64* tmp = x.ar.take(n + 2);
     if (tmp == nullptr) return false;
     i64 dc, dd;
-    if (n < kHalfGcdBase) {
+    if (n < x.base) {
         poly_copy(a, n, c);
         poly_copy(b, nb, d);
         dc = n;
@@ -342,10 +353,10 @@ struct Column {
 // the values the plain loop keeps) is the plain loop's too. The pairs' arrays swap as the loop's
 // would. False when nothing was done (no memory, or no step to take).
 // Half-gcd rounds run while the dividend's degree is at least from (with cofactors, down to
-// kHalfGcdLeast).
+// kHalfGcdLeast); base is the half-gcd's base case (half_gcd_base).
 template <class Cof>
 inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Cof* tp, Cof* tc, i64 from,
-                          const Modulus& M) {
+                          i64 base, const Modulus& M) {
     using namespace hgcd;
     Cof* prs[2] = {sp, tp};
     Cof* crs[2] = {sc, tc};
@@ -373,7 +384,7 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
     if (jr.q == nullptr) return false;
     Arena ar(all.take(arena_words(g)), arena_words(g));
     if (all.mark() != total) return false;
-    Ctx x{M, ar, jr};
+    Ctx x{M, ar, jr, base};
     const i64 p = static_cast<i64>(M.p);
 
     poly_copy(U, g, c);
@@ -489,8 +500,9 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
 // The minimal-polynomial cofactor of Berlekamp-Massey at large orders: for A = x^(2n) and the
 // reversed sequence V (degree dV, n <= dV < 2n, canonical), the cofactor t of V at the first
 // remainder below degree n, monic in L (n + 1 words; nothing above its degree written).
-// Returns its degree, or -1 when the memory was not there (nothing written).
-inline i64 minpoly_half_gcd(const i64* A, i64 n, const i64* V, i64 dV, i64* L, const Modulus& M) {
+// Returns its degree, or -1 when the memory was not there (nothing written). base: the half-gcd's
+// base case (half_gcd_base).
+inline i64 minpoly_half_gcd(const i64* A, i64 n, const i64* V, i64 dV, i64* L, i64 base, const Modulus& M) {
     using namespace hgcd;
     const i64 g = 2 * n;
     const i64 total = 4 * (g / 2 + 3) + arena_words(g);
@@ -501,7 +513,7 @@ inline i64 minpoly_half_gcd(const i64* A, i64 n, const i64* V, i64 dV, i64* L, c
     Arena ar(all.take(arena_words(g)), arena_words(g));
     if (all.mark() != total) return -1;
     Journal jr;  // not kept
-    Ctx x{M, ar, jr};
+    Ctx x{M, ar, jr, base};
     i64 u, v;
     if (!half_gcd(A, g, V, dV, R, nullptr, u, nullptr, v, 0, x, 1u << 3)) return -1;
     poly_copy(R.e[3], R.d[3], L);
