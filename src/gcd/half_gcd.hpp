@@ -36,6 +36,8 @@
 #include "poly/divide.hpp"
 #include "poly/linear_step.hpp"
 #include "poly/multiply.hpp"
+#include "kernels/transform.hpp"
+#include "kernels/tuning.hpp"
 
 namespace zp {
 
@@ -159,29 +161,114 @@ inline i64 mul_add(const i64* A, i64 dA, const i64* B, i64 dB, i64* C, i64 dC, c
     return poly_mul_add(A, B, C, dA, dB, dC > dA + dB ? dC : dA + dB, M);
 }
 
+// Sums of two products over shared factors F (degrees dF, -1 for zero; canonical) through one
+// transform of each factor (transform_sums) where the products are long: output o is C[o] =
+// F[t[o][0]]*F[t[o][1]] + F[t[o][2]]*F[t[o][3]] (add: C[o] + that, C[o] canonical of degree
+// dC[o], with room for the sum), its degree left in dC[o]. False, nothing meaningful written,
+// where the products are short or the transforms could not run: the caller forms them one by one.
+inline bool fused_sums(const i64* const* F, const i64* dF, int nf, const int (*t)[4], int nout, i64* const* C, i64* dC,
+                       bool add, const Modulus& M) {
+    const i64* P[8];
+    i64 len[8];
+    int at[8];
+    int np = 0;
+    i64 widest = 0;
+    for (int i = 0; i < nf; ++i) {
+        at[i] = -1;
+        if (dF[i] < 0) continue;
+        at[i] = np;
+        P[np] = F[i];
+        len[np++] = dF[i] + 1;
+    }
+    detail::TransformSum out[4];
+    int idx[4];
+    int no = 0;
+    for (int o = 0; o < nout; ++o) {
+        detail::TransformSum u{C[o], 0, {0, 0}, {0, 0}};
+        for (int k = 0; k < 2; ++k) {
+            const int a = at[t[o][2 * k]], b = at[t[o][2 * k + 1]];
+            if (a < 0 || b < 0) continue;
+            u.a[u.terms] = a;
+            u.b[u.terms++] = b;
+            const i64 m = len[a] < len[b] ? len[a] : len[b];
+            if (m > widest) widest = m;
+        }
+        if (u.terms > 0) idx[no] = o, out[no++] = u;
+    }
+    if (widest < tuning::product(M).transform) return false;
+    for (int i = 0; i < np; ++i)
+        if (!canonical(P[i], len[i], M.p)) return false;
+    i64 top[4];
+    for (int k = 0; k < no; ++k) {
+        top[k] = 0;
+        for (int r = 0; r < out[k].terms; ++r)
+            if (len[out[k].a[r]] + len[out[k].b[r]] - 2 > top[k]) top[k] = len[out[k].a[r]] + len[out[k].b[r]] - 2;
+        if (add)
+            for (i64 i = dC[idx[k]] + 1; i <= top[k]; ++i) C[idx[k]][i] = 0;
+    }
+    if (!detail::transform_sums(P, len, np, out, no, add, M)) return false;
+    for (int o = 0; o < nout; ++o)
+        if (!add) dC[o] = -1;
+    for (int k = 0; k < no; ++k) {
+        const int o = idx[k];
+        dC[o] = degree_scan(C[o], add && dC[o] > top[k] ? dC[o] : top[k]);
+    }
+    return true;
+}
+
 // (x, y) = R (a, b) from (x1, y1) = R (a div z^s, b div z^s): x = x1*z^s + e0*a0 + e1*b0 with a0,
 // b0 the words below s, and y likewise. The products are those of the low halves only. x and y
 // apart from everything else, with room for the products.
 inline void lift(const Mat& R, const i64* a, i64 da, const i64* b, i64 db, i64 s, const i64* x1, i64 dx1,
                  const i64* y1, i64 dy1, i64* x, i64& dx, i64* y, i64& dy, const Modulus& M) {
     const i64 da0 = degree_scan(a, da < s - 1 ? da : s - 1), db0 = degree_scan(b, db < s - 1 ? db : s - 1);
-    auto row = [&](int i, const i64* z1, i64 dz1, i64* z) {
-        i64 dz = -1;
-        if (dz1 >= 0) {
-            for (i64 j = 0; j < s; ++j) z[j] = 0;
-            poly_copy(z1, dz1, z + s);
-            dz = s + dz1;
-        }
-        dz = mul_add(R.e[2 * i], R.d[2 * i], a, da0, z, dz, M);
-        return mul_add(R.e[2 * i + 1], R.d[2 * i + 1], b, db0, z, dz, M);
+    auto high = [&](const i64* z1, i64 dz1, i64* z) {
+        if (dz1 < 0) return i64{-1};
+        for (i64 j = 0; j < s; ++j) z[j] = 0;
+        poly_copy(z1, dz1, z + s);
+        return s + dz1;
     };
-    dx = row(0, x1, dx1, x);
-    dy = row(1, y1, dy1, y);
+    dx = high(x1, dx1, x);
+    dy = high(y1, dy1, y);
+    const i64* F[6] = {R.e[0], R.e[1], R.e[2], R.e[3], a, b};
+    const i64 dF[6] = {R.d[0], R.d[1], R.d[2], R.d[3], da0, db0};
+    static constexpr int t[2][4] = {{0, 4, 1, 5}, {2, 4, 3, 5}};
+    i64* C[2] = {x, y};
+    i64 dC[2] = {dx, dy};
+    if (fused_sums(F, dF, 6, t, 2, C, dC, true, M)) {
+        dx = dC[0];
+        dy = dC[1];
+        return;
+    }
+    dx = mul_add(R.e[1], R.d[1], b, db0, x, mul_add(R.e[0], R.d[0], a, da0, x, dx, M), M);
+    dy = mul_add(R.e[3], R.d[3], b, db0, y, mul_add(R.e[2], R.d[2], a, da0, y, dy, M), M);
 }
 
 // R := S*R, through four new entries of w words each; only the entries in the mask want
 // (bit i for entry i) are formed, the others are left meaningless.
 inline bool left_multiply(const Mat& S, Mat& R, i64 w, Arena& ar, const Modulus& M, unsigned want = 15) {
+    {  // every entry through one transform of each factor, written after all were read
+        const i64* F[8] = {S.e[0], S.e[1], S.e[2], S.e[3], R.e[0], R.e[1], R.e[2], R.e[3]};
+        i64 dF[8];
+        for (int i = 0; i < 4; ++i) dF[i] = S.d[i], dF[4 + i] = R.d[i];
+        int t[4][4];
+        i64* C[4];
+        i64 dC[4];
+        int no = 0, which[4];
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                if (!(want >> (2 * i + j) & 1)) continue;
+                const int e[4] = {2 * i, 4 + j, 2 * i + 1, 6 + j};
+                for (int k = 0; k < 4; ++k) t[no][k] = e[k];
+                C[no] = R.e[2 * i + j];
+                which[no++] = 2 * i + j;
+            }
+        if (fused_sums(F, dF, 8, t, no, C, dC, false, M)) {
+            for (int i = 0; i < 4; ++i) R.d[i] = -1;
+            for (int k = 0; k < no; ++k) R.d[which[k]] = dC[k];
+            return true;
+        }
+    }
     Scope sc(ar);
     Mat N;
     if (!take_mat(N, w, ar)) return false;
@@ -422,9 +509,13 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
                 if (!cof[k]) continue;
                 Column& z = col[k];
                 i64 e[2];
-                for (int i = 0; i < 2; ++i)
-                    e[i] = mul_add(R.e[2 * i + 1], R.d[2 * i + 1], z.x[1], z.d[1], ct[i],
-                                   poly_mul(R.e[2 * i], z.x[0], ct[i], R.d[2 * i], z.d[0], M), M);
+                const i64* F[6] = {R.e[0], R.e[1], R.e[2], R.e[3], z.x[0], z.x[1]};
+                const i64 dF[6] = {R.d[0], R.d[1], R.d[2], R.d[3], z.d[0], z.d[1]};
+                static constexpr int t[2][4] = {{0, 4, 1, 5}, {2, 4, 3, 5}};
+                if (!fused_sums(F, dF, 6, t, 2, ct, e, false, M))
+                    for (int i = 0; i < 2; ++i)
+                        e[i] = mul_add(R.e[2 * i + 1], R.d[2 * i + 1], z.x[1], z.d[1], ct[i],
+                                       poly_mul(R.e[2 * i], z.x[0], ct[i], R.d[2 * i], z.d[0], M), M);
                 for (int i = 0; i < 2; ++i) {
                     std::swap(z.x[i], ct[i]);
                     z.d[i] = e[i];
