@@ -161,13 +161,22 @@ inline i64 mul_add(const i64* A, i64 dA, const i64* B, i64 dB, i64* C, i64 dC, c
     return poly_mul_add(A, B, C, dA, dB, dC > dA + dB ? dC : dA + dB, M);
 }
 
+// Scratch of the transforms of fused_sums(), taken once for a whole run (fresh memory for every
+// product would be faulted in again each time); sums_words(n) serves products of up to 2n + 1
+// coefficients. Without it (p null) each call takes its own.
+struct Work {
+    double* p = nullptr;
+    i64 words = 0;
+};
+inline i64 sums_words(i64 n) { return 60 * (n + 8); }
+
 // Sums of two products over shared factors F (degrees dF, -1 for zero; canonical) through one
 // transform of each factor (transform_sums) where the products are long: output o is C[o] =
 // F[t[o][0]]*F[t[o][1]] + F[t[o][2]]*F[t[o][3]] (add: C[o] + that, C[o] canonical of degree
 // dC[o], with room for the sum), its degree left in dC[o]. False, nothing meaningful written,
 // where the products are short or the transforms could not run: the caller forms them one by one.
 inline bool fused_sums(const i64* const* F, const i64* dF, int nf, const int (*t)[4], int nout, i64* const* C, i64* dC,
-                       bool add, const Modulus& M) {
+                       bool add, const Work& w, const Modulus& M) {
     const i64* P[8];
     i64 len[8];
     int at[8];
@@ -206,7 +215,7 @@ inline bool fused_sums(const i64* const* F, const i64* dF, int nf, const int (*t
         if (add)
             for (i64 i = dC[idx[k]] + 1; i <= top[k]; ++i) C[idx[k]][i] = 0;
     }
-    if (!detail::transform_sums(P, len, np, out, no, add, M)) return false;
+    if (!detail::transform_sums(P, len, np, out, no, add, M, w.p, w.words)) return false;
     for (int o = 0; o < nout; ++o)
         if (!add) dC[o] = -1;
     for (int k = 0; k < no; ++k) {
@@ -220,7 +229,7 @@ inline bool fused_sums(const i64* const* F, const i64* dF, int nf, const int (*t
 // b0 the words below s, and y likewise. The products are those of the low halves only. x and y
 // apart from everything else, with room for the products.
 inline void lift(const Mat& R, const i64* a, i64 da, const i64* b, i64 db, i64 s, const i64* x1, i64 dx1,
-                 const i64* y1, i64 dy1, i64* x, i64& dx, i64* y, i64& dy, const Modulus& M) {
+                 const i64* y1, i64 dy1, i64* x, i64& dx, i64* y, i64& dy, const Work& w, const Modulus& M) {
     const i64 da0 = degree_scan(a, da < s - 1 ? da : s - 1), db0 = degree_scan(b, db < s - 1 ? db : s - 1);
     auto high = [&](const i64* z1, i64 dz1, i64* z) {
         if (dz1 < 0) return i64{-1};
@@ -235,7 +244,7 @@ inline void lift(const Mat& R, const i64* a, i64 da, const i64* b, i64 db, i64 s
     static constexpr int t[2][4] = {{0, 4, 1, 5}, {2, 4, 3, 5}};
     i64* C[2] = {x, y};
     i64 dC[2] = {dx, dy};
-    if (fused_sums(F, dF, 6, t, 2, C, dC, true, M)) {
+    if (fused_sums(F, dF, 6, t, 2, C, dC, true, w, M)) {
         dx = dC[0];
         dy = dC[1];
         return;
@@ -246,7 +255,8 @@ inline void lift(const Mat& R, const i64* a, i64 da, const i64* b, i64 db, i64 s
 
 // R := S*R, through four new entries of w words each; only the entries in the mask want
 // (bit i for entry i) are formed, the others are left meaningless.
-inline bool left_multiply(const Mat& S, Mat& R, i64 w, Arena& ar, const Modulus& M, unsigned want = 15) {
+inline bool left_multiply(const Mat& S, Mat& R, i64 w, Arena& ar, const Work& work, const Modulus& M,
+                          unsigned want = 15) {
     {  // every entry through one transform of each factor, written after all were read
         const i64* F[8] = {S.e[0], S.e[1], S.e[2], S.e[3], R.e[0], R.e[1], R.e[2], R.e[3]};
         i64 dF[8];
@@ -263,7 +273,7 @@ inline bool left_multiply(const Mat& S, Mat& R, i64 w, Arena& ar, const Modulus&
                 C[no] = R.e[2 * i + j];
                 which[no++] = 2 * i + j;
             }
-        if (fused_sums(F, dF, 8, t, no, C, dC, false, M)) {
+        if (fused_sums(F, dF, 8, t, no, C, dC, false, work, M)) {
             for (int i = 0; i < 4; ++i) R.d[i] = -1;
             for (int k = 0; k < no; ++k) R.d[which[k]] = dC[k];
             return true;
@@ -294,6 +304,7 @@ struct Ctx {
     Arena& ar;
     Journal& jr;
     i64 base;  // the base case's degree (half_gcd_base)
+    Work work;
 };
 
 // One exact step of the sequence: c (degree dc) := c mod d (d of degree dd >= 0, dd <= dc), the
@@ -383,7 +394,7 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
         if (d1 == nullptr) return false;
         i64 dc1, dd1;
         if (!half_gcd(a + m, h, b + m, nb - m, R, c1, dc1, d1, dd1, off + m, x)) return false;
-        lift(R, a, n, b, nb, m, c1, dc1, d1, dd1, c, dc, d, dd, M);
+        lift(R, a, n, b, nb, m, c1, dc1, d1, dd1, c, dc, d, dd, x.work, M);
     }
     if (dd < m) {
         give(c, dc, d, dd);
@@ -406,8 +417,8 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
     if (d1 == nullptr) return false;
     i64 dc1, dd1;
     if (!half_gcd(c + k, dc - k, d + k, dd - k, S, c1, dc1, d1, dd1, off + k, x)) return false;
-    if (want && !left_multiply(S, R, n / 2 + 3, x.ar, M, want)) return false;
-    if (co) lift(S, c, dc, d, dd, k, c1, dc1, d1, dd1, co, dco, dout, ddo, M);
+    if (want && !left_multiply(S, R, n / 2 + 3, x.ar, x.work, M, want)) return false;
+    if (co) lift(S, c, dc, d, dd, k, c1, dc1, d1, dd1, co, dco, dout, ddo, x.work, M);
     return true;
 }
 
@@ -471,7 +482,8 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
     if (jr.q == nullptr) return false;
     Arena ar(all.take(arena_words(g)), arena_words(g));
     if (all.mark() != total) return false;
-    Ctx x{M, ar, jr, base};
+    Temp<> scratch;  // apart from the rest: without it the transforms take their own
+    Ctx x{M, ar, jr, base, Work{scratch.take<double>(sums_words(g)), sums_words(g)}};
     const i64 p = static_cast<i64>(M.p);
 
     poly_copy(U, g, c);
@@ -512,7 +524,7 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
                 const i64* F[6] = {R.e[0], R.e[1], R.e[2], R.e[3], z.x[0], z.x[1]};
                 const i64 dF[6] = {R.d[0], R.d[1], R.d[2], R.d[3], z.d[0], z.d[1]};
                 static constexpr int t[2][4] = {{0, 4, 1, 5}, {2, 4, 3, 5}};
-                if (!fused_sums(F, dF, 6, t, 2, ct, e, false, M))
+                if (!fused_sums(F, dF, 6, t, 2, ct, e, false, x.work, M))
                     for (int i = 0; i < 2; ++i)
                         e[i] = mul_add(R.e[2 * i + 1], R.d[2 * i + 1], z.x[1], z.d[1], ct[i],
                                        poly_mul(R.e[2 * i], z.x[0], ct[i], R.d[2 * i], z.d[0], M), M);
@@ -604,7 +616,8 @@ inline i64 minpoly_half_gcd(const i64* A, i64 n, const i64* V, i64 dV, i64* L, i
     Arena ar(all.take(arena_words(g)), arena_words(g));
     if (all.mark() != total) return -1;
     Journal jr;  // not kept
-    Ctx x{M, ar, jr, base};
+    Temp<> scratch;
+    Ctx x{M, ar, jr, base, Work{scratch.take<double>(sums_words(g)), sums_words(g)}};
     i64 u, v;
     if (!half_gcd(A, g, V, dV, R, nullptr, u, nullptr, v, 0, x, 1u << 3)) return -1;
     poly_copy(R.e[3], R.d[3], L);

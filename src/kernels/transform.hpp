@@ -26,9 +26,10 @@ struct TransformSum {
 // factor transformed once per transform prime and every output transformed back once: the
 // products of 2x2 polynomial matrices. Output k gets its longest term's length (n[a] + n[b] - 1
 // words), written (add: added to a canonical C) after every factor was read, so C may be a
-// factor. false, nothing written, where no transform runs at this level, the memory could not be
-// had or the products are longer than one transform.
+// factor. The scratch comes from work (words doubles, 64-byte aligned) where that is enough, else
+// from the engine's own temporary memory. false, nothing written, where no transform runs at this
+// level, the memory could not be had or the products are longer than one transform.
 bool transform_sums(const i64* const* P, const i64* n, int np, const TransformSum* out, int nout, bool add,
-                    const Modulus& M);
+                    const Modulus& M, double* work = nullptr, i64 words = 0);
 
 }  // namespace zp::detail

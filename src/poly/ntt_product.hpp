@@ -291,7 +291,7 @@ inline bool ntt_run(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool squ
 // accumulated pointwise, transformed back and put together after the last prime.
 template <class K>
 [[gnu::noinline]] bool ntt_sums_engine(const i64* const* P, const i64* n, int np, const TransformSum* out, int nout,
-                                       bool add, const Modulus& Mod) {
+                                       bool add, const Modulus& Mod, double* work, i64 work_words) {
     i64 longest = 1, bound = 1;
     for (int o = 0; o < nout; ++o) {
         i64 b = 0;
@@ -315,8 +315,9 @@ template <class K>
     const int k = ntt_primes(bound, Mod.p);
     const bool words = !unfolded_scheme(Mod);
     const i64 L = s.L, tab = ntt_table_size(s);
+    const i64 need = tab + (np + static_cast<i64>(nout) * k) * L;
     Temp<kNttStackBytes> temp;
-    double* room = temp.take<double>(tab + (np + static_cast<i64>(nout) * k) * L);
+    double* room = work != nullptr && need <= work_words ? work : temp.take<double>(need);
     if (room == nullptr) return false;
     double* F = room + tab;            // the factors' transforms, one prime at a time
     double* O = F + np * L;            // output o, prime j at O + (o*k + j)*L
@@ -349,10 +350,10 @@ template <class K>
 
 template <class K>
 inline bool ntt_sums_run(const i64* const* P, const i64* n, int np, const TransformSum* out, int nout, bool add,
-                         const Modulus& M) {
+                         const Modulus& M, double* work = nullptr, i64 words = 0) {
     if (nout <= 0) return true;
     const NttRounding mode;
-    return ntt_sums_engine<K>(P, n, np, out, nout, add, M);
+    return ntt_sums_engine<K>(P, n, np, out, nout, add, M, work, words);
 }
 
 // C[0..na+nb-2] = A*B exactly reduced mod p (square: A*A, B ignored), for canonical residues
