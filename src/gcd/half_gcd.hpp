@@ -45,12 +45,13 @@ namespace zp {
 // p63): without cofactors (gcd) and with them (gcdext, the minimal polynomial), where every plain
 // step also updates a cofactor of growing length. Measured on Zen 4 with the AVX-512 transforms
 // (random A of degree n, B of degree n - 1, plain / prefix in us, both in one process, fastest
-// of several rounds): gcd at 4096 5700 / 7541, 7333 / 8508, 10916 / 12997; at 6144 12271 /
-// 11290, 16114 / 15068, 23458 / 22275; gcdext at 2048 3838 / 3848, 5724 / 5664, 9652 / 10629; at
-// 3072 8656 / 7170, 14505 / 12036, 20599 / 17717. The crossovers fall with the products: measure
-// again when the transform engine changes.
-inline constexpr i64 kHalfGcdMin[3] = {6144, 6144, 6144};
-inline constexpr i64 kHalfGcdCofactorMin[3] = {2048, 2048, 3072};
+// of five rounds): gcd at 3072 3251 / 3742, 5176 / 6015, 7355 / 7030; at 4096 5702 / 5007,
+// 8831 / 7463, 12621 / 9211; gcdext at 1536 2655 / 2956, 3704 / 3851, 5721 / 4788; at 2048
+// 4552 / 3634, 6644 / 5024, 10396 / 6268; the minimal polynomial of order 768 (dividend 1536)
+// 862 / 1139, 1278 / 1326, 1818 / 1754, of order 1024 1499 / 1369, 2310 / 1777, 3186 / 2517.
+// The crossovers fall with the products: measure again when the transform engine changes.
+inline constexpr i64 kHalfGcdMin[3] = {4096, 4096, 3072};
+inline constexpr i64 kHalfGcdCofactorMin[3] = {2048, 2048, 1536};
 // The least degree at which the prefix may run at all (the tests' road).
 inline constexpr i64 kHalfGcdLeast = 256;
 
