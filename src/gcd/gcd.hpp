@@ -32,7 +32,7 @@ inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M, EuclidRoad
         std::swap(U, V);
         std::swap(g, f);
     }
-    if (road != EuclidRoad::plain && hgcd::prefix_pays(U, g, V, f, M, half_gcd_from(road, M, false)))
+    if (road != EuclidRoad::plain && hgcd::prefix_pays(U, g, V, f, M, half_gcd_from(road, M, false), false))
         euclid_prefix<hgcd::Held>(U, V, g, f, nullptr, nullptr, nullptr, nullptr, half_gcd_from(road, M, false),
                                   half_gcd_base(road), M);
     for (;;) {

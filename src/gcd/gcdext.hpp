@@ -61,7 +61,7 @@ inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, 
     if (S) S[0] = 1;
     if (T) tc.c[0] = 1;
     const bool cofactors = S != nullptr || T != nullptr;
-    if (road != EuclidRoad::plain && hgcd::prefix_pays(A, dA, B, dB, M, half_gcd_from(road, M, cofactors))) {
+    if (road != EuclidRoad::plain && hgcd::prefix_pays(A, dA, B, dB, M, half_gcd_from(road, M, cofactors), cofactors)) {
         if (dA < dB) {  // the plain loop's first pass only exchanges
             std::swap(sp, sc);
             std::swap(tp, tc);

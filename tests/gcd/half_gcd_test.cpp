@@ -315,11 +315,13 @@ TEST(HalfGcd, TunedCrossover) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
         for (bool cofactors : {false, true}) {
             const int from = static_cast<int>(zp::half_gcd_from(zp::EuclidRoad::tuned, M, cofactors));
-            for (int n : {from - 1, from}) {
+            // the degree that counts: the longer operand's with cofactors, the shorter's without
+            for (int d : {from - 1, from}) {
+                const int n = cofactors ? d : d + 1;
                 SCOPED_TRACE("p = " + std::to_string(p) + ", n = " + std::to_string(n));
                 const Poly a = tp::random(n, p, rng), b = tp::random(n - 1, p, rng);
-                const bool pays = zp::hgcd::prefix_pays(a.data(), n, b.data(), n - 1, M, from);
-                EXPECT_EQ(pays ? 1 : 0, n >= from ? 1 : 0) << "n=" << n << " from=" << from;
+                const bool pays = zp::hgcd::prefix_pays(a.data(), n, b.data(), n - 1, M, from, cofactors);
+                EXPECT_EQ(pays ? 1 : 0, d >= from ? 1 : 0) << "n=" << n << " from=" << from;
                 if (cofactors) check_gcdext(a, b, true, true, p, zp::EuclidRoad::tuned);
                 else if (p == kP63) check_gcd(a, b, p, zp::EuclidRoad::tuned);
             }
