@@ -25,10 +25,11 @@
 // about 1.5 (with odd sizes and powers of two plus one among them).
 //
 // Time per case: rounds run until --peer_budget seconds (default 0.25) have passed with at least
-// two rounds, or three budgets have passed (the checked call below is the first round). Short products are timed in batches of calls long
-// enough for the clock. The routines other than products stop growing, per class, after the
-// first size where one call of any side takes more than --peer_stop seconds (default 1; later sizes are reported as
-// skipped). Before timing, each case checks our result against FLINT's and aborts on a mismatch.
+// two rounds, or three budgets have passed (the checked call below is the first round). Short
+// products are timed in batches of calls long enough for the clock. The routines other than
+// products stop growing, per class, after the first size where one call of any side takes more
+// than --peer_stop seconds (default 1; later sizes are reported as skipped). Before timing, each
+// case checks our result against FLINT's and aborts on a mismatch.
 //
 // JSON (--benchmark_format=json) counters per case: op (index in the table above), bits (31, 50,
 // 63), n, m (the second operand's length: n, n/8 or n), ours_us, flint_us, ntl_us, vs_flint,
@@ -179,8 +180,8 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
                 polgcdext64s(A.data(), B.data(), n, n - 1, C.data(), S.data(), T.data(), &dG, &dS, &dT, W.data(), P);
                 break;
             case kXgcd: {
-                const zp::GcdextResult g = zp::poly_gcdext(A.data(), B.data(), n, n - 1, C.data(), S.data(), T.data(),
-                                                           W.data(), zp::make_modulus(P));
+                const zp::GcdextResult g =
+                    zp::poly_gcdext(A.data(), B.data(), n, n - 1, C.data(), S.data(), T.data(), W.data(), zp::make_modulus(P));
                 dG = static_cast<int>(g.dG), dS = static_cast<int>(g.dS), dT = static_cast<int>(g.dT);
                 break;
             }
