@@ -56,12 +56,13 @@ inline constexpr i64 kHalfGcdCofactorMin[3] = {2048, 2048, 1536};
 inline constexpr i64 kHalfGcdLeast = 256;
 
 // Which road the Euclidean routines take: the plain steps only, the half-gcd from the tuned
-// degree, or the half-gcd wherever it may run, with a short base case so that short operands
-// reach the recursion (white-box tests).
-enum class EuclidRoad { plain, tuned, half_gcd };
+// degree, the half-gcd wherever it may run (everywhere: as tuned otherwise, for measuring the
+// crossovers; half_gcd: with a short base case so that short operands reach the recursion, for
+// the white-box tests).
+enum class EuclidRoad { plain, tuned, half_gcd, everywhere };
 
 inline i64 half_gcd_from(EuclidRoad road, const Modulus& M, bool cofactors) {
-    if (road == EuclidRoad::half_gcd) return kHalfGcdLeast;
+    if (road == EuclidRoad::half_gcd || road == EuclidRoad::everywhere) return kHalfGcdLeast;
     return (cofactors ? kHalfGcdCofactorMin : kHalfGcdMin)[static_cast<int>(M.cls)];
 }
 // Below this input degree a half-gcd runs its steps directly (the classical base case): the
