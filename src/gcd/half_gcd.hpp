@@ -182,11 +182,14 @@ inline bool fused_sums(const i64* const* F, const i64* dF, int nf, const int (*t
     const i64* P[8];
     i64 len[8];
     int at[8];
+    bool used[8] = {};
+    for (int o = 0; o < nout; ++o)
+        for (int k = 0; k < 4; ++k) used[t[o][k]] = true;
     int np = 0;
     i64 widest = 0;
-    for (int i = 0; i < nf; ++i) {
+    for (int i = 0; i < nf; ++i) {  // the factors some output takes, each once
         at[i] = -1;
-        if (dF[i] < 0) continue;
+        if (dF[i] < 0 || !used[i]) continue;
         at[i] = np;
         P[np] = F[i];
         len[np++] = dF[i] + 1;
