@@ -9,10 +9,13 @@
 //   div        poldiv64s 2n-1 by n      nmod_poly_divrem                 DivRem
 //   gcd        polgcd64s                nmod_poly_gcd                    GCD
 //   gcdext     polgcdext64s (s, t)      nmod_poly_xgcd                   XGCD
+//   xgcd       zp::poly_gcdext (s, t)   nmod_poly_xgcd                   XGCD
 //   powmod     polpowmod64s x^(p-1)     nmod_poly_powmod_x_ui_preinv     PowerXMod
 //   roots      polroots64s              nmod_poly_roots                  PowerXMod, GCD, FindRoots
 //   bm         BerlekampMassey64s       nmod_berlekamp_massey            MinPolySeq
 //
+// xgcd is gcdext run inline from the library's sources (white-box), the same computation as the
+// exported entry without the shared object between.
 // Cases are named OP/CLASS/N, N = n or n x m for the unbalanced products, CLASS one of p31
 // (2^31 - 1), p50 (the largest prime below 2^50), p63 (2^63 - 25); select with the filter:
 //   bench_peers --benchmark_filter='^mul/'           the balanced products, all classes
@@ -25,10 +28,11 @@
 // so that --level=avx2 (or --level=scalar) can lower the CPU level of its kernels.
 //
 // Time per case: rounds run until --peer_budget seconds (default 0.25) have passed with at least
-// two rounds, or three budgets have passed (the checked call below is the first round). Short products are timed in batches of calls long
-// enough for the clock. The routines other than products stop growing, per class, after the
-// first size where one call of any side takes more than a second (later sizes are reported as
-// skipped). Before timing, each case checks our result against FLINT's and aborts on a mismatch.
+// two rounds, or three budgets have passed (the checked call below is the first round). Short
+// products are timed in batches of calls long enough for the clock. The routines other than
+// products stop growing, per class, after the first size where one call of any side takes more
+// than --peer_stop seconds (default 1; later sizes are reported as skipped). Before timing, each
+// case checks our result against FLINT's and aborts on a mismatch.
 //
 // JSON (--benchmark_format=json) counters per case: op (index in the table above), bits (31, 50,
 // 63), n, m (the second operand's length: n, n/8 or n), ours_us, flint_us, ntl_us, vs_flint,
@@ -51,6 +55,7 @@
 #include <vector>
 
 #include "bench_support.hpp"
+#include "gcd/gcdext.hpp"
 #include "peer_operands.hpp"
 #include "zpoly.h"
 #if defined(ZPOLY_BENCH_LEVELS)
@@ -67,13 +72,13 @@ namespace {
 
 using namespace zpbench;
 
-enum Routine { kMul, kMulUnbal, kSqr, kDiv, kGcd, kGcdext, kPowmod, kRoots, kBm, kRoutines };
-constexpr const char* kRoutineName[kRoutines] = {"mul", "mul_unbal", "sqr", "div", "gcd", "gcdext", "powmod", "roots", "bm"};
+enum Routine { kMul, kMulUnbal, kSqr, kDiv, kGcd, kGcdext, kPowmod, kRoots, kBm, kXgcd, kRoutines };
+constexpr const char* kRoutineName[kRoutines] = {"mul", "mul_unbal", "sqr", "div", "gcd", "gcdext", "powmod", "roots", "bm", "xgcd"};
 constexpr const char* kClassName[3] = {"p31", "p50", "p63"};
 constexpr int kClassBits[3] = {31, 50, 63};
 
 double g_budget = 0.25;           // seconds per case
-constexpr double kStopCall = 1.0;  // a call this long ends the routine's sizes for its class
+double g_stop = 1.0;  // a call this long ends the routine's sizes for its class (--peer_stop)
 bool g_stopped[kRoutines][3] = {};
 
 struct Flint {
@@ -123,7 +128,7 @@ std::string case_name(Routine r, int cls, int n, int m, char sep) {
 // The routine r at prime class cls, operands of n (and m) coefficients.
 void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
     if (g_stopped[r][cls]) {
-        st.SkipWithError("skipped: a call took more than 1 s at a smaller n");
+        st.SkipWithError("skipped: a call took more than --peer_stop seconds at a smaller n");
         for (auto _ : st) {
         }
         return;
@@ -138,7 +143,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
     Vec a, b, f;
     if (r == kMul || r == kMulUnbal || r == kSqr) a = random_poly(n - 1, p, 1), b = random_poly(m - 1, p, 2);
     if (r == kDiv) a = random_poly(2 * n - 2, p, 1), b = random_poly(n - 1, p, 2);
-    if (r == kGcd || r == kGcdext) a = random_poly(n, p, 1), b = random_poly(n - 1, p, 2);
+    if (r == kGcd || r == kGcdext || r == kXgcd) a = random_poly(n, p, 1), b = random_poly(n - 1, p, 2);
     if (r == kPowmod) f = random_monic(n, p, 3);
     if (r == kRoots) f = split_poly(n, p);
     if (r == kBm) a = recurrent_sequence(n, p);
@@ -181,6 +186,12 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
             case kGcdext:
                 polgcdext64s(A.data(), B.data(), n, n - 1, C.data(), S.data(), T.data(), &dG, &dS, &dT, W.data(), P);
                 break;
+            case kXgcd: {
+                const zp::GcdextResult g =
+                    zp::poly_gcdext(A.data(), B.data(), n, n - 1, C.data(), S.data(), T.data(), W.data(), zp::make_modulus(P));
+                dG = static_cast<int>(g.dG), dS = static_cast<int>(g.dS), dT = static_cast<int>(g.dT);
+                break;
+            }
             case kPowmod: {
                 i64 X[2] = {0, 1};
                 deg = polpowmod64s(X, p - 1, f.data(), 1, n, C.data(), W.data(), P);
@@ -198,7 +209,8 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
             case kSqr: nmod_poly_mul(F1.v, FA.v, FA.v); break;
             case kDiv: nmod_poly_divrem(F1.v, F2.v, FA.v, FB.v); break;
             case kGcd: nmod_poly_gcd(F1.v, FA.v, FB.v); break;
-            case kGcdext: nmod_poly_xgcd(F1.v, F2.v, F3.v, FA.v, FB.v); break;
+            case kGcdext:
+            case kXgcd: nmod_poly_xgcd(F1.v, F2.v, F3.v, FA.v, FB.v); break;
             case kPowmod: nmod_poly_powmod_x_ui_preinv(F1.v, static_cast<ulong>(p - 1), FF.v, F3.v); break;
             case kRoots: nmod_poly_roots(factors, FF.v, 0); break;
             case kBm:
@@ -216,7 +228,8 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
             case kSqr: NTL::sqr(N1, NA); break;
             case kDiv: NTL::DivRem(N1, N2, NA, NB); break;
             case kGcd: NTL::GCD(N1, NA, NB); break;
-            case kGcdext: NTL::XGCD(N1, N2, N3, NA, NB); break;
+            case kGcdext:
+            case kXgcd: NTL::XGCD(N1, N2, N3, NA, NB); break;
             case kPowmod: NTL::PowerXMod(N1, p - 1, NM); break;
             case kRoots: {
                 const NTL::zz_pXModulus F(NF);
@@ -260,6 +273,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
             if (trimmed(A.data(), deg) != F1.coeffs()) mismatch(r, cls, n, "gcd");
             break;
         case kGcdext:
+        case kXgcd:
             if (trimmed(C.data(), dG) != F1.coeffs()) mismatch(r, cls, n, "gcd");
             if (trimmed(S.data(), dS) != F2.coeffs() || trimmed(T.data(), dT) != F3.coeffs())
                 mismatch(r, cls, n, "cofactors");
@@ -290,7 +304,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
         default: break;
     }
     const double slowest = std::max({c1 - c0, c2 - c1, c3 - c2});
-    if (!product && slowest > kStopCall) g_stopped[r][cls] = true;
+    if (!product && slowest > g_stop) g_stopped[r][cls] = true;
 
     // Calls per timed batch: enough for 20 us of ours (products and squares only, which keep
     // their operands), found by doubling after the first call (which also binds the symbols).
@@ -402,10 +416,11 @@ void register_all() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --peer_budget=SECONDS, taken out before the benchmark library reads the rest
+    // --peer_budget=SECONDS, --peer_stop=SECONDS, taken out before the benchmark library reads the rest
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--peer_budget=", 14) == 0) g_budget = std::atof(argv[i] + 14);
+        else if (std::strncmp(argv[i], "--peer_stop=", 12) == 0) g_stop = std::atof(argv[i] + 12);
 #if defined(ZPOLY_BENCH_LEVELS)
         else if (std::strcmp(argv[i], "--level=avx2") == 0) zp::cpu::set_vector_level(zp::cpu::kAvx2);
         else if (std::strcmp(argv[i], "--level=scalar") == 0) zp::cpu::set_vector_level(zp::cpu::kScalar);
