@@ -104,6 +104,27 @@ TEST(Avx512Kernels, SumsMatchScalar) {
     }
 }
 
+// Every position of x against a 64-byte boundary (the kernels take the terms before it as a
+// head block), y at another, with largest entries over and across a chunk boundary.
+TEST(Avx512Kernels, SumsAtEveryAlignment) {
+    Rng rng;
+    for (const Avx512Set* s : runnable()) {
+        for (i64 p : {kP31, kP50Down, kP63}) {
+            for (i64 n : {i64{1}, i64{5}, i64{9}, i64{23}, i64{70}, zp::avx512::kIfmaChunk + 5}) {
+                Poly xb(static_cast<std::size_t>(n + 8), p - 1), yb(static_cast<std::size_t>(n + 8), p - 1);
+                if (n < 100) xb = rng.residues(xb.size(), p), yb = rng.residues(yb.size(), p);
+                for (i64 o = 0; o < 8; ++o) {
+                    SCOPED_TRACE(testing::Message() << s->name << " p=" << p << " n=" << n << " offset " << o);
+                    const i64* x = xb.data() + o;
+                    const i64* y = yb.data() + (3 * o + 1) % 8;
+                    check_sums<1>(*s, x, y, n, p);
+                    check_sums<-1>(*s, x, y + (n - 1), n, p);
+                }
+            }
+        }
+    }
+}
+
 // The lanes at the largest entries they take: words 2^50 - 1 (IFMA and FMA lanes, squares just
 // below 2^100) modulo the largest prime below 2^50, and words 2^63 - 1 (limb pairs, limbs)
 // modulo 2^63 - 25, over several chunks.

@@ -8,7 +8,7 @@
 // (-P, P); as an unsigned word a negative t is at least 2^64 - P > 2^63 while t + P is below P,
 // and a t >= 0 is below t + P < 2^64: so min(t, t + P) unsigned is the lane back in [0, P). Two
 // lanes in [0, P) merge as a + b - P in [-P, P), folded the same way. Lanes of a partial block
-// multiply zeros.
+// multiply zeros. The terms before x reaches a 64-byte boundary go first, as a partial block.
 #pragma once
 
 #include "field/accumulators.hpp"
@@ -38,7 +38,8 @@ template <int S>
 ZP_AVX512 inline WordAcc word_sum(const i64* x, const i64* y, i64 n, i64 P) {
     const __m512i vP = _mm512_set1_epi64(P);
     __m512i a = _mm512_setzero_si512(), b = a, c = a, d = a;
-    i64 t = 0;
+    i64 t = head_terms(x, n);  // one product per lane
+    if (t > 0) c = fold_word(_mm512_sub_epi64(c, _mm512_mul_epu32(load_x_part(x, 0, t), load_y_part<S>(y, 0, t))), vP);
     for (; t + 64 <= n; t += 64) {  // four independent lane chains
         a = sub_pair<S>(a, x, y, t, vP);
         b = sub_pair<S>(b, x, y, t + 16, vP);
@@ -52,7 +53,7 @@ ZP_AVX512 inline WordAcc word_sum(const i64* x, const i64* y, i64 n, i64 P) {
     }
     if (t < n) {
         const i64 r = n - t;
-        c = fold_word(_mm512_sub_epi64(c, _mm512_mul_epu32(load_x_part(x, t, r), load_y_part<S>(y, t, r))), vP);
+        d = fold_word(_mm512_sub_epi64(d, _mm512_mul_epu32(load_x_part(x, t, r), load_y_part<S>(y, t, r))), vP);
     }
     a = merge_word(merge_word(a, b, vP), merge_word(c, d, vP), vP);
     const Lanes l = lanes(a);
