@@ -158,6 +158,47 @@ TEST(Avx512Kernels, SumsAtTheirBounds) {
     }
 }
 
+// The blocks' lane reductions at the ends of their ranges and where u / p lies next to an
+// integer (a rounded quotient one off either way).
+TEST(Avx512Kernels, LaneReductions) {
+    Rng rng;
+    for (const Avx512Set* s : runnable()) {
+        for (i64 pi : {i64{2}, i64{3}, i64{7}, i64{65537}, i64{2147483629}, kP31}) {
+            const u64 p = static_cast<u64>(pi), P = p << 32;
+            std::vector<u64> ts = {0, 1, 2, P - 1, P - 2, P - p, P - p + 1, P - p - 1, p, p - 1, p + 1};
+            for (int k = 0; k < 29; ++k) {
+                const u64 q = rng.below(u64{1} << 32);
+                for (u64 d : {u64{0}, u64{1}, p - 1}) ts.push_back(q * p + d < P ? P - (q * p + d) : 0);
+                ts.push_back(rng.below(P));
+            }
+            while (ts.size() % 8) ts.push_back(rng.below(P));
+            for (std::size_t at = 0; at < ts.size(); at += 8) {
+                u64 out[8];
+                s->reduce_words(ts.data() + at, out, p);
+                for (int j = 0; j < 8; ++j) ASSERT_EQ(out[j], (P - ts[at + j]) % p) << s->name << " p=" << p << " t=" << ts[at + j];
+            }
+        }
+        if (!s->runs_ifma) continue;
+        const u64 Lmax = (u64{1} << 63) + (u64{1} << 52) - 1, Hmax = (u64{1} << 60) - (u64{1} << 12) - 1;
+        for (i64 pi : {kP31Up, i64{1099511627791}, kP50Down, random_prime(50, rng), random_prime(40, rng)}) {
+            const u64 p = static_cast<u64>(pi);
+            std::vector<u64> Ls = {0, 0, Lmax, Lmax, 1, p, p - 1, (u64{1} << 52) - 1}, Hs = {0, Hmax, 0, Hmax, p, 0, Hmax - 1, 1};
+            for (int k = 0; k < 24; ++k) {
+                Ls.push_back(rng.below(Lmax + 1));
+                Hs.push_back(k % 3 ? rng.below(Hmax + 1) : rng.below(u64{1} << 20));
+            }
+            for (std::size_t at = 0; at < Ls.size(); at += 8) {
+                u64 out[8];
+                s->reduce_ifma(Ls.data() + at, Hs.data() + at, out, p);
+                for (int j = 0; j < 8; ++j) {
+                    const u128 v = (static_cast<u128>(Hs[at + j]) << 52) + Ls[at + j];
+                    ASSERT_EQ(out[j], static_cast<u64>(v % p)) << s->name << " p=" << p << " j=" << j;
+                }
+            }
+        }
+    }
+}
+
 // Coefficient k of A*B, or its cross sum (i < k - i) for a square.
 u64 ref_coefficient(const Poly& a, const Poly& b, i64 k, bool cross, i64 p) {
     u128 s = 0;

@@ -70,9 +70,8 @@ struct WordBlock {
     static constexpr i64 kWidth = 8 * V;
     __m512i acc[V];
     __m512i P;
-    i64 Pw;
 
-    ZP_AVX512_INLINE explicit WordBlock(i64 scale) : P(_mm512_set1_epi64(scale)), Pw(scale) {
+    ZP_AVX512_INLINE explicit WordBlock(i64 scale) : P(_mm512_set1_epi64(scale)) {
         for (int v = 0; v < V; ++v) acc[v] = _mm512_setzero_si512();
     }
     // Terms i = i0..i1, all lanes inside; base = k0 - i0.
@@ -122,10 +121,7 @@ struct WordBlock {
         }
     }
     ZP_AVX512_INLINE void finish(u64* out, const Modulus& M) const {
-        for (int v = 0; v < V; ++v) {
-            const Lanes l = lanes(acc[v]);
-            for (int j = 0; j < 8; ++j) out[8 * v + j] = WordAcc{static_cast<i64>(l.w[j])}.reduce_negated(Pw, M.R);
-        }
+        for (int v = 0; v < V; ++v) _mm512_storeu_si512(out + 8 * v, reduce_negated_words(acc[v], P, M.p));
     }
 };
 
@@ -136,6 +132,7 @@ struct IfmaBlock : walk_ifma::Flushing<IfmaBlock<V>, V> {
     __m512i lo[V], hi[V];
     u64 sh[kWidth] = {}, sl[kWidth] = {};  // per coefficient: sh*2^64 + sl, sh < p
     const Modulus& M;
+    bool flushed = false;  // sh, sl in use: else the lanes are the whole sums
 
     ZP_AVX512_INLINE explicit IfmaBlock(const Modulus& m) : M(m) { clear(); }
     ZP_AVX512_INLINE void clear() {
@@ -155,8 +152,15 @@ struct IfmaBlock : walk_ifma::Flushing<IfmaBlock<V>, V> {
                 add_two_word(sh[8 * v + j], sl[8 * v + j], (static_cast<u128>(hs.w[j]) << 52) + ls.w[j], M);
         }
         clear();
+        flushed = true;
     }
-    ZP_AVX512_INLINE void finish(u64* out) {
+    // Reduced in the lanes when they hold the whole sums (at most 2^11 terms, p above 2^31).
+    ZP_AVX512_IFMA_INLINE void finish(u64* out) {
+        if (!flushed && !word_scheme(M.p)) {
+            const Mont52 K = mont52(M.p, M.R);
+            for (int v = 0; v < V; ++v) _mm512_storeu_si512(out + 8 * v, reduce_ifma_lanes(lo[v], hi[v], K));
+            return;
+        }
         flush();
         for (int k = 0; k < kWidth; ++k) out[k] = reduce2(sh[k], sl[k], M.R);
     }

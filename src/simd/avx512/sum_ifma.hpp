@@ -25,6 +25,7 @@
 #pragma once
 
 #include "field/accumulators.hpp"
+#include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "simd/avx512/lanes.hpp"
 
@@ -78,6 +79,51 @@ ZP_AVX512_IFMA inline FoldedAcc ifma_sum(const i64* x, const i64* y, i64 n, u64 
         sum = (static_cast<u128>(hi) << 64) | static_cast<u64>(sum);
     }
     return FoldedAcc{sum};
+}
+
+// Montgomery reduction in IFMA lanes, radix 2^52, for odd p < 2^50 (the constants of the lane
+// reductions of blocks: eight scalar divisions cost more than a short block's products).
+struct Mont52 {
+    __m512i p;
+    __m512i pinv;  // -1/p modulo 2^52
+    __m512i c3;    // 2^156 mod p
+};
+
+ZP_AVX512_INLINE Mont52 mont52(u64 p, const Reciprocal& R) {
+    u64 inv = p;  // 1/p modulo 2^3 (p odd); each step doubles the bits
+    for (int k = 0; k < 5; ++k) inv *= 2 - p * inv;
+    const u64 c = reduce2(0, u64{1} << 52, R);  // 2^52 mod p
+    const u128 cc = static_cast<u128>(c) * c;
+    const u64 c2 = reduce2(static_cast<u64>(cc >> 64), static_cast<u64>(cc), R);
+    const u128 ccc = static_cast<u128>(c2) * c;
+    const u64 c3 = reduce2(static_cast<u64>(ccc >> 64), static_cast<u64>(ccc), R);
+    return Mont52{_mm512_set1_epi64(static_cast<i64>(p)), _mm512_set1_epi64(static_cast<i64>((0 - inv) & kLow52)),
+                  _mm512_set1_epi64(static_cast<i64>(c3))};
+}
+
+// (t1*2^52 + t0) / 2^52 modulo p for t0 < 2^52, t1 < 2^64 - 2^52: with m = t0*pinv mod 2^52,
+// t0 + m*p is 0 or 2^52 modulo 2^104's low half (its low 52 bits vanish: carry = t0 != 0), so
+// the value is t1 + carry + hi52(m*p), below t1 + p + 1 (m*p < p*2^52).
+ZP_AVX512_IFMA_INLINE __m512i redc52(__m512i t1, __m512i t0, const Mont52& K) {
+    const __m512i m = madd52lo(_mm512_setzero_si512(), t0, K.pinv);
+    const __m512i carry = _mm512_srli_epi64(madd52lo(t0, m, K.p), 52);
+    return madd52hi(_mm512_add_epi64(t1, carry), m, K.p);
+}
+
+// The residues of the lane values H*2^52 + L of IFMA lanes (L < 2^63 + 2^52, H < 2^60 - 2^12,
+// 2^31 < p < 2^50). With G = H + L/2^52 (below 2^60) and L0 = L mod 2^52 the value is
+// G*2^52 + L0; one reduction gives G' < G + p + 1 < 2^61 congruent to it times 2^-52, a second
+// (G' split at 2^52) one below 2^9 + p + 1 < 2p times 2^-104, brought below p; the Montgomery
+// product with 2^156 mod p (below p^2/2^52 + p + 1 < 2p, brought below p) restores the factor:
+// the exact residue.
+ZP_AVX512_IFMA_INLINE __m512i reduce_ifma_lanes(__m512i L, __m512i H, const Mont52& K) {
+    const __m512i m52 = bc(kLow52);
+    const __m512i g = redc52(_mm512_add_epi64(H, _mm512_srli_epi64(L, 52)), _mm512_and_si512(L, m52), K);
+    __m512i r = redc52(_mm512_srli_epi64(g, 52), _mm512_and_si512(g, m52), K);
+    r = _mm512_min_epu64(r, _mm512_sub_epi64(r, K.p));
+    const __m512i z = _mm512_setzero_si512();
+    r = redc52(madd52hi(z, r, K.c3), madd52lo(z, r, K.c3), K);
+    return _mm512_min_epu64(r, _mm512_sub_epi64(r, K.p));
 }
 
 struct WideLanes {

@@ -25,6 +25,28 @@ ZP_AVX512_INLINE __m512i merge_word(__m512i a, __m512i b, __m512i P) {
     return fold_word(_mm512_sub_epi64(_mm512_add_epi64(a, b), P), P);
 }
 
+// The residues of P - t for lanes t in [0, P) (the word states of blocks, reduced in the lanes:
+// eight scalar reductions cost more than a short block's products). With u = P - t in (0, P]
+// (below 2^63) and k = floor(u / p) <= 2^32: u becomes a double as uh*2^32 + ul (both halves
+// exact, one rounding), and q = fma(u, inv, 1.5*2^52) with inv = 1/p rounded rounds u/p (to
+// within 2^-19: three roundings of relative size at most 2^-52 each, in any rounding direction)
+// to an integer q in [k - 1, k + 2], read from the bits above 1.5*2^52. So u - q*p (wrapping;
+// q*p < 2^64) lies in [-2p, 2p), and adding 2p, then min(r, r - 2p) and min(r, r - p) unsigned
+// bring it to [0, p): the exact residue, whatever the rounding.
+ZP_AVX512_INLINE __m512i reduce_negated_words(__m512i t, __m512i vP, u64 p) {
+    const __m512i b52 = bc(0x4330000000000000), vp = bc(p), twop = bc(2 * p);
+    const __m512d d52 = _mm512_set1_pd(0x1p52), k = _mm512_set1_pd(0x1.8p52);
+    const __m512i u = _mm512_sub_epi64(vP, t);
+    const __m512d uh = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_or_si512(_mm512_srli_epi64(u, 32), b52)), d52);
+    const __m512d ul = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_or_si512(_mm512_and_si512(u, bc(0xffffffff)), b52)), d52);
+    const __m512d ud = fmadd(uh, _mm512_set1_pd(0x1p32), ul);
+    const __m512i q = _mm512_sub_epi64(_mm512_castpd_si512(fmadd(ud, _mm512_set1_pd(1.0 / static_cast<double>(p)), k)),
+                                       bc(0x4338000000000000));
+    __m512i r = _mm512_add_epi64(_mm512_sub_epi64(u, _mm512_mullo_epi64(q, vp)), twop);
+    r = _mm512_min_epu64(r, _mm512_sub_epi64(r, twop));
+    return _mm512_min_epu64(r, _mm512_sub_epi64(r, vp));
+}
+
 // The lane state less the two blocks of terms t..t+15.
 template <int S>
 ZP_AVX512_INLINE __m512i sub_pair(__m512i acc, const i64* x, const i64* y, i64 t, __m512i P) {
