@@ -128,26 +128,38 @@ struct WordBlock {
 template <int V>
 struct IfmaBlock : walk_ifma::Flushing<IfmaBlock<V>, V> {
     static constexpr i64 kWidth = 8 * V;
-    static constexpr i64 kSteps = i64{1} << 11;  // terms per lane between flushes
-    __m512i lo[V], hi[V];
+    static constexpr i64 kSteps = i64{1} << 11;  // terms per lane between flushes (both sets)
+    __m512i lo[2][V], hi[2][V];                  // two sets of sums, alternate terms
     u64 sh[kWidth] = {}, sl[kWidth] = {};  // per coefficient: sh*2^64 + sl, sh < p
     const Modulus& M;
     bool flushed = false;  // sh, sl in use: else the lanes are the whole sums
 
     ZP_AVX512_INLINE explicit IfmaBlock(const Modulus& m) : M(m) { clear(); }
     ZP_AVX512_INLINE void clear() {
-        for (int v = 0; v < V; ++v) lo[v] = hi[v] = _mm512_setzero_si512();
+        for (int k = 0; k < 2; ++k)
+            for (int v = 0; v < V; ++v) lo[k][v] = hi[k][v] = _mm512_setzero_si512();
         this->steps = 0;
     }
     ZP_AVX512_IFMA_INLINE void step(i64 ai, const __m512i* bv) {
         const __m512i a = _mm512_set1_epi64(ai);
 #pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) ifma_add(lo[v], hi[v], a, bv[v]);
+        for (int v = 0; v < V; ++v) ifma_add(lo[0][v], hi[0][v], a, bv[v]);
     }
-    // Lane value H*2^52 + L (L, H < 2^63) into the coefficient's two-word sum.
+    ZP_AVX512_IFMA_INLINE void step2(i64 a0, const __m512i* b0, i64 a1, const __m512i* b1) {
+        const __m512i x0 = _mm512_set1_epi64(a0), x1 = _mm512_set1_epi64(a1);
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) {
+            ifma_add(lo[0][v], hi[0][v], x0, b0[v]);
+            ifma_add(lo[1][v], hi[1][v], x1, b1[v]);
+        }
+    }
+    // The two sets' sums: L, H below 2^63 (at most kSteps terms in all).
+    ZP_AVX512_INLINE __m512i L(int v) const { return _mm512_add_epi64(lo[0][v], lo[1][v]); }
+    ZP_AVX512_INLINE __m512i H(int v) const { return _mm512_add_epi64(hi[0][v], hi[1][v]); }
+    // Lane value H*2^52 + L into the coefficient's two-word sum.
     ZP_AVX512_INLINE void flush() {
         for (int v = 0; v < V; ++v) {
-            const Lanes ls = lanes(lo[v]), hs = lanes(hi[v]);
+            const Lanes ls = lanes(L(v)), hs = lanes(H(v));
             for (int j = 0; j < 8; ++j)
                 add_two_word(sh[8 * v + j], sl[8 * v + j], (static_cast<u128>(hs.w[j]) << 52) + ls.w[j], M);
         }
@@ -158,7 +170,7 @@ struct IfmaBlock : walk_ifma::Flushing<IfmaBlock<V>, V> {
     ZP_AVX512_IFMA_INLINE void finish(u64* out) {
         if (!flushed && !word_scheme(M.p)) {
             const Mont52 K = mont52(M.p, M.R);
-            for (int v = 0; v < V; ++v) _mm512_storeu_si512(out + 8 * v, reduce_ifma_lanes(lo[v], hi[v], K));
+            for (int v = 0; v < V; ++v) _mm512_storeu_si512(out + 8 * v, reduce_ifma_lanes(L(v), H(v), K));
             return;
         }
         flush();
@@ -185,6 +197,10 @@ struct FmaBlock : walk::Flushing<FmaBlock<V>, V> {
 #pragma GCC unroll 4
         for (int v = 0; v < V; ++v) add_split(h[v], l[v], ad, to_double(bv[v], K), K);
     }
+    ZP_AVX512_INLINE void step2(i64 a0, const __m512i* b0, i64 a1, const __m512i* b1) {
+        step(a0, b0);
+        step(a1, b1);
+    }
     // Each lane took `steps` terms: its exact sum m*2^51 + e (>= 0) into the two-word sum.
     ZP_AVX512_INLINE void flush() {
         const u64 c = static_cast<u64>(this->steps);
@@ -208,27 +224,50 @@ template <int V>
 struct IfmaWideBlock : walk_ifma::Flushing<IfmaWideBlock<V>, V> {
     static constexpr i64 kWidth = 8 * V;
     static constexpr i64 kSteps = i64{1} << 10;
-    WideLanes W[V];
+    // The seven partial products of a term go to sums of their own (each multiply-add waits only
+    // for the one a term earlier): W0 = w0, W1 = w1[0] + w1[1] + w1[2], W2 likewise.
+    struct Split {
+        __m512i w0, w1[3], w2[3];
+    };
+    Split W[V];
     u64 sh[kWidth] = {}, sl[kWidth] = {};
     const Modulus& M;
 
     ZP_AVX512_INLINE explicit IfmaWideBlock(const Modulus& m) : M(m) { clear(); }
     ZP_AVX512_INLINE void clear() {
         const __m512i z = _mm512_setzero_si512();
-        for (int v = 0; v < V; ++v) W[v] = WideLanes{z, z, z};
+        for (int v = 0; v < V; ++v) W[v] = Split{z, {z, z, z}, {z, z, z}};
         this->steps = 0;
     }
     ZP_AVX512_IFMA_INLINE void step(i64 ai, const __m512i* bv) {
         const __m512i a = _mm512_set1_epi64(ai), ah = _mm512_srli_epi64(a, 52);
 #pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) ifma_wide_add(W[v], a, ah, bv[v]);
+        for (int v = 0; v < V; ++v) {
+            Split& w = W[v];
+            const __m512i b = bv[v], bh = _mm512_srli_epi64(b, 52);
+            w.w0 = madd52lo(w.w0, a, b);
+            w.w1[0] = madd52hi(w.w1[0], a, b);
+            w.w1[1] = madd52lo(w.w1[1], a, bh);
+            w.w1[2] = madd52lo(w.w1[2], ah, b);
+            w.w2[0] = madd52hi(w.w2[0], a, bh);
+            w.w2[1] = madd52hi(w.w2[1], ah, b);
+            w.w2[2] = madd52lo(w.w2[2], ah, bh);
+        }
     }
-    // After the carries a lane is W2*2^104 + W1*2^52 + W0 with W0, W1 < 2^52 and W2 < 2^34: the
-    // part W2*2^40 + W1 / 2^12 + carry at weight 2^64 is below 2^75, reduced by the reciprocal
-    // (its top word is below p), then the low word joins it.
+    ZP_AVX512_IFMA_INLINE void step2(i64 a0, const __m512i* b0, i64 a1, const __m512i* b1) {
+        step(a0, b0);
+        step(a1, b1);
+    }
+    // The limb sums of simd/avx512/sum_ifma.hpp (ifma_wide_add), by weight. After the carries a
+    // lane is W2*2^104 + W1*2^52 + W0 with W0, W1 < 2^52 and W2 < 2^34: the part W2*2^40 +
+    // W1 / 2^12 + carry at weight 2^64 is below 2^75, reduced by the reciprocal (its top word is
+    // below p), then the low word joins it.
     ZP_AVX512_INLINE void flush() {
         for (int v = 0; v < V; ++v) {
-            const WideLanes c = wide_carry(W[v]);
+            const Split& w = W[v];
+            const WideLanes c = wide_carry(WideLanes{
+                w.w0, _mm512_add_epi64(_mm512_add_epi64(w.w1[0], w.w1[1]), w.w1[2]),
+                _mm512_add_epi64(_mm512_add_epi64(w.w2[0], w.w2[1]), w.w2[2])});
             const Lanes w0 = lanes(c.w0), w1 = lanes(c.w1), w2 = lanes(c.w2);
             for (int j = 0; j < 8; ++j) {
                 const int k = 8 * v + j;
