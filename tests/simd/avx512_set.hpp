@@ -40,6 +40,8 @@ struct Avx512Set {
     void (*reduce_ifma)(const u64* L, const u64* H, u64* out, u64 p);
     // The linear-quotient step on terms 1..dB (word, FMA, limb lanes); the kernel's term count.
     i64 (*linear_step)(i64* A, const i64* B, u64 a, u64 b, i64 dB, const zp::Modulus& M);
+    // The same with the IFMA lanes below 2^50.
+    i64 (*linear_step_ifma)(i64* A, const i64* B, u64 a, u64 b, i64 dB, const zp::Modulus& M);
 };
 
 const Avx512Set& avx512_native();

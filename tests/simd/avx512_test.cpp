@@ -329,10 +329,14 @@ TEST(Avx512Kernels, LinearStepMatchesScalar) {
                     Poly A = rng.residues(static_cast<std::size_t>(dB + 1), p);
                     const u64 a = kind == 1 ? static_cast<u64>(p - 1) : rng.below(static_cast<u64>(p));
                     const u64 b = kind == 1 ? static_cast<u64>(p - 1) : rng.below(static_cast<u64>(p));
-                    Poly want = A;
+                    Poly want = A, A2 = A;
                     ref_linear(want.data(), B.data(), a, b, dB, p);
                     EXPECT_EQ(s->linear_step(A.data(), B.data(), a, b, dB, M), std::max<i64>(dB, 0));
                     EXPECT_EQ(A, want);
+                    if (s->runs_ifma) {
+                        EXPECT_EQ(s->linear_step_ifma(A2.data(), B.data(), a, b, dB, M), std::max<i64>(dB, 0));
+                        EXPECT_EQ(A2, want) << "ifma";
+                    }
                 }
             }
         }
@@ -387,6 +391,13 @@ TEST(Avx512Kernels, ReadOnlyTheirOperands) {
                 ref_linear(want.data(), low, c, d, ni - 1, p);
                 s->linear_step(A, low, c, d, ni - 1, M);
                 EXPECT_EQ(Poly(A, A + n), want);
+                if (s->runs_ifma) {
+                    A = xs.ending(n);
+                    std::copy(want.begin(), want.end(), A);
+                    ref_linear(want.data(), low, c, d, ni - 1, p);
+                    s->linear_step_ifma(A, low, c, d, ni - 1, M);
+                    EXPECT_EQ(Poly(A, A + n), want) << "ifma";
+                }
             }
         }
     }

@@ -40,6 +40,7 @@
 #define ZP_AVX512_INLINE inline
 #define ZP_AVX512_IFMA_INLINE inline
 #define ZP_AVX512_LAMBDA
+#define ZP_AVX512_IFMA_LAMBDA
 #else
 #include "simd/intrinsics.hpp"
 #define ZP_AVX512_NS avx512
@@ -50,6 +51,7 @@
 #define ZP_AVX512_IFMA_INLINE __attribute__((target(ZP_AVX512_TARGET ",avx512ifma"), always_inline)) inline
 // A lambda's body is a function of its own: it takes the target too.
 #define ZP_AVX512_LAMBDA __attribute__((target(ZP_AVX512_TARGET), always_inline))
+#define ZP_AVX512_IFMA_LAMBDA __attribute__((target(ZP_AVX512_TARGET ",avx512ifma"), always_inline))
 #endif
 
 namespace zp::ZP_AVX512_NS {
