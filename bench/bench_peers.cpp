@@ -13,6 +13,9 @@
 //   roots      polroots64s              nmod_poly_roots                  PowerXMod, GCD, FindRoots
 //   bm         BerlekampMassey64s       nmod_berlekamp_massey            MinPolySeq
 //
+// Our kernels run at the processor's level, or at the one --level=scalar|avx2|avx512|
+// avx512-noifma names (never above the processor's); the level is in the results' context.
+//
 // Cases are named OP/CLASS/N, N = n or n x m for the unbalanced products, CLASS one of p31
 // (2^31 - 1), p50 (the largest prime below 2^50), p63 (2^63 - 25); select with the filter:
 //   bench_peers --benchmark_filter='^mul/'           the balanced products, all classes
@@ -48,6 +51,7 @@
 
 #include "bench_support.hpp"
 #include "peer_operands.hpp"
+#include "simd/cpu.hpp"
 #include "zpoly.h"
 
 #if defined(ZPOLY_BENCH_FLINT) && defined(ZPOLY_BENCH_NTL)
@@ -386,17 +390,47 @@ void register_all() {
     }
 }
 
+// --level=scalar|avx2|avx512|avx512-noifma: our kernels at that level (at most the processor's);
+// the level in force goes into the results' context ("level").
+bool set_level(const char* want) {
+    const struct {
+        const char* name;
+        zp::cpu::Level level;
+        bool ifma;
+    } levels[] = {{"scalar", zp::cpu::kScalar, false},
+                  {"avx2", zp::cpu::kAvx2, false},
+                  {"avx512", zp::cpu::kAvx512, true},
+                  {"avx512-noifma", zp::cpu::kAvx512, false}};
+    for (const auto& l : levels) {
+        if (std::strcmp(want, l.name) != 0) continue;
+        zp::cpu::set_vector_level(l.level);
+        zp::cpu::set_ifma(l.ifma);
+        return true;
+    }
+    std::fprintf(stderr, "bench_peers: unknown level %s\n", want);
+    return false;
+}
+
+const char* level_in_force() {
+    if (zp::cpu::avx512()) return zp::cpu::ifma() ? "avx512+ifma" : "avx512 (no ifma)";
+    return zp::cpu::avx2() ? "avx2" : "scalar";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --peer_budget=SECONDS, taken out before the benchmark library reads the rest
+    // --peer_budget=SECONDS and --level=..., taken out before the benchmark library reads the rest
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--peer_budget=", 14) == 0) g_budget = std::atof(argv[i] + 14);
-        else argv[kept++] = argv[i];
+        else if (std::strncmp(argv[i], "--level=", 8) == 0) {
+            if (!set_level(argv[i] + 8)) return 1;
+        } else argv[kept++] = argv[i];
     }
     argc = kept;
     register_all();
+    benchmark::AddCustomContext("level", level_in_force());
+    std::fprintf(stderr, "bench_peers: our kernels at the %s level\n", level_in_force());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

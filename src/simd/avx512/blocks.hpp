@@ -232,6 +232,7 @@ struct IfmaWideBlock : walk_ifma::Flushing<IfmaWideBlock<V>, V> {
     Split W[V];
     u64 sh[kWidth] = {}, sl[kWidth] = {};
     const Modulus& M;
+    bool flushed = false;  // sh, sl in use: else the lanes are the whole sums
 
     ZP_AVX512_INLINE explicit IfmaWideBlock(const Modulus& m) : M(m) { clear(); }
     ZP_AVX512_INLINE void clear() {
@@ -262,12 +263,15 @@ struct IfmaWideBlock : walk_ifma::Flushing<IfmaWideBlock<V>, V> {
     // lane is W2*2^104 + W1*2^52 + W0 with W0, W1 < 2^52 and W2 < 2^34: the part W2*2^40 +
     // W1 / 2^12 + carry at weight 2^64 is below 2^75, reduced by the reciprocal (its top word is
     // below p), then the low word joins it.
+    ZP_AVX512_INLINE WideLanes carried(int v) const {
+        const Split& w = W[v];
+        return wide_carry(WideLanes{w.w0, _mm512_add_epi64(_mm512_add_epi64(w.w1[0], w.w1[1]), w.w1[2]),
+                                    _mm512_add_epi64(_mm512_add_epi64(w.w2[0], w.w2[1]), w.w2[2])});
+    }
     ZP_AVX512_INLINE void flush() {
+        flushed = true;
         for (int v = 0; v < V; ++v) {
-            const Split& w = W[v];
-            const WideLanes c = wide_carry(WideLanes{
-                w.w0, _mm512_add_epi64(_mm512_add_epi64(w.w1[0], w.w1[1]), w.w1[2]),
-                _mm512_add_epi64(_mm512_add_epi64(w.w2[0], w.w2[1]), w.w2[2])});
+            const WideLanes c = carried(v);
             const Lanes w0 = lanes(c.w0), w1 = lanes(c.w1), w2 = lanes(c.w2);
             for (int j = 0; j < 8; ++j) {
                 const int k = 8 * v + j;
@@ -279,7 +283,21 @@ struct IfmaWideBlock : walk_ifma::Flushing<IfmaWideBlock<V>, V> {
         }
         clear();
     }
+    // Lanes that hold the whole sums (no flush yet): W2*(2^104 mod p) + W1*2^52 + W0, below
+    // 2^97 + 2^104 + 2^52 < 2^105 (its top word below p > 2^50), reduced once.
     ZP_AVX512_INLINE void finish(u64* out) {
+        if (!flushed && !unfolded_scheme(M.p)) {
+            const u64 c104 = reduce2(u64{1} << 40, 0, M.R);
+            for (int v = 0; v < V; ++v) {
+                const WideLanes c = carried(v);
+                const Lanes w0 = lanes(c.w0), w1 = lanes(c.w1), w2 = lanes(c.w2);
+                for (int j = 0; j < 8; ++j) {
+                    const u128 x = static_cast<u128>(w2.w[j]) * c104 + (static_cast<u128>(w1.w[j]) << 52) + w0.w[j];
+                    out[8 * v + j] = reduce2(static_cast<u64>(x >> 64), static_cast<u64>(x), M.R);
+                }
+            }
+            return;
+        }
         flush();
         for (int k = 0; k < kWidth; ++k) out[k] = reduce2(sh[k], sl[k], M.R);
     }
