@@ -16,6 +16,10 @@
 //
 // xgcd is gcdext run inline from the library's sources (white-box), the same computation as the
 // exported entry without the shared object between.
+//
+// Our kernels run at the processor's level, or at the one --level=scalar|avx2|avx512|
+// avx512-noifma names (never above the processor's); the level is in the results' context.
+//
 // Cases are named OP/CLASS/N, N = n or n x m for the unbalanced products, CLASS one of p31
 // (2^31 - 1), p50 (the largest prime below 2^50), p63 (2^63 - 25); select with the filter:
 //   bench_peers --benchmark_filter='^mul/'           the balanced products, all classes
@@ -23,9 +27,6 @@
 //   bench_peers --benchmark_filter='^gcd/p31/(16|24)$'
 // Products and squares run from n = 1 to 2^20, the other routines from 16 to 2^17, in steps of
 // about 1.5 (with odd sizes and powers of two plus one among them).
-//
-// bench_peers_levels is the same program with the library built into it (not the shared object),
-// so that --level=avx2 (or --level=scalar) can lower the CPU level of its kernels.
 //
 // Time per case: rounds run until --peer_budget seconds (default 0.25) have passed with at least
 // two rounds, or three budgets have passed (the checked call below is the first round). Short
@@ -57,10 +58,8 @@
 #include "bench_support.hpp"
 #include "gcd/gcdext.hpp"
 #include "peer_operands.hpp"
-#include "zpoly.h"
-#if defined(ZPOLY_BENCH_LEVELS)
 #include "simd/cpu.hpp"
-#endif
+#include "zpoly.h"
 
 #if defined(ZPOLY_BENCH_FLINT) && defined(ZPOLY_BENCH_NTL)
 #include <NTL/lzz_pX.h>
@@ -413,22 +412,49 @@ void register_all() {
         for (const auto& [n, m] : {std::pair{64, 4}, std::pair{200, 1}, std::pair{1000, 2}}) add_case(kMulUnbal, cls, n, m);
 }
 
+// --level=scalar|avx2|avx512|avx512-noifma: our kernels at that level (at most the processor's);
+// the level in force goes into the results' context ("level").
+bool set_level(const char* want) {
+    const struct {
+        const char* name;
+        zp::cpu::Level level;
+        bool ifma;
+    } levels[] = {{"scalar", zp::cpu::kScalar, false},
+                  {"avx2", zp::cpu::kAvx2, false},
+                  {"avx512", zp::cpu::kAvx512, true},
+                  {"avx512-noifma", zp::cpu::kAvx512, false}};
+    for (const auto& l : levels) {
+        if (std::strcmp(want, l.name) != 0) continue;
+        zp::cpu::set_vector_level(l.level);
+        zp::cpu::set_ifma(l.ifma);
+        return true;
+    }
+    std::fprintf(stderr, "bench_peers: unknown level %s\n", want);
+    return false;
+}
+
+const char* level_in_force() {
+    if (zp::cpu::avx512()) return zp::cpu::ifma() ? "avx512+ifma" : "avx512 (no ifma)";
+    return zp::cpu::avx2() ? "avx2" : "scalar";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --peer_budget=SECONDS, --peer_stop=SECONDS, taken out before the benchmark library reads the rest
+    // --peer_budget=SECONDS, --peer_stop=SECONDS and --level=..., taken out before the benchmark
+    // library reads the rest
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--peer_budget=", 14) == 0) g_budget = std::atof(argv[i] + 14);
         else if (std::strncmp(argv[i], "--peer_stop=", 12) == 0) g_stop = std::atof(argv[i] + 12);
-#if defined(ZPOLY_BENCH_LEVELS)
-        else if (std::strcmp(argv[i], "--level=avx2") == 0) zp::cpu::set_vector_level(zp::cpu::kAvx2);
-        else if (std::strcmp(argv[i], "--level=scalar") == 0) zp::cpu::set_vector_level(zp::cpu::kScalar);
-#endif
-        else argv[kept++] = argv[i];
+        else if (std::strncmp(argv[i], "--level=", 8) == 0) {
+            if (!set_level(argv[i] + 8)) return 1;
+        } else argv[kept++] = argv[i];
     }
     argc = kept;
     register_all();
+    benchmark::AddCustomContext("level", level_in_force());
+    std::fprintf(stderr, "bench_peers: our kernels at the %s level\n", level_in_force());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,8 +1,11 @@
 // The crossovers of the product and square choosers, measured on this machine and written as
 // src/kernels/tuning_table.hpp:
 //
-//   tune [--verbose] [FILE]   writes FILE (standard output without one); progress, and with
-//                             --verbose every length's timings, go to standard error
+//   tune [--verbose] [--runs=N] [FILE]
+//       writes FILE (standard output without one); progress, and with --verbose every length's
+//       timings, go to standard error. With N runs of the whole table each crossover written is
+//       the median of its N values: on a shared machine single runs disagree by a factor of two
+//       and more.
 //
 // For every prime class (2^31 - 1, the largest prime below 2^50, 2^63 - 25) at the detected CPU
 // level and each lower one (cpu::set_vector_level), with the roads forced one at a time:
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -264,25 +268,55 @@ std::string value(i64 v) { return v >= kNever ? "kNever" : std::to_string(v); }
 
 }  // namespace
 
+// The median of the runs' values (kNever counting as the largest).
+i64 median(std::vector<i64> v) {
+    std::sort(v.begin(), v.end());
+    return v[(v.size() - 1) / 2];
+}
+
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--verbose") == 0) g_verbose = true, --argc, ++argv;
+    int runs = 1;
+    for (bool more = true; more && argc > 1;) {
+        if (std::strcmp(argv[1], "--verbose") == 0) g_verbose = true, --argc, ++argv;
+        else if (std::strncmp(argv[1], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[1] + 7)), --argc, ++argv;
+        else more = false;
+    }
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        std::fprintf(stderr, "usage: tune [--verbose] [FILE]   (the tuning table into FILE, else to standard output)\n");
+        std::fprintf(stderr, "usage: tune [--verbose] [--runs=N] [FILE]   (the tuning table into FILE, else to standard\n"
+                             "       output; with N runs each crossover is the median of its N measurements)\n");
         return 2;
     }
     const double start = now();
     const int best = zp::cpu::detect_level();
     zp::tuning::Product table[zp::cpu::kLevels][zp::kPrimeClasses] = {};
-    for (int level = best; level >= 0; --level) {
-        zp::cpu::set_vector_level(static_cast<zp::cpu::Level>(level));
-        for (int c = 0; c < zp::kPrimeClasses; ++c) {
-            const zp::tuning::Product& t = table[level][c] = tune_class(kPrimes[c]);
-            std::fprintf(stderr, "tune: %-7s %s  karatsuba %s  transform %s  square_karatsuba %s  square_transform %s  square_by_product %s  (%.0f s)\n",
-                         kLevelName[level], kClassName[c], value(t.karatsuba).c_str(), value(t.transform).c_str(),
-                         value(t.square_karatsuba).c_str(), value(t.square_transform).c_str(),
-                         value(t.square_by_product).c_str(), now() - start);
+    std::vector<zp::tuning::Product> seen[zp::cpu::kLevels][zp::kPrimeClasses];
+    for (int run = 0; run < runs; ++run)
+        for (int level = best; level >= 0; --level) {
+            zp::cpu::set_vector_level(static_cast<zp::cpu::Level>(level));
+            for (int c = 0; c < zp::kPrimeClasses; ++c) {
+                const zp::tuning::Product t = tune_class(kPrimes[c]);
+                seen[level][c].push_back(t);
+                std::fprintf(stderr, "tune: %-7s %s  karatsuba %s  transform %s  square_karatsuba %s  square_transform %s  square_by_product %s  (%.0f s)\n",
+                             kLevelName[level], kClassName[c], value(t.karatsuba).c_str(), value(t.transform).c_str(),
+                             value(t.square_karatsuba).c_str(), value(t.square_transform).c_str(),
+                             value(t.square_by_product).c_str(), now() - start);
+            }
         }
-    }
+    for (int level = best; level >= 0; --level)
+        for (int c = 0; c < zp::kPrimeClasses; ++c) {
+            const auto& v = seen[level][c];
+            auto med = [&](std::int64_t zp::tuning::Product::*f) {
+                std::vector<i64> x;
+                for (const auto& t : v) x.push_back(t.*f);
+                return median(x);
+            };
+            zp::tuning::Product& t = table[level][c];
+            t.karatsuba = med(&zp::tuning::Product::karatsuba);
+            t.transform = med(&zp::tuning::Product::transform);
+            t.square_karatsuba = med(&zp::tuning::Product::square_karatsuba);
+            t.square_transform = med(&zp::tuning::Product::square_transform);
+            t.square_by_product = med(&zp::tuning::Product::square_by_product);
+        }
     zp::cpu::set_vector_level(static_cast<zp::cpu::Level>(best));
     for (int level = best + 1; level < zp::cpu::kLevels; ++level)
         for (int c = 0; c < zp::kPrimeClasses; ++c) table[level][c] = table[best][c];
@@ -291,7 +325,8 @@ int main(int argc, char** argv) {
     const std::time_t tt = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&tt));
     std::string out;
-    out += "// Written by bench/tune on " + cpu_model() + ", " + kLevelName[best] + ", " + date + ".\n";
+    out += "// Written by bench/tune on " + cpu_model() + ", " + kLevelName[best] + ", " + date +
+           (runs > 1 ? ", the median of " + std::to_string(runs) + " runs" : std::string()) + ".\n";
     out += "// Do not edit by hand. Rows: CPU level (scalar, AVX2, AVX-512), columns: prime class\n";
     out += "// (p <= 2^31 - 1, p <= 2^50 - 1, p < 2^63).";
     if (best + 1 < zp::cpu::kLevels) out += " Levels above " + std::string(kLevelName[best]) + " repeat its row.";

@@ -62,8 +62,14 @@ inline void product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u6
 // 2.30 (p < 2^63).
 inline constexpr i64 kSquareBlockWidth = 16;
 
+// At the AVX-512 level (IFMA limb pairs above 2^31 where the processor has them) from 16 in
+// every class: on Zen 4 at 16 to 64 coefficients below 2^63 the cross blocks take about
+// two thirds of the single sums' time.
+inline constexpr i64 kAvx512SquareBlockTerms = 16;
+
 inline bool vector_square_blocks(i64 d, u64 p) {
 #if ZP_X86_VECTOR
+    if (cpu::avx512()) return d + 1 >= kAvx512SquareBlockTerms;
     return d + 1 >= (word_scheme(p) ? 16 : unfolded_scheme(p) ? 32 : 96) && cpu::avx2();
 #else
     (void)d, (void)p;

@@ -25,7 +25,7 @@ inline i64 sub_linear_vector(i64* __restrict A, const i64* __restrict B, u64 a, 
 #if ZP_X86_VECTOR
     const u64 p = M.p;
     if (dB < kVectorMinLinear || a >= p || b >= p || !cpu::avx2()) return 0;
-    if (cpu::avx512()) return avx512::linear_step(A, B, a, b, dB, M);  // every term, the tail masked
+    if (cpu::avx512()) return avx512::linear_step(A, B, a, b, dB, M, cpu::ifma());  // every term, the tail masked
     const i64 blocks = dB / 4;
     if (word_scheme(p)) {
         // Shoup multipliers floor(a*2^32/p) without a division: u = a*2^32 < 2^63 and

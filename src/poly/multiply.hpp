@@ -35,12 +35,16 @@ inline bool fast_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, con
     return true;
 }
 
+// The shorter factor's least length at which a fast road may run (the tuned first crossover).
+inline i64 fast_product_least(const Modulus& M) {
+    const tuning::Product& t = tuning::product(M);
+    return t.transform < t.karatsuba ? t.transform : t.karatsuba;
+}
+
 // Whether the fast roads may run at all for this call: long enough and canonical factors.
 inline bool fast_candidates(const i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
-    const tuning::Product& t = tuning::product(M);
     const i64 shorter = (dA < dB ? dA : dB) + 1;
-    const i64 least = t.transform < t.karatsuba ? t.transform : t.karatsuba;
-    return shorter >= least && canonical(A, dA + 1, M.p) && canonical(B, dB + 1, M.p);
+    return shorter >= fast_product_least(M) && canonical(A, dA + 1, M.p) && canonical(B, dB + 1, M.p);
 }
 
 // C = A*B by the given road, for the tuning program and the tests (C apart from A and B);

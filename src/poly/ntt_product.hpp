@@ -170,8 +170,12 @@ inline void ntt_output(double* const* img, int k, i64 off, i64 n, i64* C, const 
     c[0] = 1 % p;
     for (int j = 1; j < k; ++j) c[j] = static_cast<u64>(static_cast<u128>(c[j - 1]) * (ntt::kPrime[j - 1] % p) % p);
     if (unfolded_scheme(M)) return K::template combine<kAdd>(r, k, n, C, c, p);
-    // p > 2^50: the digits are below 2^50, the sum of their products by c_j << s (s the
-    // reciprocal's shift, c_j < p) is below 2^116 < (p << s)*2^64, so one reduction ends it.
+    // p > 2^50: every digit is below 2^50 < p, a canonical residue. In the kernel's lanes where
+    // it has them.
+    if constexpr (requires { K::template combine_words<kAdd>(r, k, n, C, c, p); })
+        return K::template combine_words<kAdd>(r, k, n, C, c, p);
+    // Otherwise in words: the sum of the digits' products by c_j << s (s the reciprocal's shift,
+    // c_j < p) is below 2^116 < (p << s)*2^64, so one reduction ends it.
     u64 cs[ntt::kPrimes];
     for (int j = 0; j < k; ++j) cs[j] = shifted(c[j], M.R);
     const i64 ps = static_cast<i64>(p);

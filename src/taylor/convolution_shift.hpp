@@ -26,7 +26,8 @@ namespace zp {
 // 182, 33 against 26 at 273); kConvolutionColumnsMin where ExpandF2's (tables made once per call
 // for all columns) overtook its own (BM_ExpandF2_road, 8 columns: p31 208 us against 159 at 273,
 // p50 430 against 324 at 410, p63 254 against 303 at 273 and 547 against 388 at 410). Neither
-// can start below the product chooser's first fast road (231, 252 and 107 coefficients here).
+// can start below the product chooser's first fast road (231, 252 and 107 coefficients then;
+// convolution_shift_fits checks it against the tuned table).
 inline constexpr i64 kConvolutionShiftMin[kPrimeClasses] = {240, 360, 420};
 inline constexpr i64 kConvolutionColumnsMin[kPrimeClasses] = {240, 280, 340};
 
@@ -73,9 +74,10 @@ private:
     i64 *fact_ = nullptr, *ifact_ = nullptr, *g_ = nullptr, *work_ = nullptr;  // work_: 2 dmax + 1
 };
 
-// Whether the product form may serve a shift of degree d (it needs d! invertible).
+// Whether the product form may serve a shift of degree d: it needs d! invertible, and a fast
+// road for its product (else its tables would be made for nothing).
 inline bool convolution_shift_fits(i64 d, u64 alpha, const Modulus& M) {
-    return d > 0 && static_cast<u64>(d) < M.p && alpha < M.p;
+    return d > 0 && static_cast<u64>(d) < M.p && alpha < M.p && d + 1 >= detail::fast_product_least(M);
 }
 
 // Words of room shift_by_convolution needs for degree d.

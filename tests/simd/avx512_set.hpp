@@ -33,8 +33,15 @@ struct Avx512Set {
                                          const zp::Modulus& M);
     // out[j] = sum a[c]*T[16c + j] mod p, j < 16.
     void (*row_block[kBlockLaneCount])(const i64* a, const i64* T, i64 len, u64* out, const zp::Modulus& M);
+    // The blocks' lane reductions on eight lanes: word states t in [0, P) to the residues of
+    // P - t (P = p*2^32, p <= 2^31 - 1); IFMA lane values H*2^52 + L to their residues
+    // (L < 2^63 + 2^52, H < 2^60 - 2^12, odd 2^31 < p < 2^50).
+    void (*reduce_words)(const u64* t, u64* out, u64 p);
+    void (*reduce_ifma)(const u64* L, const u64* H, u64* out, u64 p);
     // The linear-quotient step on terms 1..dB (word, FMA, limb lanes); the kernel's term count.
     i64 (*linear_step)(i64* A, const i64* B, u64 a, u64 b, i64 dB, const zp::Modulus& M);
+    // The same with the IFMA lanes below 2^50.
+    i64 (*linear_step_ifma)(i64* A, const i64* B, u64 a, u64 b, i64 dB, const zp::Modulus& M);
 };
 
 const Avx512Set& avx512_native();

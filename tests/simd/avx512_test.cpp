@@ -104,6 +104,27 @@ TEST(Avx512Kernels, SumsMatchScalar) {
     }
 }
 
+// Every position of x against a 64-byte boundary (the kernels take the terms before it as a
+// head block), y at another, with largest entries over and across a chunk boundary.
+TEST(Avx512Kernels, SumsAtEveryAlignment) {
+    Rng rng;
+    for (const Avx512Set* s : runnable()) {
+        for (i64 p : {kP31, kP50Down, kP63}) {
+            for (i64 n : {i64{1}, i64{5}, i64{9}, i64{23}, i64{70}, zp::avx512::kIfmaChunk + 5}) {
+                Poly xb(static_cast<std::size_t>(n + 8), p - 1), yb(static_cast<std::size_t>(n + 8), p - 1);
+                if (n < 100) xb = rng.residues(xb.size(), p), yb = rng.residues(yb.size(), p);
+                for (i64 o = 0; o < 8; ++o) {
+                    SCOPED_TRACE(testing::Message() << s->name << " p=" << p << " n=" << n << " offset " << o);
+                    const i64* x = xb.data() + o;
+                    const i64* y = yb.data() + (3 * o + 1) % 8;
+                    check_sums<1>(*s, x, y, n, p);
+                    check_sums<-1>(*s, x, y + (n - 1), n, p);
+                }
+            }
+        }
+    }
+}
+
 // The lanes at the largest entries they take: words 2^50 - 1 (IFMA and FMA lanes, squares just
 // below 2^100) modulo the largest prime below 2^50, and words 2^63 - 1 (limb pairs, limbs)
 // modulo 2^63 - 25, over several chunks.
@@ -131,6 +152,47 @@ TEST(Avx512Kernels, SumsAtTheirBounds) {
                             EXPECT_EQ(s->ifma_sum[d](x.data(), y, n, P).reduce(P, R), want);
                         }
                     }
+                }
+            }
+        }
+    }
+}
+
+// The blocks' lane reductions at the ends of their ranges and where u / p lies next to an
+// integer (a rounded quotient one off either way).
+TEST(Avx512Kernels, LaneReductions) {
+    Rng rng;
+    for (const Avx512Set* s : runnable()) {
+        for (i64 pi : {i64{2}, i64{3}, i64{7}, i64{65537}, i64{2147483629}, kP31}) {
+            const u64 p = static_cast<u64>(pi), P = p << 32;
+            std::vector<u64> ts = {0, 1, 2, P - 1, P - 2, P - p, P - p + 1, P - p - 1, p, p - 1, p + 1};
+            for (int k = 0; k < 29; ++k) {
+                const u64 q = rng.below(u64{1} << 32);
+                for (u64 d : {u64{0}, u64{1}, p - 1}) ts.push_back(q * p + d < P ? P - (q * p + d) : 0);
+                ts.push_back(rng.below(P));
+            }
+            while (ts.size() % 8) ts.push_back(rng.below(P));
+            for (std::size_t at = 0; at < ts.size(); at += 8) {
+                u64 out[8];
+                s->reduce_words(ts.data() + at, out, p);
+                for (int j = 0; j < 8; ++j) ASSERT_EQ(out[j], (P - ts[at + j]) % p) << s->name << " p=" << p << " t=" << ts[at + j];
+            }
+        }
+        if (!s->runs_ifma) continue;
+        const u64 Lmax = (u64{1} << 63) + (u64{1} << 52) - 1, Hmax = (u64{1} << 60) - (u64{1} << 12) - 1;
+        for (i64 pi : {kP31Up, i64{1099511627791}, kP50Down, random_prime(50, rng), random_prime(40, rng)}) {
+            const u64 p = static_cast<u64>(pi);
+            std::vector<u64> Ls = {0, 0, Lmax, Lmax, 1, p, p - 1, (u64{1} << 52) - 1}, Hs = {0, Hmax, 0, Hmax, p, 0, Hmax - 1, 1};
+            for (int k = 0; k < 24; ++k) {
+                Ls.push_back(rng.below(Lmax + 1));
+                Hs.push_back(k % 3 ? rng.below(Hmax + 1) : rng.below(u64{1} << 20));
+            }
+            for (std::size_t at = 0; at < Ls.size(); at += 8) {
+                u64 out[8];
+                s->reduce_ifma(Ls.data() + at, Hs.data() + at, out, p);
+                for (int j = 0; j < 8; ++j) {
+                    const u128 v = (static_cast<u128>(Hs[at + j]) << 52) + Ls[at + j];
+                    ASSERT_EQ(out[j], static_cast<u64>(v % p)) << s->name << " p=" << p << " j=" << j;
                 }
             }
         }
@@ -267,10 +329,14 @@ TEST(Avx512Kernels, LinearStepMatchesScalar) {
                     Poly A = rng.residues(static_cast<std::size_t>(dB + 1), p);
                     const u64 a = kind == 1 ? static_cast<u64>(p - 1) : rng.below(static_cast<u64>(p));
                     const u64 b = kind == 1 ? static_cast<u64>(p - 1) : rng.below(static_cast<u64>(p));
-                    Poly want = A;
+                    Poly want = A, A2 = A;
                     ref_linear(want.data(), B.data(), a, b, dB, p);
                     EXPECT_EQ(s->linear_step(A.data(), B.data(), a, b, dB, M), std::max<i64>(dB, 0));
                     EXPECT_EQ(A, want);
+                    if (s->runs_ifma) {
+                        EXPECT_EQ(s->linear_step_ifma(A2.data(), B.data(), a, b, dB, M), std::max<i64>(dB, 0));
+                        EXPECT_EQ(A2, want) << "ifma";
+                    }
                 }
             }
         }
@@ -325,6 +391,13 @@ TEST(Avx512Kernels, ReadOnlyTheirOperands) {
                 ref_linear(want.data(), low, c, d, ni - 1, p);
                 s->linear_step(A, low, c, d, ni - 1, M);
                 EXPECT_EQ(Poly(A, A + n), want);
+                if (s->runs_ifma) {
+                    A = xs.ending(n);
+                    std::copy(want.begin(), want.end(), A);
+                    ref_linear(want.data(), low, c, d, ni - 1, p);
+                    s->linear_step_ifma(A, low, c, d, ni - 1, M);
+                    EXPECT_EQ(Poly(A, A + n), want) << "ifma";
+                }
             }
         }
     }

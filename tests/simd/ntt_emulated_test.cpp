@@ -10,6 +10,7 @@
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
 #include "poly/ntt_product.hpp"
+#include "simd/ntt_output_check.hpp"
 #include "support/guarded.hpp"
 #include "support/poly_reference.hpp"
 #include "support/primes.hpp"
@@ -69,6 +70,11 @@ TEST(NttEmulated, ShortProductsTransformLengthsAndBlocks) {
         EXPECT_EQ(emulated(x, y, M), classical(x, y, M)) << "p=" << p;
         EXPECT_EQ(emulated(y, x, M, false, 4), classical(x, y, M)) << "p=" << p << " four primes";
     }
+}
+
+TEST(NttEmulated, OutputAbove2To50) {
+    Rng rng;
+    check_combine_words<Emulated>(rng);
 }
 
 TEST(NttEmulated, FusedForm) {

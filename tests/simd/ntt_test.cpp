@@ -18,6 +18,7 @@
 #include "poly/ntt_product.hpp"
 #include "poly/square.hpp"
 #include "simd/avx512/ntt.hpp"
+#include "simd/ntt_output_check.hpp"
 #include "simd/simd_support.hpp"
 #include "support/guarded.hpp"
 #include "support/poly_reference.hpp"
@@ -85,6 +86,13 @@ Poly engine(const Poly& a, const Poly& b, const zp::Modulus& M, bool square = fa
 }
 
 Poly operand(Rng& rng, int d, i64 p, bool max) { return max ? all_max(d, p) : random_poly(rng, d, p); }
+
+// The lanes' output above 2^50, where the kernel type has them.
+TEST(NttOutput, NativeAbove2To50) {
+    if (zp::cpu::detect_level() < zp::cpu::kAvx512) GTEST_SKIP() << "the processor lacks AVX-512";
+    Rng rng;
+    check_combine_words<zp::avx512::Ntt8>(rng);
+}
 
 TYPED_TEST(Ntt, EveryProductLengthUpTo300) {
     Rng rng;

@@ -25,12 +25,14 @@ using Poly = std::vector<i64>;
 constexpr i64 kNever = zp::tuning::kNever;
 
 // The lowered crossover, and degrees on both sides of it; long enough for the product chooser's
-// fast roads at every prime class and vector level.
-constexpr i64 kFrom = 280;
-const i64 kDegrees[] = {kFrom - 1, kFrom, kFrom + 1, 333};
-// 283: just above kFrom + 1, below 333 (the product form fits up to degree 282 only); 337: just
-// above 333, the longest degree and bound here.
-const i64 kPrimes[] = {2, 3, 283, 337, kP31, kP50Down, kP63};
+// fast roads at every prime class and vector level (the tuned table's first fast road is below
+// 520 everywhere; the product form declines shorter ones, and the test says so).
+constexpr i64 kFrom = 520;
+constexpr i64 kLong = 573;
+const i64 kDegrees[] = {kFrom - 1, kFrom, kFrom + 1, kLong};
+// 523: just above kFrom + 1, below kLong (the product form fits up to degree 522 only); 577:
+// just above kLong, the longest degree and bound here.
+const i64 kPrimes[] = {2, 3, 523, 577, kP31, kP50Down, kP63};
 
 struct FailingHeap {
     FailingHeap() { zp::temp::heap_fails = true; }
@@ -61,7 +63,7 @@ TEST(ProductForm, TaylorShiftMatchesQuadratic) {
                     EXPECT_EQ(halves, fail ? a : want);
                     // The product form itself ran where it fits and memory is there.
                     Poly direct = a;
-                    const bool fits = d < p;
+                    const bool fits = d < p && d + 1 >= zp::detail::fast_product_least(M);
                     EXPECT_EQ(zp::shift_by_convolution(direct.data(), d, alpha, M), fits && !fail);
                     EXPECT_EQ(direct, fits && !fail ? want : a);
                 }
@@ -110,12 +112,12 @@ TEST(ProductForm, ChangeBaseMatchesLowHalf) {
     }
 }
 
-// A factor block of two factors, dx = 2, dy = 333, whose columns end at different degrees: at
+// A factor block of two factors, dx = 2, dy = kLong, whose columns end at different degrees: at
 // dy, just above and below the crossover, short, zero, and one with an entry outside the
 // residues. The second half of every slot holds a guard value that must stay.
 TEST(ProductForm, ExpandFactorsMatchesQuadratic) {
     Rng rng;
-    const i64 dx = 2, dy = 333, size = (dx + 1) * (dy + 1);
+    const i64 dx = 2, dy = kLong, size = (dx + 1) * (dy + 1);
     const i64 tops[2][3] = {{dy, kFrom + 1, 10}, {-1, kFrom - 1, kFrom}};
     for (i64 p : kPrimes) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));

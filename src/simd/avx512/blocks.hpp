@@ -70,9 +70,8 @@ struct WordBlock {
     static constexpr i64 kWidth = 8 * V;
     __m512i acc[V];
     __m512i P;
-    i64 Pw;
 
-    ZP_AVX512_INLINE explicit WordBlock(i64 scale) : P(_mm512_set1_epi64(scale)), Pw(scale) {
+    ZP_AVX512_INLINE explicit WordBlock(i64 scale) : P(_mm512_set1_epi64(scale)) {
         for (int v = 0; v < V; ++v) acc[v] = _mm512_setzero_si512();
     }
     // Terms i = i0..i1, all lanes inside; base = k0 - i0.
@@ -122,41 +121,58 @@ struct WordBlock {
         }
     }
     ZP_AVX512_INLINE void finish(u64* out, const Modulus& M) const {
-        for (int v = 0; v < V; ++v) {
-            const Lanes l = lanes(acc[v]);
-            for (int j = 0; j < 8; ++j) out[8 * v + j] = WordAcc{static_cast<i64>(l.w[j])}.reduce_negated(Pw, M.R);
-        }
+        for (int v = 0; v < V; ++v) _mm512_storeu_si512(out + 8 * v, reduce_negated_words(acc[v], P, M.p));
     }
 };
 
 template <int V>
 struct IfmaBlock : walk_ifma::Flushing<IfmaBlock<V>, V> {
     static constexpr i64 kWidth = 8 * V;
-    static constexpr i64 kSteps = i64{1} << 11;  // terms per lane between flushes
-    __m512i lo[V], hi[V];
+    static constexpr i64 kSteps = i64{1} << 11;  // terms per lane between flushes (both sets)
+    __m512i lo[2][V], hi[2][V];                  // two sets of sums, alternate terms
     u64 sh[kWidth] = {}, sl[kWidth] = {};  // per coefficient: sh*2^64 + sl, sh < p
     const Modulus& M;
+    bool flushed = false;  // sh, sl in use: else the lanes are the whole sums
 
     ZP_AVX512_INLINE explicit IfmaBlock(const Modulus& m) : M(m) { clear(); }
     ZP_AVX512_INLINE void clear() {
-        for (int v = 0; v < V; ++v) lo[v] = hi[v] = _mm512_setzero_si512();
+        for (int k = 0; k < 2; ++k)
+            for (int v = 0; v < V; ++v) lo[k][v] = hi[k][v] = _mm512_setzero_si512();
         this->steps = 0;
     }
     ZP_AVX512_IFMA_INLINE void step(i64 ai, const __m512i* bv) {
         const __m512i a = _mm512_set1_epi64(ai);
 #pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) ifma_add(lo[v], hi[v], a, bv[v]);
+        for (int v = 0; v < V; ++v) ifma_add(lo[0][v], hi[0][v], a, bv[v]);
     }
-    // Lane value H*2^52 + L (L, H < 2^63) into the coefficient's two-word sum.
+    ZP_AVX512_IFMA_INLINE void step2(i64 a0, const __m512i* b0, i64 a1, const __m512i* b1) {
+        const __m512i x0 = _mm512_set1_epi64(a0), x1 = _mm512_set1_epi64(a1);
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) {
+            ifma_add(lo[0][v], hi[0][v], x0, b0[v]);
+            ifma_add(lo[1][v], hi[1][v], x1, b1[v]);
+        }
+    }
+    // The two sets' sums: L, H below 2^63 (at most kSteps terms in all).
+    ZP_AVX512_INLINE __m512i L(int v) const { return _mm512_add_epi64(lo[0][v], lo[1][v]); }
+    ZP_AVX512_INLINE __m512i H(int v) const { return _mm512_add_epi64(hi[0][v], hi[1][v]); }
+    // Lane value H*2^52 + L into the coefficient's two-word sum.
     ZP_AVX512_INLINE void flush() {
         for (int v = 0; v < V; ++v) {
-            const Lanes ls = lanes(lo[v]), hs = lanes(hi[v]);
+            const Lanes ls = lanes(L(v)), hs = lanes(H(v));
             for (int j = 0; j < 8; ++j)
                 add_two_word(sh[8 * v + j], sl[8 * v + j], (static_cast<u128>(hs.w[j]) << 52) + ls.w[j], M);
         }
         clear();
+        flushed = true;
     }
-    ZP_AVX512_INLINE void finish(u64* out) {
+    // Reduced in the lanes when they hold the whole sums (at most 2^11 terms, p above 2^31).
+    ZP_AVX512_IFMA_INLINE void finish(u64* out) {
+        if (!flushed && !word_scheme(M.p)) {
+            const Mont52 K = mont52(M.p, M.R);
+            for (int v = 0; v < V; ++v) _mm512_storeu_si512(out + 8 * v, reduce_ifma_lanes(L(v), H(v), K));
+            return;
+        }
         flush();
         for (int k = 0; k < kWidth; ++k) out[k] = reduce2(sh[k], sl[k], M.R);
     }
@@ -181,6 +197,10 @@ struct FmaBlock : walk::Flushing<FmaBlock<V>, V> {
 #pragma GCC unroll 4
         for (int v = 0; v < V; ++v) add_split(h[v], l[v], ad, to_double(bv[v], K), K);
     }
+    ZP_AVX512_INLINE void step2(i64 a0, const __m512i* b0, i64 a1, const __m512i* b1) {
+        step(a0, b0);
+        step(a1, b1);
+    }
     // Each lane took `steps` terms: its exact sum m*2^51 + e (>= 0) into the two-word sum.
     ZP_AVX512_INLINE void flush() {
         const u64 c = static_cast<u64>(this->steps);
@@ -204,27 +224,54 @@ template <int V>
 struct IfmaWideBlock : walk_ifma::Flushing<IfmaWideBlock<V>, V> {
     static constexpr i64 kWidth = 8 * V;
     static constexpr i64 kSteps = i64{1} << 10;
-    WideLanes W[V];
+    // The seven partial products of a term go to sums of their own (each multiply-add waits only
+    // for the one a term earlier): W0 = w0, W1 = w1[0] + w1[1] + w1[2], W2 likewise.
+    struct Split {
+        __m512i w0, w1[3], w2[3];
+    };
+    Split W[V];
     u64 sh[kWidth] = {}, sl[kWidth] = {};
     const Modulus& M;
+    bool flushed = false;  // sh, sl in use: else the lanes are the whole sums
 
     ZP_AVX512_INLINE explicit IfmaWideBlock(const Modulus& m) : M(m) { clear(); }
     ZP_AVX512_INLINE void clear() {
         const __m512i z = _mm512_setzero_si512();
-        for (int v = 0; v < V; ++v) W[v] = WideLanes{z, z, z};
+        for (int v = 0; v < V; ++v) W[v] = Split{z, {z, z, z}, {z, z, z}};
         this->steps = 0;
     }
     ZP_AVX512_IFMA_INLINE void step(i64 ai, const __m512i* bv) {
         const __m512i a = _mm512_set1_epi64(ai), ah = _mm512_srli_epi64(a, 52);
 #pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) ifma_wide_add(W[v], a, ah, bv[v]);
-    }
-    // After the carries a lane is W2*2^104 + W1*2^52 + W0 with W0, W1 < 2^52 and W2 < 2^34: the
-    // part W2*2^40 + W1 / 2^12 + carry at weight 2^64 is below 2^75, reduced by the reciprocal
-    // (its top word is below p), then the low word joins it.
-    ZP_AVX512_INLINE void flush() {
         for (int v = 0; v < V; ++v) {
-            const WideLanes c = wide_carry(W[v]);
+            Split& w = W[v];
+            const __m512i b = bv[v], bh = _mm512_srli_epi64(b, 52);
+            w.w0 = madd52lo(w.w0, a, b);
+            w.w1[0] = madd52hi(w.w1[0], a, b);
+            w.w1[1] = madd52lo(w.w1[1], a, bh);
+            w.w1[2] = madd52lo(w.w1[2], ah, b);
+            w.w2[0] = madd52hi(w.w2[0], a, bh);
+            w.w2[1] = madd52hi(w.w2[1], ah, b);
+            w.w2[2] = madd52lo(w.w2[2], ah, bh);
+        }
+    }
+    ZP_AVX512_IFMA_INLINE void step2(i64 a0, const __m512i* b0, i64 a1, const __m512i* b1) {
+        step(a0, b0);
+        step(a1, b1);
+    }
+    // The limb sums of simd/avx512/sum_ifma.hpp (ifma_wide_add), by weight. After the carries a
+    // lane is W2*2^104 + W1*2^52 + W0 with W0, W1 < 2^52 and W2 < 2^34: the part W2*2^40 +
+    // W1 / 2^12 + carry at weight 2^64 is below 2^75, reduced by the reciprocal (its top word is
+    // below p), then the low word joins it.
+    ZP_AVX512_INLINE WideLanes carried(int v) const {
+        const Split& w = W[v];
+        return wide_carry(WideLanes{w.w0, _mm512_add_epi64(_mm512_add_epi64(w.w1[0], w.w1[1]), w.w1[2]),
+                                    _mm512_add_epi64(_mm512_add_epi64(w.w2[0], w.w2[1]), w.w2[2])});
+    }
+    ZP_AVX512_INLINE void flush() {
+        flushed = true;
+        for (int v = 0; v < V; ++v) {
+            const WideLanes c = carried(v);
             const Lanes w0 = lanes(c.w0), w1 = lanes(c.w1), w2 = lanes(c.w2);
             for (int j = 0; j < 8; ++j) {
                 const int k = 8 * v + j;
@@ -236,7 +283,21 @@ struct IfmaWideBlock : walk_ifma::Flushing<IfmaWideBlock<V>, V> {
         }
         clear();
     }
+    // Lanes that hold the whole sums (no flush yet): W2*(2^104 mod p) + W1*2^52 + W0, below
+    // 2^97 + 2^104 + 2^52 < 2^105 (its top word below p > 2^50), reduced once.
     ZP_AVX512_INLINE void finish(u64* out) {
+        if (!flushed && !unfolded_scheme(M.p)) {
+            const u64 c104 = reduce2(u64{1} << 40, 0, M.R);
+            for (int v = 0; v < V; ++v) {
+                const WideLanes c = carried(v);
+                const Lanes w0 = lanes(c.w0), w1 = lanes(c.w1), w2 = lanes(c.w2);
+                for (int j = 0; j < 8; ++j) {
+                    const u128 x = static_cast<u128>(w2.w[j]) * c104 + (static_cast<u128>(w1.w[j]) << 52) + w0.w[j];
+                    out[8 * v + j] = reduce2(static_cast<u64>(x >> 64), static_cast<u64>(x), M.R);
+                }
+            }
+            return;
+        }
         flush();
         for (int k = 0; k < kWidth; ++k) out[k] = reduce2(sh[k], sl[k], M.R);
     }

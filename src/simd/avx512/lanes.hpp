@@ -40,6 +40,7 @@
 #define ZP_AVX512_INLINE inline
 #define ZP_AVX512_IFMA_INLINE inline
 #define ZP_AVX512_LAMBDA
+#define ZP_AVX512_IFMA_LAMBDA
 #else
 #include "simd/intrinsics.hpp"
 #define ZP_AVX512_NS avx512
@@ -50,6 +51,7 @@
 #define ZP_AVX512_IFMA_INLINE __attribute__((target(ZP_AVX512_TARGET ",avx512ifma"), always_inline)) inline
 // A lambda's body is a function of its own: it takes the target too.
 #define ZP_AVX512_LAMBDA __attribute__((target(ZP_AVX512_TARGET), always_inline))
+#define ZP_AVX512_IFMA_LAMBDA __attribute__((target(ZP_AVX512_TARGET ",avx512ifma"), always_inline))
 #endif
 
 namespace zp::ZP_AVX512_NS {
@@ -96,6 +98,7 @@ inline __m512i madd52(__m512i a, __m512i b, __m512i c) {
     return from_words(w);
 }
 inline __m512i madd52lo(__m512i a, __m512i b, __m512i c) { return madd52<false>(a, b, c); }
+inline __m512i in_register(__m512i v) { return v; }
 inline __m512i madd52hi(__m512i a, __m512i b, __m512i c) { return madd52<true>(a, b, c); }
 
 // 64-bit lane sums, differences and low products, wrapping (SIMDe forms them on signed words,
@@ -162,6 +165,12 @@ ZP_AVX512_INLINE __m512i maskz_load(mask8 k, const void* q) { return _mm512_mask
 ZP_AVX512_INLINE void mask_store(void* q, mask8 k, __m512i v) { _mm512_mask_storeu_epi64(q, k, v); }
 ZP_AVX512_IFMA_INLINE __m512i madd52lo(__m512i a, __m512i b, __m512i c) { return _mm512_madd52lo_epu64(a, b, c); }
 ZP_AVX512_IFMA_INLINE __m512i madd52hi(__m512i a, __m512i b, __m512i c) { return _mm512_madd52hi_epu64(a, b, c); }
+// The value in a register: a loaded block used by several instructions is loaded once (the
+// compiler would otherwise fold the load into each of them, and the loads bound these loops).
+ZP_AVX512_INLINE __m512i in_register(__m512i v) {
+    __asm__("" : "+v"(v));
+    return v;
+}
 ZP_AVX512_INLINE __m512d fmadd(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c); }
 ZP_AVX512_INLINE __m512d fmsub(__m512d a, __m512d b, __m512d c) { return _mm512_fmsub_pd(a, b, c); }
 ZP_AVX512_INLINE __m512d fnmadd(__m512d a, __m512d b, __m512d c) { return _mm512_fnmadd_pd(a, b, c); }
@@ -175,6 +184,15 @@ ZP_AVX512_INLINE __m512d round_nearest(__m512d a) {
 ZP_AVX512_INLINE mask8 low_lanes(i64 r) { return static_cast<mask8>((1u << r) - 1); }
 
 ZP_AVX512_INLINE __m512i load(const i64* q) { return _mm512_loadu_si512(q); }
+
+// The terms (at most n) before x[t] lies on a 64-byte boundary. Sums take them first as a
+// partial block, so their full blocks read x one cache line at a time: on Zen 4 a load across
+// two lines costs about as much as two (both operands misaligned: 0.43 against 0.29 cycles per
+// term at 1024 terms in the first level cache; one aligned: 0.37).
+ZP_AVX512_INLINE i64 head_terms(const i64* x, i64 n) {
+    const i64 h = static_cast<i64>((0 - reinterpret_cast<std::uintptr_t>(x)) / sizeof(i64) % 8);
+    return h < n ? h : n;
+}
 ZP_AVX512_INLINE void store(i64* q, __m512i v) { _mm512_storeu_si512(q, v); }
 ZP_AVX512_INLINE __m512i bc(u64 v) { return _mm512_set1_epi64(static_cast<i64>(v)); }
 

@@ -54,6 +54,17 @@ ZP_AVX512_INLINE void linear_blocks(i64* A, const i64* B, i64 dB, __m512i pv, Te
     }
 }
 
+// The same for IFMA terms (a function inlines only code of no more than its instruction set).
+template <class Term>
+ZP_AVX512_IFMA_INLINE void linear_blocks_ifma(i64* A, const i64* B, i64 dB, __m512i pv, Term term) {
+    i64 i = 1;
+    for (; i + 8 <= dB + 1; i += 8) linear_store(A, i, 0xff, term(load(B + i - 1), load(B + i)), pv);
+    if (i <= dB) {
+        const mask8 k = low_lanes(dB + 1 - i);
+        linear_store(A, i, k, term(maskz_load(k, B + i - 1), maskz_load(k, B + i)), pv);
+    }
+}
+
 ZP_AVX512 inline void linear_step_word(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, u64 a_shoup,
                                        u64 b_shoup, i64 dB, u64 p) {
     const __m512i av = bc(a), bv = bc(b), as = bc(a_shoup), bs = bc(b_shoup), pv = bc(p);
@@ -121,8 +132,34 @@ ZP_AVX512 inline void linear_step_limbs(i64* __restrict A, const i64* __restrict
     });
 }
 
-// Terms i = 1..dB of the step (see the top), by the lanes that suit p; returns dB.
-inline i64 linear_step(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, i64 dB, const Modulus& M) {
+// IFMA lanes, p <= 2^50 - 1 (where the processor has IFMA): Shoup multipliers a' =
+// floor(a*2^52/p) < 2^52: for x < 2^52, qa = hi52(x*a') is floor(a*x/p) or one less, so
+// t = a*x + b*y - (qa + qb)*p lies in [0, 4p), below 2^52, and equals the low 52 bits of
+// lo52(a*x) + lo52(b*y) - lo52((qa + qb)*p); min(t, t - 2p), then min(t, t - p) (unsigned) bring
+// it into [0, p). Half the operations of the FMA lanes.
+ZP_AVX512_IFMA inline void linear_step_ifma(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, u64 as, u64 bs,
+                                            i64 dB, u64 p) {
+    const __m512i pv = bc(p), twop = bc(2 * p), m52 = bc((u64{1} << 52) - 1), z = _mm512_setzero_si512();
+    const __m512i av = bc(a), asv = bc(as), bv = bc(b), bsv = bc(bs);
+    linear_blocks_ifma(A, B, dB, pv, [&](__m512i x, __m512i y) ZP_AVX512_IFMA_LAMBDA {
+        const __m512i q = _mm512_add_epi64(madd52hi(z, x, asv), madd52hi(z, y, bsv));
+        const __m512i s = madd52lo(madd52lo(z, x, av), y, bv);
+        __m512i t = _mm512_and_si512(_mm512_sub_epi64(s, madd52lo(z, q, pv)), m52);
+        t = _mm512_min_epu64(t, _mm512_sub_epi64(t, twop));
+        return correct(t, pv);
+    });
+}
+
+// floor(c*2^52/p) for c < p <= 2^50 - 1: the quotient of (c*2^52) << s by d = p << s (s >= 14).
+inline u64 shoup52(u64 c, const Reciprocal& R) {
+    const u64 hi = c >> 12, lo = c << 52;
+    return reduce_normalised((hi << R.shift) | (lo >> (64 - R.shift)), lo << R.shift, R.inverse, R.d0).q;
+}
+
+// Terms i = 1..dB of the step (see the top), by the lanes that suit p (the IFMA lanes below 2^50
+// with ifma); returns dB.
+inline i64 linear_step(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, i64 dB, const Modulus& M,
+                       bool ifma = false) {
     const u64 p = M.p;
     if (dB < 1) return 0;
     if (word_scheme(M)) {
@@ -136,7 +173,8 @@ inline i64 linear_step(i64* __restrict A, const i64* __restrict B, u64 a, u64 b,
         };
         linear_step_word(A, B, a, b, shoup(a), shoup(b), dB, p);
     } else if (unfolded_scheme(M)) {
-        linear_step_fma(A, B, a, b, dB, p);
+        if (ifma) linear_step_ifma(A, B, a, b, shoup52(a, M.R), shoup52(b, M.R), dB, p);
+        else linear_step_fma(A, B, a, b, dB, p);
     } else {
         // floor(c*2^64/p): the quotient of (c << s)*2^64 by d = p << s.
         const Reciprocal& R = M.R;

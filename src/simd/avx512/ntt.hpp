@@ -42,6 +42,7 @@
 #define ZP_NTT512_NS avx512_emulated
 #define ZP_NTT512
 #define ZP_NTT512_INLINE inline
+#define ZP_NTT512_LAMBDA
 #ifndef _mm512_shuffle_f64x2  // SIMDe has the operation but not its native name
 #define _mm512_shuffle_f64x2(a, b, imm8) simde_mm512_shuffle_f64x2(a, b, imm8)
 #endif
@@ -50,6 +51,7 @@
 #define ZP_NTT512_NS avx512
 #define ZP_NTT512 __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,avx512bw")))
 #define ZP_NTT512_INLINE __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,avx512bw"), always_inline)) inline
+#define ZP_NTT512_LAMBDA __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,avx512bw"), always_inline))
 #endif
 
 namespace zp::ZP_NTT512_NS {
@@ -89,7 +91,21 @@ inline void store_part_pd(double* x, i64 r, __m512d v) {
     _mm512_store_pd(w, v);
     for (i64 i = 0; i < r; ++i) x[i] = w[i];
 }
+// 64-bit lane sums, differences and low products, wrapping (SIMDe forms them on signed words).
+template <class F>
+inline __m512i per_word(__m512i a, __m512i b, F f) {
+    alignas(64) u64 x[8], y[8];
+    _mm512_store_si512(x, a), _mm512_store_si512(y, b);
+    for (int i = 0; i < 8; ++i) x[i] = f(x[i], y[i]);
+    return _mm512_load_si512(x);
+}
+inline __m512i add64(__m512i a, __m512i b) { return per_word(a, b, [](u64 x, u64 y) { return x + y; }); }
+inline __m512i sub64(__m512i a, __m512i b) { return per_word(a, b, [](u64 x, u64 y) { return x - y; }); }
+inline __m512i mullo64(__m512i a, __m512i b) { return per_word(a, b, [](u64 x, u64 y) { return x * y; }); }
 #else
+ZP_NTT512_INLINE __m512i add64(__m512i a, __m512i b) { return _mm512_add_epi64(a, b); }
+ZP_NTT512_INLINE __m512i sub64(__m512i a, __m512i b) { return _mm512_sub_epi64(a, b); }
+ZP_NTT512_INLINE __m512i mullo64(__m512i a, __m512i b) { return _mm512_mullo_epi64(a, b); }
 ZP_NTT512_INLINE __m512d fmadd(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c); }
 ZP_NTT512_INLINE __m512d fmsub(__m512d a, __m512d b, __m512d c) { return _mm512_fmsub_pd(a, b, c); }
 ZP_NTT512_INLINE __m512d fnmadd(__m512d a, __m512d b, __m512d c) { return _mm512_fnmadd_pd(a, b, c); }
@@ -157,6 +173,43 @@ ZP_NTT512_INLINE __m512d reduce_word(__m512i v, __m512d c32, const Mod& m) {
     const __m512d h = from_words(_mm512_srli_epi64(v, 32));
     const __m512d l = from_words(_mm512_and_si512(v, _mm512_set1_epi64(0xffffffff)));
     return add(mul(h, c32, m), l, m);
+}
+
+// ---- arithmetic modulo p < 2^63 in 64-bit lanes (the output above 2^50) ----------------------
+
+// Multiplication by a fixed w < p (Shoup): with w' = floor(w*2^64 / p) and any x < 2^64,
+// Q = floor(x*w' / 2^64) is floor(x*w / p) or one less, so x*w - Q*p (wrapping words: both
+// products' low words suffice) lies in [0, 2p), below 2^64, and one correction brings it below p.
+struct Shoup {
+    __m512i w, wq, wq_hi;  // w, w' and w' / 2^32
+};
+ZP_NTT512_INLINE Shoup shoup(u64 w, u64 p) {
+    u64 wq;
+    div_rem(w, 0, p, &wq);  // w < p: the quotient fits a word
+    return Shoup{_mm512_set1_epi64(static_cast<i64>(w)), _mm512_set1_epi64(static_cast<i64>(wq)),
+                 _mm512_set1_epi64(static_cast<i64>(wq >> 32))};
+}
+// floor(x*y / 2^64) for x < 2^50, from 32-bit halves (xh < 2^18): with the partial products
+// ll, lh = xl*yh, hl = xh*yl < 2^50 and hh, m = lh + ll/2^32 <= (2^32 - 1)^2 + 2^32 - 1 and
+// m2 = hl + (m mod 2^32) < 2^51 stay below 2^64, and the high word is hh + m/2^32 + m2/2^32.
+ZP_NTT512_INLINE __m512i mulhi50(__m512i x, __m512i y, __m512i y_hi) {
+    const __m512i xh = _mm512_srli_epi64(x, 32), low = _mm512_set1_epi64(0xffffffff);
+    const __m512i ll = _mm512_mul_epu32(x, y), lh = _mm512_mul_epu32(x, y_hi);
+    const __m512i hl = _mm512_mul_epu32(xh, y), hh = _mm512_mul_epu32(xh, y_hi);
+    const __m512i m = add64(lh, _mm512_srli_epi64(ll, 32));
+    const __m512i m2 = add64(hl, _mm512_and_si512(m, low));
+    return add64(add64(hh, _mm512_srli_epi64(m, 32)), _mm512_srli_epi64(m2, 32));
+}
+// x*w mod p for x < 2^50.
+ZP_NTT512_INLINE __m512i mul_shoup(__m512i x, const Shoup& s, __m512i p) {
+    const __m512i q = mulhi50(x, s.wq, s.wq_hi);
+    const __m512i r = sub64(mullo64(x, s.w), mullo64(q, p));
+    return _mm512_min_epu64(r, sub64(r, p));
+}
+// a + b mod p for a, b < p < 2^63.
+ZP_NTT512_INLINE __m512i add_mod(__m512i a, __m512i b, __m512i p) {
+    const __m512i s = add64(a, b);
+    return _mm512_min_epu64(s, sub64(s, p));
 }
 
 // ---- the passes (as those of Ntt4, spans >= 8) -----------------------------------------------
@@ -486,6 +539,33 @@ struct Ntt8 {
             if (whole) store_words(C + i, to_words(v));
             else store_part(C + i, n - i, to_words(v));
         }
+    }
+    // The same for p > 2^50 from Garner's digits d_j (made in place by garner; every one below
+    // 2^50 < p, a residue): C[i] = sum d_j*c_j mod p (kAdd: plus C[i]), c_0 = 1, in 64-bit lanes
+    // (Shoup's products by the fixed c_j), instead of a reciprocal reduction per digit.
+    template <int K, bool kAdd>
+    ZP_NTT512 static void combine_words_k(const double* const* r, i64 n, i64* C, const u64* c, u64 p) {
+        using namespace ntt512;
+        Shoup cs[K];
+        for (int j = 1; j < K; ++j) cs[j] = shoup(c[j], p);
+        const __m512i pv = _mm512_set1_epi64(static_cast<i64>(p));
+        for (i64 i = 0; i < n; i += 8) {
+            const bool whole = n - i >= 8;
+            const auto digit = [&](int j) ZP_NTT512_LAMBDA {
+                return to_words(whole ? ld(r[j] + i) : load_part_pd(r[j] + i, n - i));
+            };
+            __m512i v = digit(0);
+            for (int j = 1; j < K; ++j) v = add_mod(v, mul_shoup(digit(j), cs[j], pv), pv);
+            if constexpr (kAdd) v = add_mod(v, whole ? load_words(C + i) : load_part(C + i, n - i), pv);
+            if (whole) store_words(C + i, v);
+            else store_part(C + i, n - i, v);
+        }
+    }
+    template <bool kAdd>
+    static void combine_words(const double* const* r, int k, i64 n, i64* C, const u64* c, u64 p) {
+        if (k == 2) return combine_words_k<2, kAdd>(r, n, C, c, p);
+        if (k == 3) return combine_words_k<3, kAdd>(r, n, C, c, p);
+        return combine_words_k<4, kAdd>(r, n, C, c, p);
     }
     template <bool kAdd>
     static void combine(const double* const* r, int k, i64 n, i64* C, const u64* c, u64 p) {

@@ -8,7 +8,7 @@
 // (-P, P); as an unsigned word a negative t is at least 2^64 - P > 2^63 while t + P is below P,
 // and a t >= 0 is below t + P < 2^64: so min(t, t + P) unsigned is the lane back in [0, P). Two
 // lanes in [0, P) merge as a + b - P in [-P, P), folded the same way. Lanes of a partial block
-// multiply zeros.
+// multiply zeros. The terms before x reaches a 64-byte boundary go first, as a partial block.
 #pragma once
 
 #include "field/accumulators.hpp"
@@ -25,6 +25,28 @@ ZP_AVX512_INLINE __m512i merge_word(__m512i a, __m512i b, __m512i P) {
     return fold_word(_mm512_sub_epi64(_mm512_add_epi64(a, b), P), P);
 }
 
+// The residues of P - t for lanes t in [0, P) (the word states of blocks, reduced in the lanes:
+// eight scalar reductions cost more than a short block's products). With u = P - t in (0, P]
+// (below 2^63) and k = floor(u / p) <= 2^32: u becomes a double as uh*2^32 + ul (both halves
+// exact, one rounding), and q = fma(u, inv, 1.5*2^52) with inv = 1/p rounded rounds u/p (to
+// within 2^-19: three roundings of relative size at most 2^-52 each, in any rounding direction)
+// to an integer q in [k - 1, k + 2], read from the bits above 1.5*2^52. So u - q*p (wrapping;
+// q*p < 2^64) lies in [-2p, 2p), and adding 2p, then min(r, r - 2p) and min(r, r - p) unsigned
+// bring it to [0, p): the exact residue, whatever the rounding.
+ZP_AVX512_INLINE __m512i reduce_negated_words(__m512i t, __m512i vP, u64 p) {
+    const __m512i b52 = bc(0x4330000000000000), vp = bc(p), twop = bc(2 * p);
+    const __m512d d52 = _mm512_set1_pd(0x1p52), k = _mm512_set1_pd(0x1.8p52);
+    const __m512i u = _mm512_sub_epi64(vP, t);
+    const __m512d uh = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_or_si512(_mm512_srli_epi64(u, 32), b52)), d52);
+    const __m512d ul = _mm512_sub_pd(_mm512_castsi512_pd(_mm512_or_si512(_mm512_and_si512(u, bc(0xffffffff)), b52)), d52);
+    const __m512d ud = fmadd(uh, _mm512_set1_pd(0x1p32), ul);
+    const __m512i q = _mm512_sub_epi64(_mm512_castpd_si512(fmadd(ud, _mm512_set1_pd(1.0 / static_cast<double>(p)), k)),
+                                       bc(0x4338000000000000));
+    __m512i r = _mm512_add_epi64(_mm512_sub_epi64(u, _mm512_mullo_epi64(q, vp)), twop);
+    r = _mm512_min_epu64(r, _mm512_sub_epi64(r, twop));
+    return _mm512_min_epu64(r, _mm512_sub_epi64(r, vp));
+}
+
 // The lane state less the two blocks of terms t..t+15.
 template <int S>
 ZP_AVX512_INLINE __m512i sub_pair(__m512i acc, const i64* x, const i64* y, i64 t, __m512i P) {
@@ -38,7 +60,8 @@ template <int S>
 ZP_AVX512 inline WordAcc word_sum(const i64* x, const i64* y, i64 n, i64 P) {
     const __m512i vP = _mm512_set1_epi64(P);
     __m512i a = _mm512_setzero_si512(), b = a, c = a, d = a;
-    i64 t = 0;
+    i64 t = head_terms(x, n);  // one product per lane
+    if (t > 0) c = fold_word(_mm512_sub_epi64(c, _mm512_mul_epu32(load_x_part(x, 0, t), load_y_part<S>(y, 0, t))), vP);
     for (; t + 64 <= n; t += 64) {  // four independent lane chains
         a = sub_pair<S>(a, x, y, t, vP);
         b = sub_pair<S>(b, x, y, t + 16, vP);
@@ -52,7 +75,7 @@ ZP_AVX512 inline WordAcc word_sum(const i64* x, const i64* y, i64 n, i64 P) {
     }
     if (t < n) {
         const i64 r = n - t;
-        c = fold_word(_mm512_sub_epi64(c, _mm512_mul_epu32(load_x_part(x, t, r), load_y_part<S>(y, t, r))), vP);
+        d = fold_word(_mm512_sub_epi64(d, _mm512_mul_epu32(load_x_part(x, t, r), load_y_part<S>(y, t, r))), vP);
     }
     a = merge_word(merge_word(a, b, vP), merge_word(c, d, vP), vP);
     const Lanes l = lanes(a);
