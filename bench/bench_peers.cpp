@@ -22,9 +22,9 @@
 // n-1 modulo a random degree n; powmod raises x to p-1 modulo a random monic f of degree n,
 // powmod_rand a random a of degree n-1 to a random 63-bit e; roots takes n distinct linear
 // factors, roots_mixed n/2 of them times a random monic part of degree n - n/2; bm finds the
-// order-n recurrence of 2n terms; taylor shifts n coefficients by a random alpha. The peers'
-// inverses of the modulus (FLINT's finv, NTL's zz_pXModulus) are made outside the timings of
-// powmod and powmod_rand; ours are inside.
+// order-n recurrence of 2n terms (a power series N / rev(l)); taylor shifts n coefficients by a
+// random alpha. The peers' inverses of the modulus (FLINT's finv, NTL's zz_pXModulus) are made
+// outside the timings of powmod and powmod_rand; ours are inside.
 //
 // Cases are named OP/CLASS/N, N = n or n x m for the unbalanced products, CLASS one of p31
 // (2^31 - 1), p50 (the largest prime below 2^50), p63 (2^63 - 25); the benchmark library appends
@@ -123,6 +123,19 @@ NTL::zz_pX to_ntl(const Vec& c) {
     return f;
 }
 
+// 2n terms of a sequence whose minimal polynomial is a random monic l of degree n (for random
+// numerators): the power series N / rev(l) for a random N of degree n-1. Quasi-linear, where
+// recurrent_sequence's term-by-term recurrence is quadratic (minutes at 2^17).
+Vec long_recurrent_sequence(int n, i64 p) {
+    const Vec l = random_monic(n, p, 11);
+    const Flint L(p, Vec(l.rbegin(), l.rend())), N(p, random_poly(n - 1, p, 12));
+    Flint S(p);
+    nmod_poly_div_series(S.v, N.v, L.v, 2 * n);
+    Vec a = S.coeffs();
+    a.resize(static_cast<std::size_t>(2 * n), 0);
+    return a;
+}
+
 double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Coefficients 0..d of C with the zero top words dropped (the length FLINT stores).
@@ -158,7 +171,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
         }
         return;
     }
-    const double case_start = seconds();
+    const double case_start = seconds();  // the sweep's budget counts the operands and set-up too
     const i64 p = kPeerPrimes[cls];
     const u64 P = static_cast<u64>(p);
     const bool ntl = P < (u64{1} << 60) && r != kTaylor;  // NTL has no Taylor shift
@@ -173,7 +186,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
     if (r == kPowmodRand) a = random_poly(n - 1, p, 4);
     if (r == kRoots) f = split_poly(n, p);
     if (r == kRootsMixed) f = mixed_poly(n, p);
-    if (r == kBm) a = recurrent_sequence(n, p);
+    if (r == kBm) a = long_recurrent_sequence(n, p);
     if (r == kModinv) a = random_poly(n - 1, p, 1), b = random_poly(n, p, 2);
     if (r == kTaylor) a = random_poly(n - 1, p, 1);
     std::mt19937_64 draw(13);

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Pictures of the side-by-side benchmark: per operation and prime class, the time of each
-implementation and the ratio of ours to each peer against n, on log axes.
+"""Pictures and tables of the side-by-side benchmark: per operation and prime class, the time of
+each implementation and the ratio of ours to each peer against n.
 
     bench/plot_peers.py --run build/bench/bench/bench_peers --out docs/speed \
-        --name "prime 0=p = 2^31 - 1" --name "prime 1=p = 2^50 - 27" --name "prime 2=p = 2^63 - 25"
+        --name "p31=p = 2^31 - 1" --name "p50=p = 2^50 - 27" --name "p63=p = 2^63 - 25"
     bench/plot_peers.py --json docs/speed/bench_peers.json --out docs/speed
+    bench/plot_peers.py --json peers.json --table peers.md     the ratios as markdown tables
 
-Reads Google Benchmark JSON generically: a run's name is "<operation>/<key>:<value>/..." (the
-operation's template argument, if any, names it); the argument n is the size, the other arguments
-make the prime class; counters ending in "_us" are times of one implementation, counters starting
-with "vs_" are ratios ours/peer. Writes one PNG per operation and prime class, and README.md with
-the pictures and the machine they were taken on."""
+Reads Google Benchmark JSON: a run's name is either bench_peers' "OP/CLASS/N[xM]/..." or, generically,
+"<operation>/<key>:<value>/..." (the operation's template argument, if any, names it; the argument
+n is the size, the other arguments make the prime class); counters ending in "_us" are times of one
+implementation, counters starting with "vs_" are ratios ours/peer. Writes one PNG per operation and
+prime class, and README.md with the pictures and the machine they were taken on (needs
+matplotlib); or, with --table, one markdown table of ratios per operation (rows n, columns class
+and peer; ratios above 1, where ours is slower, in bold; cases skipped by the time budget as "-")."""
 import argparse
 import json
 import os
@@ -20,14 +23,12 @@ import subprocess
 import sys
 from collections import defaultdict
 
-import matplotlib
-
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
-
 
 def parse_name(name):
     parts = name.split("/")
+    m = re.fullmatch(r"(\d+)(?:x\d+)?", parts[2]) if len(parts) > 2 and re.fullmatch(r"p\d+", parts[1]) else None
+    if m:  # bench_peers: OP/CLASS/N or OP/CLASS/NxM
+        return parts[0], {"class": parts[1], "n": m.group(1)}
     op = parts[0]
     m = re.search(r"<\s*k?([A-Za-z0-9_]+)\s*>", op)
     op = m.group(1) if m else re.sub(r"^BM_", "", op)
@@ -48,6 +49,7 @@ def parse_name(name):
 def load(path):
     data = json.load(open(path))
     series = defaultdict(lambda: defaultdict(list))  # (op, class) -> counter -> [(n, value)]
+    skipped = defaultdict(set)  # (op, class) -> sizes skipped
     for b in data.get("benchmarks", []):
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
@@ -55,13 +57,19 @@ def load(path):
         if "n" not in args:
             continue
         n = float(args.pop("n"))
-        label = b.get("label") or ", ".join("%s %s" % kv for kv in sorted(args.items())) or "all"
+        if "class" in args:
+            label = args["class"]
+        else:
+            label = b.get("label") or ", ".join("%s %s" % kv for kv in sorted(args.items())) or "all"
+        if b.get("error_occurred"):
+            skipped[(op, label)].add(n)
+            continue
         for key, value in b.items():
             if isinstance(value, (int, float)) and (key.endswith("_us") or key.startswith("vs_")):
                 series[(op, label)][key].append((n, float(value)))
         if not any(k.endswith("_us") for k in b):
             series[(op, label)]["time_" + b.get("time_unit", "ns")].append((n, float(b["real_time"])))
-    return data.get("context", {}), series
+    return data.get("context", {}), series, skipped
 
 
 def machine(context):
@@ -82,7 +90,43 @@ def machine(context):
             ("benchmark library build", context.get("library_build_type", "?"))]
 
 
+def table(series, skipped, out):
+    """One markdown table per operation: rows n, per class the times and the ratios ours/peer."""
+    ops = []
+    for op, _ in sorted(series):
+        if op not in ops:
+            ops.append(op)
+    with open(out, "w") as f:
+        for op in ops:
+            classes = sorted(c for o, c in series if o == op)
+            cols, header = [], ["n"]
+            for c in classes:
+                counters = series[(op, c)]
+                for k in sorted(k for k in counters if k.startswith("vs_")):
+                    cols.append((c, k))
+                    header.append("%s ours/%s" % (c, k[3:]))
+            cols.insert(0, None)
+            ns = sorted({n for c in classes for k in series[(op, c)] for n, _ in series[(op, c)][k]} |
+                        {n for c in classes for n in skipped.get((op, c), ())})
+            f.write("### %s\n\n| %s |\n|%s\n" % (op, " | ".join(header), "---|" * len(header)))
+            for n in ns:
+                row = ["%d" % n]
+                for col in cols[1:]:
+                    c, k = col
+                    v = dict(series[(op, c)].get(k, [])).get(n)
+                    if v is None:
+                        row.append("-")
+                    else:
+                        row.append("**%.2f**" % v if v > 1 else "%.2f" % v)
+                f.write("| %s |\n" % " | ".join(row))
+            f.write("\n")
+
+
 def draw(series, out):
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
     pictures = []
     for (op, label), counters in sorted(series.items()):
         times = {k: v for k, v in counters.items() if not k.startswith("vs_")}
@@ -127,12 +171,16 @@ def main():
     src = ap.add_mutually_exclusive_group(required=True)
     src.add_argument("--json", help="Google Benchmark JSON output of bench_peers")
     src.add_argument("--run", help="path of bench_peers: run it and plot its output")
-    ap.add_argument("--out", required=True, help="directory for the PNGs and README.md")
+    ap.add_argument("--out", help="directory for the PNGs and README.md (and the JSON of --run)")
+    ap.add_argument("--table", help="write markdown tables of the ratios into this file instead of pictures")
     ap.add_argument("--filter", help="--benchmark_filter for --run")
     ap.add_argument("--name", action="append", default=[], metavar="CLASS=TEXT",
                     help='a readable name for a prime class, e.g. "prime 0=p = 2^31 - 1"')
     a = ap.parse_args()
-    os.makedirs(a.out, exist_ok=True)
+    if not a.out and (a.run or not a.table):
+        ap.error("--out is needed with --run and for pictures")
+    if a.out:
+        os.makedirs(a.out, exist_ok=True)
     path = a.json
     if a.run:
         path = os.path.join(a.out, "bench_peers.json")
@@ -140,11 +188,16 @@ def main():
         if a.filter:
             cmd.append("--benchmark_filter=" + a.filter)
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
-    context, series = load(path)
+    context, series, skipped = load(path)
     names = dict(x.split("=", 1) for x in a.name)
     series = {(op, names.get(label, label)): v for (op, label), v in series.items()}
+    skipped = {(op, names.get(label, label)): v for (op, label), v in skipped.items()}
     if not series:
         sys.exit("no benchmark with a size argument n in " + path)
+    if a.table:
+        table(series, skipped, a.table)
+        print("wrote the ratios of %d operations into %s" % (len({op for op, _ in series}), a.table))
+        return
     pictures = draw(series, a.out)
     with open(os.path.join(a.out, "README.md"), "w") as f:
         f.write("# Speed of zpoly beside FLINT and NTL\n\n")
