@@ -39,10 +39,12 @@
 // Time per case: rounds run until --peer_budget seconds (default 0.25) have passed with at least
 // two rounds, or three budgets have passed (the checked call below is the first round). Short
 // products are timed in batches of calls long enough for the clock. The routines other than
-// products share a time budget per routine and class, --peer_sweep seconds (default 180): a size
-// whose case would take the sweep past it, judged from the last size's round grown
-// quadratically, is skipped with all sizes after it (reported as skipped). Before timing, each
-// case checks our result against FLINT's and aborts on a mismatch.
+// products share a time budget per routine and class, --peer_sweep seconds (default 180): once the
+// sweep has spent it, or when the next size's case would take it past it (foreseen from the
+// size just before, its round grown quadratically), that size and all after it are reported as
+// skipped. A filter that picks single sizes runs each unless the budget is spent; a large
+// --peer_sweep runs everything. Before timing, each case checks our result against FLINT's and
+// aborts on a mismatch.
 //
 // JSON (--benchmark_format=json) counters per case: op (index in the table above), bits (31, 50,
 // 63), n, m (the second operand's length: n, n/8 or n), ours_us, flint_us, ntl_us, vs_flint,
@@ -162,8 +164,15 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
     const bool product = r == kMul || r == kMulUnbal || r == kSqr;
     Sweep& sweep = g_sweeps[r][cls];
     if (!product && sweep.n > 0 && !sweep.stopped) {
-        const double grow = static_cast<double>(n) / sweep.n;
-        if (sweep.spent + case_seconds(sweep.round * grow * grow) > g_sweep) sweep.stopped = true;
+        // the next size's case foreseen from the size just before it (not across a filter's gaps)
+        static const std::vector<int> sizes = routine_sizes();
+        const auto at = [&](int k) { return std::find(sizes.begin(), sizes.end(), k) - sizes.begin(); };
+        double foreseen = sweep.spent;
+        if (at(n) == at(sweep.n) + 1) {
+            const double grow = static_cast<double>(n) / sweep.n;
+            foreseen += case_seconds(sweep.round * grow * grow);
+        }
+        if (foreseen > g_sweep) sweep.stopped = true;
     }
     if (sweep.stopped) {
         st.SkipWithError("skipped: the sweep of this routine and class would pass --peer_sweep");
