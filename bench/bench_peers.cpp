@@ -36,6 +36,9 @@
 // Products and squares run from n = 1 to 2^20, the other routines over routine_sizes() (16 to
 // 2^17 in steps of about 1.5, peer_operands.hpp).
 //
+// bench_peers_levels is the same program with the library built into it (not the shared object),
+// so that --level=avx2 (or --level=scalar) can lower the CPU level of its kernels.
+//
 // Time per case: rounds run until --peer_budget seconds (default 0.25) have passed with at least
 // two rounds, or three budgets have passed (the checked call below is the first round). Short
 // products are timed in batches of calls long enough for the clock. The routines other than
@@ -64,11 +67,15 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_support.hpp"
 #include "peer_operands.hpp"
 #include "zpoly.h"
+#if defined(ZPOLY_BENCH_LEVELS)
+#include "simd/cpu.hpp"
+#endif
 
 #if defined(ZPOLY_BENCH_FLINT) && defined(ZPOLY_BENCH_NTL)
 #include <NTL/lzz_pX.h>
@@ -447,6 +454,13 @@ std::vector<int> product_sizes() {
     return s;
 }
 
+void add_case(Routine routine, int cls, int n, int m) {
+    benchmark::RegisterBenchmark(case_name(routine, cls, n, m, '/').c_str(), [=](benchmark::State& st) { side_by_side(st, routine, cls, n, m); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
 void register_all() {
     for (int r = 0; r < kRoutines; ++r) {
         const Routine routine = static_cast<Routine>(r);
@@ -454,13 +468,12 @@ void register_all() {
         for (int cls = 0; cls < 3; ++cls)
             for (int n : product ? product_sizes() : routine_sizes()) {
                 if (routine == kMulUnbal && n < 16) continue;
-                const int m = routine == kMulUnbal ? n / 8 : n;
-                benchmark::RegisterBenchmark(case_name(routine, cls, n, m, '/').c_str(), [=](benchmark::State& st) { side_by_side(st, routine, cls, n, m); })
-                    ->Iterations(1)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMicrosecond);
+                add_case(routine, cls, n, routine == kMulUnbal ? n / 8 : n);
             }
     }
+    // long by very short: the direct kernels' shapes
+    for (int cls = 0; cls < 3; ++cls)
+        for (const auto& [n, m] : {std::pair{64, 4}, std::pair{200, 1}, std::pair{1000, 2}}) add_case(kMulUnbal, cls, n, m);
 }
 
 }  // namespace
@@ -471,6 +484,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--peer_budget=", 14) == 0) g_budget = std::atof(argv[i] + 14);
         else if (std::strncmp(argv[i], "--peer_sweep=", 13) == 0) g_sweep = std::atof(argv[i] + 13);
+#if defined(ZPOLY_BENCH_LEVELS)
+        else if (std::strcmp(argv[i], "--level=avx2") == 0) zp::cpu::set_vector_level(zp::cpu::kAvx2);
+        else if (std::strcmp(argv[i], "--level=scalar") == 0) zp::cpu::set_vector_level(zp::cpu::kScalar);
+#endif
         else argv[kept++] = argv[i];
     }
     argc = kept;

@@ -7,7 +7,13 @@
 #include <random>
 #include <vector>
 
+#include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
+#include "kernels/tuning.hpp"
+#include "taylor/change_base.hpp"
+#include "taylor/convolution_shift.hpp"
+#include "taylor/expand_factors.hpp"
+#include "taylor/expand_y_columns.hpp"
 #include "taylor/shift.hpp"
 #include "zpoly.h"
 
@@ -130,8 +136,77 @@ void BM_addPol(benchmark::State& st) {
     per_term(st, static_cast<double>(d) * (d + 1) / 2);
 }
 
+// ---- the roads behind the crossovers: quadratic (road 0) against the product form (road 1) ------
+constexpr std::int64_t kNoProduct = zp::tuning::kNever;
+
+// TaylorShift2's roads: quadratic (0), the product form (1, crossover kConvolutionShiftMin), by
+// halves (2, its pieces below kDivideShiftMin quadratic; taken only where d >= p).
+void BM_shift_road(benchmark::State& st) {
+    const std::int64_t d = st.range(0);
+    const std::uint64_t p = static_cast<std::uint64_t>(kPrimes[st.range(1)]);
+    const zp::Modulus M = zp::make_modulus(p);
+    const std::vector<std::int64_t> a0 = random_vec(static_cast<std::size_t>(d + 1), p, 2);
+    std::vector<std::int64_t> a = a0;
+    for (auto _ : st) {
+        if (st.range(2) == 2) zp::shift_by_halves(a.data(), d, 12345, M, zp::kDivideShiftMin);
+        else zp::taylor_shift_chosen(a.data(), d, 12345, M, st.range(2) ? 0 : kNoProduct, kNoProduct);
+        benchmark::DoNotOptimize(a.data());
+    }
+}
+
+// changebase3's two roads (the low half of the product against the whole one by the fast roads).
+void BM_changebase3_road(benchmark::State& st) {
+    const std::int64_t d = st.range(0);
+    const std::uint64_t p = static_cast<std::uint64_t>(kPrimes[st.range(1)]);
+    const Tables t(d, p, 12345);
+    const Reciprocal R{t.S.shift, t.S.inverse, t.S.d0, t.S.d0};
+    std::vector<std::int64_t> a = random_vec(static_cast<std::size_t>(d + 1), p, 2);
+    for (auto _ : st) {
+        zp::change_base(a.data(), t.b.data(), t.U.data(), t.V.data(), d, p, R, st.range(2) ? 0 : kNoProduct);
+        benchmark::DoNotOptimize(a.data());
+    }
+}
+
+// altDiv2's two roads on 32 columns (one full block of the additions) of degree dy.
+void BM_altDiv2_road(benchmark::State& st) {
+    const int dy = static_cast<int>(st.range(0));
+    const std::uint64_t p = static_cast<std::uint64_t>(kPrimes[st.range(1)]);
+    const zp::Modulus M = zp::make_modulus(p);
+    const int dx = 31;
+    std::vector<std::int64_t> A = random_vec(static_cast<std::size_t>((dx + 1) * (dy + 1)), p, 1);
+    std::vector<std::int64_t> W(static_cast<std::size_t>(32 * (dy + 1)));
+    for (auto _ : st) {
+        zp::expand_y_chosen(A.data(), dx, dy, 12345, W.data(), M, st.range(2) ? 0 : kNoProduct);
+        benchmark::DoNotOptimize(A.data());
+    }
+}
+
+// ExpandF2's two roads on one factor of 8 columns of degree dy.
+void BM_ExpandF2_road(benchmark::State& st) {
+    const std::int64_t dy = st.range(0);
+    const std::uint64_t p = static_cast<std::uint64_t>(kPrimes[st.range(1)]);
+    const zp::Modulus M = zp::make_modulus(p);
+    const std::int64_t dx = 7;
+    std::vector<std::int64_t> F = random_vec(static_cast<std::size_t>(2 * (dx + 1) * (dy + 1)), p, 1);
+    for (auto _ : st) {
+        zp::expand_factors(F.data(), 1, dx, dy, 12345, M, st.range(2) ? 0 : kNoProduct);
+        benchmark::DoNotOptimize(F.data());
+    }
+}
+
+// Degrees 16 to 2^17 in steps of about 1.5.
+std::vector<std::int64_t> road_sizes(std::int64_t top) {
+    std::vector<std::int64_t> s;
+    for (double n = 16; n <= static_cast<double>(top) * 1.01; n *= 1.5) s.push_back(static_cast<std::int64_t>(n));
+    return s;
+}
+
 }  // namespace
 
+BENCHMARK(BM_shift_road)->ArgsProduct({road_sizes(1 << 17), {0, 1, 2}, {0, 1, 2}})->ArgNames({"d", "prime", "product"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_changebase3_road)->ArgsProduct({road_sizes(1 << 17), {0, 1, 2}, {0, 1}})->ArgNames({"d", "prime", "product"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_altDiv2_road)->ArgsProduct({road_sizes(1 << 13), {0, 1, 2}, {0, 1}})->ArgNames({"dy", "prime", "product"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExpandF2_road)->ArgsProduct({road_sizes(1 << 13), {0, 1, 2}, {0, 1}})->ArgNames({"dy", "prime", "product"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_altDiv2)->ArgsProduct({{16, 31, 64, 256, 512}, {1, 2}})->ArgNames({"n", "prime"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExpandF2)->ArgsProduct({{16, 31, 64, 256, 512}, {1, 2}})->ArgNames({"n", "prime"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_changebase3)->ArgsProduct({{4, 8, 16, 32, 64, 128, 256, 1024, 4096}, {0, 2}})->ArgNames({"d", "prime"});

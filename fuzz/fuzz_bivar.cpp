@@ -4,11 +4,6 @@
 
 using namespace zfz;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setup();
-    return 0;
-}
-
 namespace {
 
 void products(Input& in, i64 p) {

@@ -4,11 +4,6 @@
 
 using namespace zfz;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setup();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in(data, size);
     const std::uint8_t mode = in.byte();

@@ -6,11 +6,6 @@
 
 using namespace zfz;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setup();
-    return 0;
-}
-
 namespace {
 
 Vec reduced(Vec f, i64 p) {

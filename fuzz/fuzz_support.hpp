@@ -28,11 +28,20 @@ struct Stop : std::runtime_error {
 };
 [[noreturn]] inline void throw_stop(const char* line) { throw Stop(line); }
 
-// Every target: stops become exceptions, the library's printed lines go nowhere.
+// Every target: stops become exceptions, the library's printed lines go nowhere. (Each target is
+// one source file, so the fuzzer's set-up hook is defined here once for all.)
 inline void setup() {
     zpoly_set_error_handler(throw_stop);
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
 }
+}  // namespace zfz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zfz::setup();
+    return 0;
+}
+
+namespace zfz {
 
 // A disagreement between two roads, or a broken identity: a crash for the fuzzer.
 #define ZFZ_CHECK(cond)                                                              \

@@ -7,11 +7,6 @@
 
 using namespace zfz;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setup();
-    return 0;
-}
-
 namespace {
 
 // x (n words) as a GMP integer.

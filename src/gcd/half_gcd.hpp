@@ -23,6 +23,7 @@
 // the caller's plain loop runs from the start, with the same result.
 #pragma once
 
+#include <atomic>
 #include <utility>
 
 #include "field/modulus.hpp"
@@ -65,6 +66,11 @@ static_assert(kHalfGcdSafe > kScaledMaxWord && kHalfGcdSafe > kScaledMaxUnfolded
 static_assert(kHalfGcdLeast >= 2 * kHalfGcdSafe);
 
 namespace hgcd {
+
+// Prefixes run to completion since the program started (euclid_prefix returning true). Read by the
+// tests that build the library into their program, to see the entry points reach the prefix: an
+// optimiser that wrongly proves it unreachable leaves every result right and only the time wrong.
+inline std::atomic<long> prefix_runs{0};
 
 // Bump memory inside one block; release() returns to a mark. take() gives nullptr past the end.
 class Arena {
@@ -483,6 +489,7 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
         prs[k]->d = col[k].d[0];
         crs[k]->d = col[k].d[1];
     }
+    prefix_runs.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

@@ -1,10 +1,12 @@
-// Exported expansion about y = alpha with additions only, and the plain row addition it uses.
+// Exported expansion about y = alpha with additions only (long columns by one product each),
+// and the plain row addition it uses.
 #include "taylor/expand_y.hpp"
 
 #include <ctime>
 
 #include "field/modulus.hpp"
 #include "field/vectors.hpp"
+#include "taylor/expand_y_columns.hpp"
 #include "zpoly.h"
 
 using namespace zp;
@@ -17,7 +19,8 @@ ZPOLY_API int64_t altDiv2(int64_t* A, int dx, int dy, uint64_t alpha, int64_t* W
         const i64 n = static_cast<i64>(kBlockColumns) * (static_cast<i64>(dy) + 1);
         for (i64 i = 0; i < n; ++i) W[i] = 0;
     }
-    expand_y(A, dx, dy, alpha, W, make_reciprocal(p), static_cast<i64>(p));
+    const Modulus M = make_modulus(p);
+    expand_y_chosen(A, dx, dy, alpha, W, M, expand_y_columns_min(M));
     return static_cast<int64_t>(std::clock());
 }
 

@@ -2,6 +2,7 @@
 #include "taylor/shift.hpp"
 
 #include "field/modulus.hpp"
+#include "taylor/convolution_shift.hpp"
 #include "zpoly.h"
 
 using namespace zp;
@@ -11,7 +12,8 @@ extern "C" {
 ZPOLY_API int64_t TaylorShift2(int64_t* A, int64_t d, uint64_t alpha, uint64_t p) {
     zp::require_modulus(p);
     if (d <= 0) return d;
-    taylor_shift(A, d, alpha, make_reciprocal(p), static_cast<i64>(p));
+    const Modulus M = make_modulus(p);
+    taylor_shift_chosen(A, d, alpha, M, convolution_shift_min(M));
     return d;
 }
 

@@ -1,12 +1,15 @@
 // BerlekampMassey64s on recurrences of known order, the trailing-zero and odd-count rules, the -1
 // cases, the room of L and W; polLambda64s against the product of its linear factors, and the
 // two inverse relations: Berlekamp-Massey of a sum of powers of the r_i gives polLambda64s(r),
-// and polroots64s of polLambda64s(r) gives the r_i back.
+// and polroots64s of polLambda64s(r) gives the r_i back; the product tree with a failing heap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
+#include "field/modulus.hpp"
+#include "field/temp.hpp"
+#include "roots/from_roots.hpp"
 #include "support/child.hpp"
 #include "support/guarded.hpp"
 #include "support/primes.hpp"
@@ -139,7 +142,7 @@ TEST(Lambda, AgainstTheProductOfLinearFactors) {
     Rng rng;
     for (i64 p : prime_classes()) {
         SCOPED_TRACE(p);
-        for (int k : {0, 1, 2, 3, 4, 5, 7, 8, 16, 33, 100}) {
+        for (int k : {0, 1, 2, 3, 4, 5, 7, 8, 15, 16, 17, 33, 100}) {  // both sides of the leaf
             std::vector<i64> r = rng.residues(static_cast<std::size_t>(k), p);
             if (k >= 4) r[2] = r[1];  // a repeated value: the factor twice
             Guarded L(static_cast<std::size_t>(k + 1)), W(static_cast<std::size_t>(k));
@@ -150,6 +153,26 @@ TEST(Lambda, AgainstTheProductOfLinearFactors) {
         const std::vector<i64> r{1 % p, 2 % p, 3 % p};
         polLambda64s(r.data(), 3, L.data(), W.data(), static_cast<u64>(p));
         EXPECT_EQ(L.values(), (std::vector<i64>{ref_submod(0, 6 % p, p), 11 % p, ref_submod(0, 6 % p, p), 1}));
+    }
+}
+
+// With every heap request failing, the products of the tree take their bounded roads and the
+// result stays the same.
+TEST(Lambda, FailingHeapKeepsTheResult) {
+    Rng rng;
+    for (i64 p : {i64{2}, kP31, kP50Down, kP63}) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        const int k = 1000;  // halves of 500: past the transforms' threshold at every class
+        const std::vector<i64> r = rng.residues(static_cast<std::size_t>(k), p);
+        Poly want(static_cast<std::size_t>(k + 1)), got(want.size()), W(static_cast<std::size_t>(k));
+        zp::poly_from_roots(r.data(), k, want.data(), W.data(), M);
+        zp::temp::heap_fails = true;
+        zp::poly_from_roots(r.data(), k, got.data(), W.data(), M);
+        zp::temp::heap_fails = false;
+        EXPECT_EQ(got, want) << p;
+        if (p == kP63) {  // the transforms on long halves
+            EXPECT_EQ(want, tp::from_roots(r, p));
+        }
     }
 }
 

@@ -1,0 +1,187 @@
+// The Taylor shift by one product: with f_i = i! a_i and g_j = alpha^j / j!,
+//   a(x + alpha) = sum_k x^k (1/k!) sum_{i >= k} f_i g_(i-k),
+// and the inner sums are coefficients d-k of rev(f) * g. Needs the factorials up to d invertible,
+// so d < p. Every coefficient is the exact sum reduced, so the result equals the quadratic
+// forms' bit for bit.
+//
+// The tables (i!, 1/i!, alpha^i/i!) hold for every degree up to the one they were made for, so
+// the column kernels make them once per call and shift each column of degree m <= dmax with one
+// product of two m+1-coefficient factors.
+#pragma once
+
+#include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
+#include "field/residue.hpp"
+#include "field/temp.hpp"
+#include "poly/multiply.hpp"
+#include "poly/square.hpp"
+#include "taylor/shift.hpp"
+
+namespace zp {
+
+// The degrees from which the product form is taken, per prime class (p <= 2^31 - 1,
+// p <= 2^50 - 1, p < 2^63), measured in bench/bench_taylor on random residues, alpha = 12345,
+// AMD Zen 4 with AVX-512: kConvolutionShiftMin where TaylorShift2's product form (its tables
+// made per call) overtook its quadratic form (BM_shift_road: at p31 14 us against 20 at degree
+// 182, 33 against 26 at 273); kConvolutionColumnsMin where ExpandF2's (tables made once per call
+// for all columns) overtook its own (BM_ExpandF2_road, 8 columns: p31 208 us against 159 at 273,
+// p50 430 against 324 at 410, p63 254 against 303 at 273 and 547 against 388 at 410). Neither
+// can start below the product chooser's first fast road (231, 252 and 107 coefficients here).
+inline constexpr i64 kConvolutionShiftMin[kPrimeClasses] = {240, 360, 420};
+inline constexpr i64 kConvolutionColumnsMin[kPrimeClasses] = {240, 280, 340};
+
+inline i64 convolution_shift_min(const Modulus& M) { return kConvolutionShiftMin[static_cast<int>(M.cls)]; }
+inline i64 convolution_columns_min(const Modulus& M) { return kConvolutionColumnsMin[static_cast<int>(M.cls)]; }
+
+// Words of room shift tables for degrees up to dmax need (ShiftTables::make).
+inline i64 shift_table_words(i64 dmax) { return 5 * dmax + 4; }
+
+class ShiftTables {
+public:
+    // room: shift_table_words(dmax) words. 0 <= dmax < p, alpha in [0, p).
+    void make(i64 dmax, u64 alpha, const Modulus& M, i64* room) {
+        fact_ = room;
+        ifact_ = fact_ + dmax + 1;
+        g_ = ifact_ + dmax + 1;
+        work_ = g_ + dmax + 1;
+        const Reciprocal& R = M.R;
+        fact_[0] = 1;
+        for (i64 i = 1; i <= dmax; ++i) fact_[i] = static_cast<i64>(mulrec(static_cast<u64>(fact_[i - 1]), static_cast<u64>(i), R));
+        ifact_[dmax] = modinv(fact_[dmax], static_cast<i64>(M.p));
+        for (i64 i = dmax; i >= 1; --i) ifact_[i - 1] = static_cast<i64>(mulrec(static_cast<u64>(ifact_[i]), static_cast<u64>(i), R));
+        const u64 as = shifted(alpha, R);
+        u64 pw = 1;
+        for (i64 j = 0; j <= dmax; ++j) {
+            g_[j] = static_cast<i64>(mulrec(pw, static_cast<u64>(ifact_[j]), R));
+            pw = mul_shifted(pw, as, R);
+        }
+    }
+
+    // c[0..m] -> c(x + alpha), m <= dmax, c canonical. false, c unchanged, when the product's
+    // fast roads could not run (the caller then takes its quadratic form).
+    bool shift(i64* c, i64 m, const Modulus& M) const {
+        if (m <= 0) return true;
+        const Reciprocal& R = M.R;
+        i64* f = work_;
+        for (i64 i = 0; i <= m; ++i) f[m - i] = static_cast<i64>(mulrec(static_cast<u64>(c[i]), static_cast<u64>(fact_[i]), R));
+        if (!detail::fast_product(f, g_, f, m, m, M)) return false;
+        for (i64 k = 0; k <= m; ++k) c[k] = static_cast<i64>(mulrec(static_cast<u64>(f[m - k]), static_cast<u64>(ifact_[k]), R));
+        return true;
+    }
+
+private:
+    i64 *fact_ = nullptr, *ifact_ = nullptr, *g_ = nullptr, *work_ = nullptr;  // work_: 2 dmax + 1
+};
+
+// Whether the product form may serve a shift of degree d (it needs d! invertible).
+inline bool convolution_shift_fits(i64 d, u64 alpha, const Modulus& M) {
+    return d > 0 && static_cast<u64>(d) < M.p && alpha < M.p;
+}
+
+// Words of room shift_by_convolution needs for degree d.
+inline i64 shift_words(i64 d) { return 4 * d + 3; }
+
+// a[0..d] -> a(x + alpha) by the product form in room (shift_words(d) words); false, a
+// unchanged, when the product's fast roads could not run. The two running products i! and
+// alpha^i share one loop, so their latency chains overlap.
+inline bool shift_by_convolution_in(i64* a, i64 d, u64 alpha, const Modulus& M, i64* room) {
+    const Reciprocal& R = M.R;
+    i64 *f = room, *g = f + 2 * d + 1, *ifact = g + d + 1;
+    const u64 as = shifted(alpha, R);
+    u64 fi = 1, pw = 1;
+    f[d] = a[0];
+    g[0] = 1;
+    for (i64 i = 1; i <= d; ++i) {
+        fi = mulrec(fi, static_cast<u64>(i), R);
+        pw = mul_shifted(pw, as, R);
+        f[d - i] = static_cast<i64>(mulrec(static_cast<u64>(a[i]), fi, R));
+        g[i] = static_cast<i64>(pw);
+    }
+    u64 inv = static_cast<u64>(modinv(static_cast<i64>(fi), static_cast<i64>(M.p)));
+    for (i64 j = d; j >= 0; --j) {
+        ifact[j] = static_cast<i64>(inv);
+        g[j] = static_cast<i64>(mulrec(static_cast<u64>(g[j]), inv, R));
+        inv = mulrec(inv, static_cast<u64>(j), R);
+    }
+    if (!detail::fast_product(f, g, f, d, d, M)) return false;
+    for (i64 k = 0; k <= d; ++k) a[k] = static_cast<i64>(mulrec(static_cast<u64>(f[d - k]), static_cast<u64>(ifact[k]), R));
+    return true;
+}
+
+// The same with its room in temporary memory; false, a unchanged, also when that memory could
+// not be had or the form does not fit.
+inline bool shift_by_convolution(i64* a, i64 d, u64 alpha, const Modulus& M) {
+    if (!convolution_shift_fits(d, alpha, M) || !canonical(a, d + 1, M.p)) return false;
+    Temp<0> temp;  // above the crossover the room is past any stack bound
+    i64* room = temp.take<i64>(shift_words(d));
+    return room != nullptr && shift_by_convolution_in(a, d, alpha, M, room);
+}
+
+// The divide-and-conquer shift, for every p (also p <= d, where the factorials vanish): with m
+// the largest power of two below n = d + 1, a = lo + x^m hi gives
+//   a(x + alpha) = lo(x + alpha) + hi(x + alpha) * (x + alpha)^m,
+// the two halves shifted the same way and (x + alpha)^(2^j) made once by squarings. Pieces of
+// fewer than `base` coefficients take the quadratic forms. About log2(d) products of total
+// length d, so it pays from later on than the one product of the factorial form, and it is
+// taken only where that one does not fit.
+//
+// The degree from which it is taken, which is also the size of its quadratic pieces: where it
+// overtook the quadratic form at p = 2^31 - 1 in bench/bench_taylor (BM_shift_road, road 2),
+// AMD Zen 4 with AVX-512, pieces of 300: 57 us against 72 at d = 410, 40 against 33 at 273,
+// 4.5 ms against 87 ms at 15764. Only primes p <= d reach it, all of the first prime class.
+inline constexpr i64 kDivideShiftMin = 400;
+
+namespace detail {
+
+// a[0..n-1] -> a(x + alpha); pw[j] = (x + alpha)^(2^j) for 2^j < n; work: n words.
+// The products take the chooser's fast roads, or the classical loops where those cannot run.
+inline void shift_halves(i64* a, i64 n, u64 alpha, const i64* const* pw, i64* work, const Modulus& M, i64 base) {
+    if (n <= base || n < 2) return taylor_shift(a, n - 1, alpha, M.R, static_cast<i64>(M.p));
+    int k = 0;
+    while ((i64{2} << k) < n) ++k;
+    const i64 m = i64{1} << k;  // m < n <= 2m
+    shift_halves(a, m, alpha, pw, work, M, base);
+    shift_halves(a + m, n - m, alpha, pw, work, M, base);
+    if (!fast_product(a + m, pw[k], work, n - m - 1, m, M)) poly_mul_classical(a + m, pw[k], work, n - m - 1, m, M);
+    const i64 p = static_cast<i64>(M.p);
+    for (i64 i = 0; i < m; ++i) a[i] = add(a[i], work[i], p);
+    for (i64 i = m; i < n; ++i) a[i] = work[i];
+}
+
+}  // namespace detail
+
+// Words of room shift_by_halves needs for degree d: the powers (below 2n + log2 n) and the work.
+inline i64 shift_halves_words(i64 d) { return 3 * (d + 1) + 64; }
+
+// a[0..d] -> a(x + alpha) by halves, canonical a and alpha < p, its room in temporary memory;
+// false, a unchanged, when that memory could not be had.
+inline bool shift_by_halves(i64* a, i64 d, u64 alpha, const Modulus& M, i64 base) {
+    if (d <= 0 || alpha >= M.p || !canonical(a, d + 1, M.p)) return false;
+    Temp<0> temp;
+    i64* room = temp.take<i64>(shift_halves_words(d));
+    if (room == nullptr) return false;
+    const i64 n = d + 1;
+    const i64* pw[64];
+    i64* q = room;
+    q[0] = static_cast<i64>(alpha), q[1] = 1;
+    pw[0] = q;
+    for (int j = 1; (i64{1} << j) < n; ++j) {  // (x + alpha)^(2^j), 2^j + 1 coefficients
+        i64* next = q + (i64{1} << (j - 1)) + 1;
+        poly_sqr(q, next, i64{1} << (j - 1), M);
+        pw[j] = q = next;
+    }
+    detail::shift_halves(a, n, alpha, pw, room + 2 * n + 64, M, base);
+    return true;
+}
+
+// a(x) -> a(x + alpha), d >= 1: from degree `from` on the product form where it fits (d < p)
+// and its memory can be had, from `halves_from` on the form by halves where it does not; the
+// quadratic forms of taylor/shift.hpp otherwise (and for input outside the residues, whose
+// values those forms settle).
+inline void taylor_shift_chosen(i64* a, i64 d, u64 alpha, const Modulus& M, i64 from, i64 halves_from = kDivideShiftMin) {
+    if (d >= from && alpha != 0 && shift_by_convolution(a, d, alpha, M)) return;
+    if (d >= halves_from && alpha != 0 && static_cast<u64>(d) >= M.p && shift_by_halves(a, d, alpha, M, halves_from)) return;
+    taylor_shift(a, d, alpha, M.R, static_cast<i64>(M.p));
+}
+
+}  // namespace zp
