@@ -67,9 +67,15 @@ def load(paths):
             if b.get("error_occurred") and (op, label, n) in cases:
                 continue
             cases[(op, label, n)] = b
+    # operations in bench_peers' order (its "op" counter) where given, else as they come
+    first = {}
+    for op, _, _ in cases:
+        first.setdefault(op, len(first))
+    index = {op: b["op"] for (op, _, _), b in cases.items() if "op" in b}
+    order = sorted(cases, key=lambda k: (index.get(k[0], float("inf")), first[k[0]]))
     series = defaultdict(lambda: defaultdict(list))  # (op, class) -> counter -> [(n, value)]
     skipped = defaultdict(set)  # (op, class) -> sizes skipped
-    for (op, label, n), b in cases.items():
+    for (op, label, n), b in ((k, cases[k]) for k in order):
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
         if b.get("error_occurred"):
