@@ -8,7 +8,9 @@
 // The crossover runs (tune_*) time the classical pass against the Newton form on the shapes that
 // set kNewtonDivideMin and kNewtonReduceMin (poly/newton_divide.hpp): 2n - 1 by n, a quotient of
 // n coefficients by a divisor of degree 4n, a quotient of 4n by a divisor of degree n, and one
-// reduction by a known inverse.
+// reduction by a known inverse; the Newton form with its products by the chooser or by kept
+// transforms. newton_forms puts the two forms side by side at n = 2^14 and 2^16 (divrem and
+// x^(p-1) mod f), to run with --benchmark_enable_random_interleaving.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -16,6 +18,7 @@
 
 #include "field/modulus.hpp"
 #include "peer_operands.hpp"
+#include "gcd/powmod.hpp"
 #include "poly/divide.hpp"
 #include "zpoly.h"
 
@@ -62,12 +65,14 @@ void powmod_zpoly(benchmark::State& st) {
 
 // ---- crossovers -----------------------------------------------------------------------------
 
-// range(2): 0 classical, 1 Newton; range(3): shape 0 (2n - 1 by n), 1 (quotient n, divisor 4n),
+// range(2): 0 classical, 1 Newton by the product chooser, 2 Newton by kept transforms at every
+// size; range(3): shape 0 (2n - 1 by n), 1 (quotient n, divisor 4n),
 // 2 (quotient 4n, divisor n).
 void tune_divide(benchmark::State& st) {
     const i64 p = prime_of(st);
     const int n = degree_of(st);
     const bool newton = st.range(2) != 0;
+    zp::detail::newton_transform_override = st.range(2) == 1 ? zp::tuning::kNever : st.range(2) == 2 ? 1 : 0;
     const int shape = static_cast<int>(st.range(3));
     const int db = shape == 1 ? 4 * n : n, dq = shape == 2 ? 4 * n - 1 : n - 1;
     const Vec a = random_poly(db + dq, p, 1), b = random_poly(db, p, 2);
@@ -80,13 +85,16 @@ void tune_divide(benchmark::State& st) {
         else
             benchmark::DoNotOptimize(zp::poly_divrem_classical(w.data(), b.data(), db + dq, db, M));
     }
+    zp::detail::newton_transform_override = 0;
 }
 
-// One reduction of a square (degree 2n - 2) modulo f of degree n: classical, or by the reducer.
+// One reduction of a square (degree 2n - 2) modulo f of degree n: classical, or by the reducer
+// (range(2) 1: its products by the chooser, 2: by kept transforms at every size).
 void tune_reduce(benchmark::State& st) {
     const i64 p = prime_of(st);
     const int n = degree_of(st);
     const bool newton = st.range(2) != 0;
+    zp::detail::newton_transform_override = st.range(2) == 1 ? zp::tuning::kNever : st.range(2) == 2 ? 1 : 0;
     const Vec a = random_poly(2 * n - 2, p, 1), f = random_monic(n, p, 2);
     Vec w(a.size());
     const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
@@ -99,6 +107,33 @@ void tune_reduce(benchmark::State& st) {
         else
             benchmark::DoNotOptimize(zp::poly_divrem_classical(w.data(), f.data(), 2 * n - 2, n, M));
     }
+    zp::detail::newton_transform_override = 0;
+}
+
+// The two forms of Newton division's products at the sizes of the comparison with the newest
+// FLINT, to run interleaved (--benchmark_enable_random_interleaving): range(2) 0 through the
+// product chooser (the kept transforms set aside by their override), 1 by the kept transforms;
+// range(3) 0: divrem 2n - 1 by n, 1: x^(p-1) mod f.
+void newton_forms(benchmark::State& st) {
+    const i64 p = prime_of(st);
+    const int n = degree_of(st);
+    const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+    zp::detail::newton_transform_override = st.range(2) == 0 ? zp::tuning::kNever : 0;
+    if (st.range(3) == 0) {
+        DivOperands o(n, p);
+        for (auto _ : st) {
+            std::memcpy(o.work.data(), o.a.data(), o.a.size() * sizeof(i64));
+            benchmark::DoNotOptimize(zp::poly_divrem(o.work.data(), o.b.data(), 2 * n - 1, n, M));
+        }
+    } else {
+        const Vec f = random_monic(n, p, 3);
+        Vec C(static_cast<std::size_t>(n)), W(static_cast<std::size_t>(2 * n - 1));
+        for (auto _ : st) {
+            i64 X[2] = {0, 1};
+            benchmark::DoNotOptimize(zp::poly_powmod(X, p - 1, f.data(), 1, n, C.data(), W.data(), M));
+        }
+    }
+    zp::detail::newton_transform_override = 0;
 }
 
 // ---- FLINT ----------------------------------------------------------------------------------
@@ -182,13 +217,13 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 void tune_sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"prime", "n", "newton", "shape"})
-        ->ArgsProduct({{0, 1, 2}, {128, 256, 512, 1024, 1536, 2048, 4096, 8192}, {0, 1}, {0, 1, 2}})
+        ->ArgsProduct({{0, 1, 2}, {128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 4096, 8192}, {0, 1, 2}, {0, 1, 2}})
         ->Unit(benchmark::kMicrosecond);
 }
 
 void reduce_sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"prime", "n", "newton"})
-        ->ArgsProduct({{0, 1, 2}, {64, 128, 256, 384, 512, 768, 1024, 2048}, {0, 1}})
+        ->ArgsProduct({{0, 1, 2}, {64, 96, 128, 160, 192, 256, 320, 384, 512, 768, 1024, 2048}, {0, 1, 2}})
         ->Unit(benchmark::kMicrosecond);
 }
 
@@ -196,6 +231,10 @@ BENCHMARK(divrem_zpoly)->Apply(sizes);
 BENCHMARK(powmod_zpoly)->Apply(sizes);
 BENCHMARK(tune_divide)->Apply(tune_sizes);
 BENCHMARK(tune_reduce)->Apply(reduce_sizes);
+BENCHMARK(newton_forms)
+    ->ArgNames({"prime", "n", "kept", "op"})
+    ->ArgsProduct({{0, 1, 2}, {16384, 65536}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 #ifdef ZPOLY_BENCH_FLINT
 BENCHMARK(divrem_flint)->Apply(sizes);
 BENCHMARK(powmod_flint)->Apply(sizes);

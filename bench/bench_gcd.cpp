@@ -117,7 +117,7 @@ void gcd_plain(benchmark::State& st) {
     for (auto _ : st) {
         A = a;
         B = b;
-        benchmark::DoNotOptimize(zp::poly_gcd(A.data(), B.data(), n, n - 1, M, st.range(2) != 0 ? zp::EuclidRoad::half_gcd : zp::EuclidRoad::plain));
+        benchmark::DoNotOptimize(zp::poly_gcd(A.data(), B.data(), n, n - 1, M, st.range(2) != 0 ? zp::EuclidRoad::everywhere : zp::EuclidRoad::plain));
     }
 }
 
@@ -130,7 +130,7 @@ void gcdext_plain(benchmark::State& st) {
     for (auto _ : st) {
         A = a;
         B = b;
-        benchmark::DoNotOptimize(zp::poly_gcdext(A.data(), B.data(), n, n - 1, G.data(), S.data(), T.data(), W.data(), M, st.range(2) != 0 ? zp::EuclidRoad::half_gcd : zp::EuclidRoad::plain));
+        benchmark::DoNotOptimize(zp::poly_gcdext(A.data(), B.data(), n, n - 1, G.data(), S.data(), T.data(), W.data(), M, st.range(2) != 0 ? zp::EuclidRoad::everywhere : zp::EuclidRoad::plain));
     }
 }
 
@@ -140,7 +140,7 @@ void bm_plain(benchmark::State& st) {
     const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
     const Vec a = recurrent_sequence(n, p);
     Vec L(static_cast<std::size_t>(n) + 1), W(static_cast<std::size_t>(6 * n + 3));
-    for (auto _ : st) benchmark::DoNotOptimize(zp::berlekamp_massey(a.data(), 2 * n, L.data(), W.data(), M, st.range(2) != 0 ? zp::EuclidRoad::half_gcd : zp::EuclidRoad::plain));
+    for (auto _ : st) benchmark::DoNotOptimize(zp::berlekamp_massey(a.data(), 2 * n, L.data(), W.data(), M, st.range(2) != 0 ? zp::EuclidRoad::everywhere : zp::EuclidRoad::plain));
 }
 
 void powmod_zpoly(benchmark::State& st) {
@@ -349,7 +349,8 @@ void long_sizes(benchmark::internal::Benchmark* b) {
     }
 }
 
-// Around the half-gcd threshold, plain (0) and with the half-gcd (1).
+// Around the half-gcd threshold, plain (0) and with the half-gcd from the least degree it may
+// run at, otherwise as tuned (1).
 void threshold_sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"prime", "n", "fast"})
         ->ArgsProduct({{0, 1, 2}, {256, 512, 1024, 1536, 2048, 3072, 4096, 6144, 8192}, {0, 1}})

@@ -12,19 +12,22 @@
 //   powmod       polpowmod64s x^(p-1)      nmod_poly_powmod_x_ui_preinv        PowerXMod
 //   roots        polroots64s               nmod_poly_roots                     PowerXMod, GCD, FindRoots
 //   bm           BerlekampMassey64s        nmod_berlekamp_massey               MinPolySeq
+//   xgcd         zp::poly_gcdext (s, t)    nmod_poly_xgcd                      XGCD
 //   modinv       polmodinv64s              nmod_poly_invmod                    InvMod
 //   powmod_rand  polpowmod64s a^e          nmod_poly_powmod_ui_binexp_preinv   PowerMod
 //   roots_mixed  polroots64s               nmod_poly_roots                     as roots
 //   taylor       TaylorShift2              nmod_poly_taylor_shift              (none)
 //
 // Operands (n is a length for mul, sqr, div and taylor, a degree otherwise): div divides
-// 2n-1 coefficients by n; gcd and gcdext take degrees n and n-1; modinv inverts a random degree
-// n-1 modulo a random degree n; powmod raises x to p-1 modulo a random monic f of degree n,
+// 2n-1 coefficients by n; gcd, gcdext and xgcd take degrees n and n-1; modinv inverts a random
+// degree n-1 modulo a random degree n; powmod raises x to p-1 modulo a random monic f of degree n,
 // powmod_rand a random a of degree n-1 to a random 63-bit e; roots takes n distinct linear
 // factors, roots_mixed n/2 of them times a random monic part of degree n - n/2; bm finds the
 // order-n recurrence of 2n terms (a power series N / rev(l)); taylor shifts n coefficients by a
 // random alpha. The peers' inverses of the modulus (FLINT's finv, NTL's zz_pXModulus) are made
-// outside the timings of powmod and powmod_rand; ours are inside.
+// outside the timings of powmod and powmod_rand; ours are inside. xgcd is gcdext run inline from
+// the library's sources (white-box), the same computation as the exported entry without the
+// shared object between.
 //
 // Cases are named OP/CLASS/N, N = n or n x m for the unbalanced products, CLASS one of p31
 // (2^31 - 1), p50 (the largest prime below 2^50), p63 (2^63 - 25); the benchmark library appends
@@ -46,7 +49,8 @@
 // sweep has spent it, or when the next size's case would take it past it (foreseen from the
 // size just before, its round grown quadratically), that size and all after it are reported as
 // skipped. A filter that picks single sizes runs each unless the budget is spent; a large
-// --peer_sweep runs everything. Before timing, each case checks our result against FLINT's and
+// --peer_sweep runs everything. --peer_stop=SECONDS (off by default) also ends a sweep after the
+// first size where one call of any side took longer. Before timing, each case checks our result against FLINT's and
 // aborts on a mismatch.
 //
 // JSON (--benchmark_format=json) counters per case: op (index in the table above), bits (31, 50,
@@ -71,6 +75,7 @@
 #include <vector>
 
 #include "bench_support.hpp"
+#include "gcd/gcdext.hpp"
 #include "peer_operands.hpp"
 #include "zpoly.h"
 #if defined(ZPOLY_BENCH_LEVELS)
@@ -88,14 +93,15 @@ namespace {
 using namespace zpbench;
 
 // New routines go at the end: the op counter is the index.
-enum Routine { kMul, kMulUnbal, kSqr, kDiv, kGcd, kGcdext, kPowmod, kRoots, kBm, kModinv, kPowmodRand, kRootsMixed, kTaylor, kRoutines };
-constexpr const char* kRoutineName[kRoutines] = {"mul",    "mul_unbal", "sqr",         "div",         "gcd",   "gcdext", "powmod",
-                                                 "roots",  "bm",        "modinv",      "powmod_rand", "roots_mixed", "taylor"};
+enum Routine { kMul, kMulUnbal, kSqr, kDiv, kGcd, kGcdext, kPowmod, kRoots, kBm, kXgcd, kModinv, kPowmodRand, kRootsMixed, kTaylor, kRoutines };
+constexpr const char* kRoutineName[kRoutines] = {"mul",  "mul_unbal", "sqr",  "div",    "gcd",         "gcdext",      "powmod",
+                                                 "roots", "bm",       "xgcd", "modinv", "powmod_rand", "roots_mixed", "taylor"};
 constexpr const char* kClassName[3] = {"p31", "p50", "p63"};
 constexpr int kClassBits[3] = {31, 50, 63};
 
 double g_budget = 0.25;  // seconds per case
 double g_sweep = 180;    // seconds per routine and class, products excepted
+double g_stop = 0;       // a call this long ends the routine's sizes for its class (--peer_stop; 0: off)
 
 // The sweep of one routine at one class so far.
 struct Sweep {
@@ -182,7 +188,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
         if (foreseen > g_sweep) sweep.stopped = true;
     }
     if (sweep.stopped) {
-        st.SkipWithError("skipped: the sweep of this routine and class would pass --peer_sweep");
+        st.SkipWithError("skipped: the sweep of this routine and class would pass --peer_sweep (or a call passed --peer_stop)");
         for (auto _ : st) {
         }
         return;
@@ -197,7 +203,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
     Vec a, b, f;
     if (r == kMul || r == kMulUnbal || r == kSqr) a = random_poly(n - 1, p, 1), b = random_poly(m - 1, p, 2);
     if (r == kDiv) a = random_poly(2 * n - 2, p, 1), b = random_poly(n - 1, p, 2);
-    if (r == kGcd || r == kGcdext) a = random_poly(n, p, 1), b = random_poly(n - 1, p, 2);
+    if (r == kGcd || r == kGcdext || r == kXgcd) a = random_poly(n, p, 1), b = random_poly(n - 1, p, 2);
     if (r == kPowmod || r == kPowmodRand) f = random_monic(n, p, 3);
     if (r == kPowmodRand) a = random_poly(n - 1, p, 4);
     if (r == kRoots) f = split_poly(n, p);
@@ -247,6 +253,12 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
             case kGcdext:
                 polgcdext64s(A.data(), B.data(), n, n - 1, C.data(), S.data(), T.data(), &dG, &dS, &dT, W.data(), P);
                 break;
+            case kXgcd: {
+                const zp::GcdextResult g =
+                    zp::poly_gcdext(A.data(), B.data(), n, n - 1, C.data(), S.data(), T.data(), W.data(), zp::make_modulus(P));
+                dG = static_cast<int>(g.dG), dS = static_cast<int>(g.dS), dT = static_cast<int>(g.dT);
+                break;
+            }
             case kPowmod: {
                 i64 X[2] = {0, 1};
                 deg = polpowmod64s(X, p - 1, f.data(), 1, n, C.data(), W.data(), P);
@@ -268,7 +280,8 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
             case kSqr: nmod_poly_mul(F1.v, FA.v, FA.v); break;
             case kDiv: nmod_poly_divrem(F1.v, F2.v, FA.v, FB.v); break;
             case kGcd: nmod_poly_gcd(F1.v, FA.v, FB.v); break;
-            case kGcdext: nmod_poly_xgcd(F1.v, F2.v, F3.v, FA.v, FB.v); break;
+            case kGcdext:
+            case kXgcd: nmod_poly_xgcd(F1.v, F2.v, F3.v, FA.v, FB.v); break;
             case kPowmod: nmod_poly_powmod_x_ui_preinv(F1.v, static_cast<ulong>(p - 1), FF.v, F3.v); break;
             case kPowmodRand: nmod_poly_powmod_ui_binexp_preinv(F1.v, FA.v, static_cast<ulong>(e), FF.v, F3.v); break;
             case kRoots:
@@ -290,7 +303,8 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
             case kSqr: NTL::sqr(N1, NA); break;
             case kDiv: NTL::DivRem(N1, N2, NA, NB); break;
             case kGcd: NTL::GCD(N1, NA, NB); break;
-            case kGcdext: NTL::XGCD(N1, N2, N3, NA, NB); break;
+            case kGcdext:
+            case kXgcd: NTL::XGCD(N1, N2, N3, NA, NB); break;
             case kPowmod: NTL::PowerXMod(N1, p - 1, NM); break;
             case kPowmodRand: NTL::PowerMod(N1, NA, static_cast<long>(e), NM); break;
             case kModinv: NTL::InvMod(N1, NA, NB); break;
@@ -337,6 +351,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
             if (trimmed(A.data(), deg) != F1.coeffs()) mismatch(r, cls, n, "gcd");
             break;
         case kGcdext:
+        case kXgcd:
             if (trimmed(C.data(), dG) != F1.coeffs()) mismatch(r, cls, n, "gcd");
             if (trimmed(S.data(), dS) != F2.coeffs() || trimmed(T.data(), dT) != F3.coeffs())
                 mismatch(r, cls, n, "cofactors");
@@ -374,6 +389,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
         }
         default: break;
     }
+    if (!product && g_stop > 0 && std::max({c1 - c0, c2 - c1, c3 - c2}) > g_stop) sweep.stopped = true;
 
     // Calls per timed batch: enough for 20 us of ours (products and squares only, which keep
     // their operands), found by doubling after the first call (which also binds the symbols).
@@ -479,11 +495,12 @@ void register_all() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --peer_budget=SECONDS and --peer_sweep=SECONDS, taken out before the benchmark library reads the rest
+    // --peer_budget=SECONDS, --peer_sweep=SECONDS and --peer_stop=SECONDS, taken out before the benchmark library reads the rest
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--peer_budget=", 14) == 0) g_budget = std::atof(argv[i] + 14);
         else if (std::strncmp(argv[i], "--peer_sweep=", 13) == 0) g_sweep = std::atof(argv[i] + 13);
+        else if (std::strncmp(argv[i], "--peer_stop=", 12) == 0) g_stop = std::atof(argv[i] + 12);
 #if defined(ZPOLY_BENCH_LEVELS)
         else if (std::strcmp(argv[i], "--level=avx2") == 0) zp::cpu::set_vector_level(zp::cpu::kAvx2);
         else if (std::strcmp(argv[i], "--level=scalar") == 0) zp::cpu::set_vector_level(zp::cpu::kScalar);

@@ -60,7 +60,8 @@ inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, 
     detail::Cofactor sp{S, 0}, sc{W, -1}, tp{T, -1}, tc{S ? W + n : W, 0};
     if (S) S[0] = 1;
     if (T) tc.c[0] = 1;
-    if (road != EuclidRoad::plain && hgcd::prefix_pays(A, dA, B, dB, M, half_gcd_from(road, M))) {
+    const bool cofactors = S != nullptr || T != nullptr;
+    if (road != EuclidRoad::plain && hgcd::prefix_pays(A, dA, B, dB, M, half_gcd_from(road, M, cofactors), cofactors)) {
         if (dA < dB) {  // the plain loop's first pass only exchanges
             std::swap(sp, sc);
             std::swap(tp, tc);
@@ -68,7 +69,7 @@ inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, 
             std::swap(dA, dB);
         }
         euclid_prefix(A, B, dA, dB, S ? &sp : nullptr, S ? &sc : nullptr, T ? &tp : nullptr, T ? &tc : nullptr,
-                      half_gcd_from(road, M), M);
+                      half_gcd_from(road, M, cofactors), half_gcd_base(road), M);
     }
     for (;;) {
         i64 h;

@@ -37,29 +37,43 @@
 #include "poly/divide.hpp"
 #include "poly/linear_step.hpp"
 #include "poly/multiply.hpp"
+#include "kernels/transform.hpp"
+#include "kernels/tuning.hpp"
 
 namespace zp {
 
 // The dividend degree from which a pair first takes half-gcd rounds, per prime class (p31, p50,
-// p63). Measured with gcd_plain in bench/bench_gcd (random A of degree n, B of degree n - 1,
-// thread CPU time, products with transforms of at most 2^11 points and Karatsuba above), plain /
-// half-gcd in ms: p31 at 3072 4.5 / 7.2, at 4096 7.9 / 11.0 (the products there are Karatsuba
-// over short transforms, M(4096) = 0.52 ms against 15 M(n) for the plain sequence); p50 at
-// 4096 15.3 / 26.1; p63 at 3072 51 / 49, at 4096 80 / 72. The crossover moves down with the
-// products: measure again when the transform engine grows.
-inline constexpr i64 kHalfGcdMin[3] = {6144, 6144, 3072};
+// p63): without cofactors (gcd) and with them (gcdext, the minimal polynomial), where every plain
+// step also updates a cofactor of growing length. Measured on Zen 4 with the AVX-512 transforms
+// (random A of degree n, B of degree n - 1, plain / prefix in us, both in one process, fastest
+// of five rounds): gcd at 3072 3251 / 3742, 5176 / 6015, 7355 / 7030; at 4096 5702 / 5007,
+// 8831 / 7463, 12621 / 9211; gcdext at 1536 2655 / 2956, 3704 / 3851, 5721 / 4788; at 2048
+// 4552 / 3634, 6644 / 5024, 10396 / 6268; the minimal polynomial of order 768 (dividend 1536)
+// 862 / 1139, 1278 / 1326, 1818 / 1754, of order 1024 1499 / 1369, 2310 / 1777, 3186 / 2517.
+// The crossovers fall with the products: measure again when the transform engine changes.
+inline constexpr i64 kHalfGcdMin[3] = {4096, 4096, 3072};
+inline constexpr i64 kHalfGcdCofactorMin[3] = {2048, 2048, 1536};
 // The least degree at which the prefix may run at all (the tests' road).
 inline constexpr i64 kHalfGcdLeast = 256;
 
 // Which road the Euclidean routines take: the plain steps only, the half-gcd from the tuned
-// degree, or the half-gcd wherever it may run (white-box tests).
-enum class EuclidRoad { plain, tuned, half_gcd };
+// degree, the half-gcd wherever it may run (everywhere: as tuned otherwise, for measuring the
+// crossovers; half_gcd: with a short base case so that short operands reach the recursion, for
+// the white-box tests).
+enum class EuclidRoad { plain, tuned, half_gcd, everywhere };
 
-inline i64 half_gcd_from(EuclidRoad road, const Modulus& M) {
-    return road == EuclidRoad::half_gcd ? kHalfGcdLeast : kHalfGcdMin[static_cast<int>(M.cls)];
+inline i64 half_gcd_from(EuclidRoad road, const Modulus& M, bool cofactors) {
+    if (road == EuclidRoad::half_gcd || road == EuclidRoad::everywhere) return kHalfGcdLeast;
+    return (cofactors ? kHalfGcdCofactorMin : kHalfGcdMin)[static_cast<int>(M.cls)];
 }
-// Below this input degree a half-gcd runs its steps directly (the classical base case).
-inline constexpr i64 kHalfGcdBase = 96;
+// Below this input degree a half-gcd runs its steps directly (the classical base case): the
+// linear steps are cheap enough that the recursion pays only above a few hundred words (gcd at
+// 16384, base 96 / 256 / 512 in us: 45513 / 36991 / 37291 at p31, 99821 / 87072 / 77338 at p63;
+// gcdext 69851 / 64722 / 60839 and 147573 / 140421 / 133410). The tests' road takes the short
+// base, so that their operands run the recursion.
+inline constexpr i64 kHalfGcdBase = 512;
+inline constexpr i64 kHalfGcdTestBase = 96;
+inline i64 half_gcd_base(EuclidRoad road) { return road == EuclidRoad::half_gcd ? kHalfGcdTestBase : kHalfGcdBase; }
 // The least divisor degree of a step taken by the prefix: above every scaled-step limit.
 inline constexpr i64 kHalfGcdSafe = 97;
 static_assert(kHalfGcdSafe > kScaledMaxWord && kHalfGcdSafe > kScaledMaxUnfolded && kHalfGcdSafe > kScaledMaxWide);
@@ -155,29 +169,127 @@ inline i64 mul_add(const i64* A, i64 dA, const i64* B, i64 dB, i64* C, i64 dC, c
     return poly_mul_add(A, B, C, dA, dB, dC > dA + dB ? dC : dA + dB, M);
 }
 
+// Scratch of the transforms of fused_sums(), taken once for a whole run (fresh memory for every
+// product would be faulted in again each time); sums_words(n) serves products of up to 2n + 1
+// coefficients. Without it (p null) each call takes its own.
+struct Work {
+    double* p = nullptr;
+    i64 words = 0;
+};
+inline i64 sums_words(i64 n) { return 60 * (n + 8); }
+
+// Sums of two products over shared factors F (degrees dF, -1 for zero; canonical) through one
+// transform of each factor (transform_sums) where the products are long: output o is C[o] =
+// F[t[o][0]]*F[t[o][1]] + F[t[o][2]]*F[t[o][3]] (add: C[o] + that, C[o] canonical of degree
+// dC[o], with room for the sum), its degree left in dC[o]. False, nothing meaningful written,
+// where the products are short or the transforms could not run: the caller forms them one by one.
+inline bool fused_sums(const i64* const* F, const i64* dF, int nf, const int (*t)[4], int nout, i64* const* C, i64* dC,
+                       bool add, const Work& w, const Modulus& M) {
+    const i64* P[8];
+    i64 len[8];
+    int at[8];
+    bool used[8] = {};
+    for (int o = 0; o < nout; ++o)
+        for (int k = 0; k < 4; ++k) used[t[o][k]] = true;
+    int np = 0;
+    i64 widest = 0;
+    for (int i = 0; i < nf; ++i) {  // the factors some output takes, each once
+        at[i] = -1;
+        if (dF[i] < 0 || !used[i]) continue;
+        at[i] = np;
+        P[np] = F[i];
+        len[np++] = dF[i] + 1;
+    }
+    detail::TransformSum out[4];
+    int idx[4];
+    int no = 0;
+    for (int o = 0; o < nout; ++o) {
+        detail::TransformSum u{C[o], 0, {0, 0}, {0, 0}};
+        for (int k = 0; k < 2; ++k) {
+            const int a = at[t[o][2 * k]], b = at[t[o][2 * k + 1]];
+            if (a < 0 || b < 0) continue;
+            u.a[u.terms] = a;
+            u.b[u.terms++] = b;
+            const i64 m = len[a] < len[b] ? len[a] : len[b];
+            if (m > widest) widest = m;
+        }
+        if (u.terms > 0) idx[no] = o, out[no++] = u;
+    }
+    if (widest < tuning::product(M).transform) return false;
+    for (int i = 0; i < np; ++i)
+        if (!canonical(P[i], len[i], M.p)) return false;
+    i64 top[4];
+    for (int k = 0; k < no; ++k) {
+        top[k] = 0;
+        for (int r = 0; r < out[k].terms; ++r)
+            if (len[out[k].a[r]] + len[out[k].b[r]] - 2 > top[k]) top[k] = len[out[k].a[r]] + len[out[k].b[r]] - 2;
+        if (add)
+            for (i64 i = dC[idx[k]] + 1; i <= top[k]; ++i) C[idx[k]][i] = 0;
+    }
+    if (!detail::transform_sums(P, len, np, out, no, add, M, w.p, w.words)) return false;
+    for (int o = 0; o < nout; ++o)
+        if (!add) dC[o] = -1;
+    for (int k = 0; k < no; ++k) {
+        const int o = idx[k];
+        dC[o] = degree_scan(C[o], add && dC[o] > top[k] ? dC[o] : top[k]);
+    }
+    return true;
+}
+
 // (x, y) = R (a, b) from (x1, y1) = R (a div z^s, b div z^s): x = x1*z^s + e0*a0 + e1*b0 with a0,
 // b0 the words below s, and y likewise. The products are those of the low halves only. x and y
 // apart from everything else, with room for the products.
 inline void lift(const Mat& R, const i64* a, i64 da, const i64* b, i64 db, i64 s, const i64* x1, i64 dx1,
-                 const i64* y1, i64 dy1, i64* x, i64& dx, i64* y, i64& dy, const Modulus& M) {
+                 const i64* y1, i64 dy1, i64* x, i64& dx, i64* y, i64& dy, const Work& w, const Modulus& M) {
     const i64 da0 = degree_scan(a, da < s - 1 ? da : s - 1), db0 = degree_scan(b, db < s - 1 ? db : s - 1);
-    auto row = [&](int i, const i64* z1, i64 dz1, i64* z) {
-        i64 dz = -1;
-        if (dz1 >= 0) {
-            for (i64 j = 0; j < s; ++j) z[j] = 0;
-            poly_copy(z1, dz1, z + s);
-            dz = s + dz1;
-        }
-        dz = mul_add(R.e[2 * i], R.d[2 * i], a, da0, z, dz, M);
-        return mul_add(R.e[2 * i + 1], R.d[2 * i + 1], b, db0, z, dz, M);
+    auto high = [&](const i64* z1, i64 dz1, i64* z) {
+        if (dz1 < 0) return i64{-1};
+        for (i64 j = 0; j < s; ++j) z[j] = 0;
+        poly_copy(z1, dz1, z + s);
+        return s + dz1;
     };
-    dx = row(0, x1, dx1, x);
-    dy = row(1, y1, dy1, y);
+    dx = high(x1, dx1, x);
+    dy = high(y1, dy1, y);
+    const i64* F[6] = {R.e[0], R.e[1], R.e[2], R.e[3], a, b};
+    const i64 dF[6] = {R.d[0], R.d[1], R.d[2], R.d[3], da0, db0};
+    static constexpr int t[2][4] = {{0, 4, 1, 5}, {2, 4, 3, 5}};
+    i64* C[2] = {x, y};
+    i64 dC[2] = {dx, dy};
+    if (fused_sums(F, dF, 6, t, 2, C, dC, true, w, M)) {
+        dx = dC[0];
+        dy = dC[1];
+        return;
+    }
+    dx = mul_add(R.e[1], R.d[1], b, db0, x, mul_add(R.e[0], R.d[0], a, da0, x, dx, M), M);
+    dy = mul_add(R.e[3], R.d[3], b, db0, y, mul_add(R.e[2], R.d[2], a, da0, y, dy, M), M);
 }
 
 // R := S*R, through four new entries of w words each; only the entries in the mask want
 // (bit i for entry i) are formed, the others are left meaningless.
-inline bool left_multiply(const Mat& S, Mat& R, i64 w, Arena& ar, const Modulus& M, unsigned want = 15) {
+inline bool left_multiply(const Mat& S, Mat& R, i64 w, Arena& ar, const Work& work, const Modulus& M,
+                          unsigned want = 15) {
+    {  // every entry through one transform of each factor, written after all were read
+        const i64* F[8] = {S.e[0], S.e[1], S.e[2], S.e[3], R.e[0], R.e[1], R.e[2], R.e[3]};
+        i64 dF[8];
+        for (int i = 0; i < 4; ++i) dF[i] = S.d[i], dF[4 + i] = R.d[i];
+        int t[4][4];
+        i64* C[4];
+        i64 dC[4];
+        int no = 0, which[4];
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                if (!(want >> (2 * i + j) & 1)) continue;
+                const int e[4] = {2 * i, 4 + j, 2 * i + 1, 6 + j};
+                for (int k = 0; k < 4; ++k) t[no][k] = e[k];
+                C[no] = R.e[2 * i + j];
+                which[no++] = 2 * i + j;
+            }
+        if (fused_sums(F, dF, 8, t, no, C, dC, false, work, M)) {
+            for (int i = 0; i < 4; ++i) R.d[i] = -1;
+            for (int k = 0; k < no; ++k) R.d[which[k]] = dC[k];
+            return true;
+        }
+    }
     Scope sc(ar);
     Mat N;
     if (!take_mat(N, w, ar)) return false;
@@ -202,6 +314,8 @@ struct Ctx {
     const Modulus& M;
     Arena& ar;
     Journal& jr;
+    i64 base;  // the base case's degree (half_gcd_base)
+    Work work;
 };
 
 // One exact step of the sequence: c (degree dc) := c mod d (d of degree dd >= 0, dd <= dc), the
@@ -269,7 +383,7 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
     i64* tmp = x.ar.take(n + 2);
     if (tmp == nullptr) return false;
     i64 dc, dd;
-    if (n < kHalfGcdBase) {
+    if (n < x.base) {
         poly_copy(a, n, c);
         poly_copy(b, nb, d);
         dc = n;
@@ -291,7 +405,7 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
         if (d1 == nullptr) return false;
         i64 dc1, dd1;
         if (!half_gcd(a + m, h, b + m, nb - m, R, c1, dc1, d1, dd1, off + m, x)) return false;
-        lift(R, a, n, b, nb, m, c1, dc1, d1, dd1, c, dc, d, dd, M);
+        lift(R, a, n, b, nb, m, c1, dc1, d1, dd1, c, dc, d, dd, x.work, M);
     }
     if (dd < m) {
         give(c, dc, d, dd);
@@ -314,16 +428,18 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
     if (d1 == nullptr) return false;
     i64 dc1, dd1;
     if (!half_gcd(c + k, dc - k, d + k, dd - k, S, c1, dc1, d1, dd1, off + k, x)) return false;
-    if (want && !left_multiply(S, R, n / 2 + 3, x.ar, M, want)) return false;
-    if (co) lift(S, c, dc, d, dd, k, c1, dc1, d1, dd1, co, dco, dout, ddo, M);
+    if (want && !left_multiply(S, R, n / 2 + 3, x.ar, x.work, M, want)) return false;
+    if (co) lift(S, c, dc, d, dd, k, c1, dc1, d1, dd1, co, dco, dout, ddo, x.work, M);
     return true;
 }
 
 // Whether the steps of a pair of these degrees and coefficients may take the prefix: canonical
-// residues, exact degrees, a prime in range, and a dividend of degree from.
-inline bool prefix_pays(const i64* U, i64 g, const i64* V, i64 f, const Modulus& M, i64 from) {
-    const i64 hi = g > f ? g : f;
-    return hi >= from && (g < f ? g : f) >= kHalfGcdSafe && M.p >= 2 && M.p < (u64{1} << 63) &&
+// residues, exact degrees, a prime in range, and a dividend of degree from. Without cofactors the
+// shorter operand counts (after the first division the sequence is one of its degree, as for the
+// blocks of MultiEEA); with them the longer, which the cofactors' lengths follow.
+inline bool prefix_pays(const i64* U, i64 g, const i64* V, i64 f, const Modulus& M, i64 from, bool cofactors = true) {
+    const i64 hi = g > f ? g : f, lo = g < f ? g : f;
+    return (cofactors ? hi : lo) >= from && lo >= kHalfGcdSafe && M.p >= 2 && M.p < (u64{1} << 63) &&
            exact_residues(U, g, M.p) && exact_residues(V, f, M.p);
 }
 
@@ -348,10 +464,10 @@ struct Column {
 // the values the plain loop keeps) is the plain loop's too. The pairs' arrays swap as the loop's
 // would. False when nothing was done (no memory, or no step to take).
 // Half-gcd rounds run while the dividend's degree is at least from (with cofactors, down to
-// kHalfGcdLeast).
+// kHalfGcdLeast); base is the half-gcd's base case (half_gcd_base).
 template <class Cof>
 inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Cof* tp, Cof* tc, i64 from,
-                          const Modulus& M) {
+                          i64 base, const Modulus& M) {
     using namespace hgcd;
     Cof* prs[2] = {sp, tp};
     Cof* crs[2] = {sc, tc};
@@ -379,7 +495,8 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
     if (jr.q == nullptr) return false;
     Arena ar(all.take(arena_words(g)), arena_words(g));
     if (all.mark() != total) return false;
-    Ctx x{M, ar, jr};
+    Temp<> scratch;  // apart from the rest: without it the transforms take their own
+    Ctx x{M, ar, jr, base, Work{scratch.take<double>(sums_words(g)), sums_words(g)}};
     const i64 p = static_cast<i64>(M.p);
 
     poly_copy(U, g, c);
@@ -417,9 +534,13 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
                 if (!cof[k]) continue;
                 Column& z = col[k];
                 i64 e[2];
-                for (int i = 0; i < 2; ++i)
-                    e[i] = mul_add(R.e[2 * i + 1], R.d[2 * i + 1], z.x[1], z.d[1], ct[i],
-                                   poly_mul(R.e[2 * i], z.x[0], ct[i], R.d[2 * i], z.d[0], M), M);
+                const i64* F[6] = {R.e[0], R.e[1], R.e[2], R.e[3], z.x[0], z.x[1]};
+                const i64 dF[6] = {R.d[0], R.d[1], R.d[2], R.d[3], z.d[0], z.d[1]};
+                static constexpr int t[2][4] = {{0, 4, 1, 5}, {2, 4, 3, 5}};
+                if (!fused_sums(F, dF, 6, t, 2, ct, e, false, x.work, M))
+                    for (int i = 0; i < 2; ++i)
+                        e[i] = mul_add(R.e[2 * i + 1], R.d[2 * i + 1], z.x[1], z.d[1], ct[i],
+                                       poly_mul(R.e[2 * i], z.x[0], ct[i], R.d[2 * i], z.d[0], M), M);
                 for (int i = 0; i < 2; ++i) {
                     std::swap(z.x[i], ct[i]);
                     z.d[i] = e[i];
@@ -496,8 +617,9 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
 // The minimal-polynomial cofactor of Berlekamp-Massey at large orders: for A = x^(2n) and the
 // reversed sequence V (degree dV, n <= dV < 2n, canonical), the cofactor t of V at the first
 // remainder below degree n, monic in L (n + 1 words; nothing above its degree written).
-// Returns its degree, or -1 when the memory was not there (nothing written).
-inline i64 minpoly_half_gcd(const i64* A, i64 n, const i64* V, i64 dV, i64* L, const Modulus& M) {
+// Returns its degree, or -1 when the memory was not there (nothing written). base: the half-gcd's
+// base case (half_gcd_base).
+inline i64 minpoly_half_gcd(const i64* A, i64 n, const i64* V, i64 dV, i64* L, i64 base, const Modulus& M) {
     using namespace hgcd;
     const i64 g = 2 * n;
     const i64 total = 4 * (g / 2 + 3) + arena_words(g);
@@ -508,7 +630,8 @@ inline i64 minpoly_half_gcd(const i64* A, i64 n, const i64* V, i64 dV, i64* L, c
     Arena ar(all.take(arena_words(g)), arena_words(g));
     if (all.mark() != total) return -1;
     Journal jr;  // not kept
-    Ctx x{M, ar, jr};
+    Temp<> scratch;
+    Ctx x{M, ar, jr, base, Work{scratch.take<double>(sums_words(g)), sums_words(g)}};
     i64 u, v;
     if (!half_gcd(A, g, V, dV, R, nullptr, u, nullptr, v, 0, x, 1u << 3)) return -1;
     poly_copy(R.e[3], R.d[3], L);

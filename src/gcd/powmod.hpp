@@ -1,8 +1,9 @@
 // A^n modulo M by left-to-right binary powering: each square (and each product by A) is reduced
 // modulo M at once, so no intermediate exceeds degree 2*deg M - 2. A small monic M of residues
 // (with a base of residues) reduces through its table of powers (gcd/power_table.hpp), a long
-// one through the inverse of its reversal, made once per call (poly/newton_divide.hpp: two
-// products per reduction): the same remainders as the division.
+// one through the inverse of its reversal, made once per call with the transforms of M and of
+// the inverse (poly/newton_divide.hpp: two products per reduction, each the forward transform
+// of the varying factor and one inverse): the same remainders as the division.
 #pragma once
 
 #include "field/modulus.hpp"

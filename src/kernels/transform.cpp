@@ -25,4 +25,14 @@ bool transform_product_add(const i64* A, i64 na, const i64* B, i64 nb, i64* C, c
     return false;
 }
 
+bool transform_sums(const i64* const* P, const i64* n, int np, const TransformSum* out, int nout, bool add,
+                    const Modulus& M, double* work, i64 words) {
+#if ZP_X86_VECTOR
+    if (cpu::avx512()) return ntt_sums_run<avx512::Ntt8>(P, n, np, out, nout, add, M, work, words);
+    if (cpu::avx2()) return ntt_sums_run<avx2::Ntt4>(P, n, np, out, nout, add, M, work, words);
+#endif
+    (void)P, (void)n, (void)np, (void)out, (void)nout, (void)add, (void)M, (void)work, (void)words;
+    return false;
+}
+
 }  // namespace zp::detail

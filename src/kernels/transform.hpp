@@ -15,4 +15,21 @@ bool transform_product(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool 
 // C[0..na+nb-2] += A*B for canonical factors and a canonical C apart from them; false as above.
 bool transform_product_add(const i64* A, i64 na, const i64* B, i64 nb, i64* C, const Modulus& M);
 
+// One output of transform_sums(): C = sum over its terms t < terms of P[a[t]]*P[b[t]].
+struct TransformSum {
+    i64* C;
+    int terms;  // 1 or 2
+    int a[2], b[2];
+};
+
+// Sums of products over a few shared factors P[i] (n[i] >= 1 canonical coefficients each), every
+// factor transformed once per transform prime and every output transformed back once: the
+// products of 2x2 polynomial matrices. Output k gets its longest term's length (n[a] + n[b] - 1
+// words), written (add: added to a canonical C) after every factor was read, so C may be a
+// factor. The scratch comes from work (words doubles, 64-byte aligned) where that is enough, else
+// from the engine's own temporary memory. false, nothing written, where no transform runs at this
+// level, the memory could not be had or the products are longer than one transform.
+bool transform_sums(const i64* const* P, const i64* n, int np, const TransformSum* out, int nout, bool add,
+                    const Modulus& M, double* work = nullptr, i64 words = 0);
+
 }  // namespace zp::detail

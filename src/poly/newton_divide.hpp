@@ -2,10 +2,11 @@
 //
 // With rev_d(P) = x^d P(1/x), the quotient of A (degree dA) by B (exact degree dB) is
 //   Q = rev_dq(rev_dA(A) * g mod x^(dq+1)),   g = rev_dB(B)^-1 mod x^(dq+1),   dq = dA - dB,
-// and the remainder is A - Q*B on its low dB coefficients. The inverse comes by Newton doubling,
-// g' = g - g*(f*g - 1) mod x^n: f*g is 1 + x^h*e below x^n for the inverse g of h coefficients,
-// so the new coefficients are -(g*e) mod x^(n-h). Every step is two products of the chooser
-// (poly/multiply.hpp), so the whole division costs a few products instead of dq*dB terms.
+// and the remainder is A - Q*B on its low dB coefficients. The inverse comes by Newton doubling
+// (poly/series_inverse.hpp), so the whole division costs a few products instead of dq*dB terms.
+// From the transforms' length on, the products are cyclic ones by kept transforms: a quotient
+// no longer than the divisor by the inverse to half its length (poly/newton_quotient.hpp),
+// longer ones by blocks on the transforms of the divisor and its inverse (DivisorTransforms).
 //
 // A long quotient (dq + 1 > dB) goes by blocks of dB coefficients from the top, each one the
 // same two products with the same inverse (mod x^dB): the block's top coefficients, reversed,
@@ -20,65 +21,40 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "field/temp.hpp"
+#include "kernels/transformed_operand.hpp"
+#include "kernels/tuning.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/multiply.hpp"
+#include "poly/newton_quotient.hpp"
+#include "poly/newton_transform_min.hpp"
+#include "poly/series_inverse.hpp"
 
 namespace zp {
 
 // Crossovers by prime class (p <= 2^31 - 1, p <= 2^50 - 1, p < 2^63), measured with
-// bench/bench_divide (tune_divide, tune_reduce; Zen 4 at AVX2, the transform engine still capped
-// at 2^11 points, so longer products are Karatsuba over 2^11-point transforms; us, classical /
-// Newton):
-//  - division, 2n - 1 by n: n = 1024: 281/541, 422/641, 680/960; 2048: 1226/1120, 2451/1943,
-//    3227/1930; 4096: 2341/2177, 6757/3297, 11491/4759; 8192: 12559/7661, 28995/17041,
-//    61009/22897 (lengths off a power of two, 3072 or 6144, lose up to 2x to the products there);
-//  - one reduction by a known inverse, 2n - 2 by n: n = 384: 64/54, 79/74, 116/101; 768:
-//    123/105, 316/174, 576/232; 1024: 298/257, 574/265, 720/232; 4096: 1975/1047, 12076/1560,
-//    21872/2828.
-// With the transforms to 2^25 points (us, classical / Newton, 3 repetitions): division, n =
-// 1024: 144/233, 377/375, 550/471; 2048: 550/540, 1326/765, 2390/1013; reduction, n = 384:
-// 31/50, 71/72, 104/93; 512: 50/61, 110/92, 183/113: the same crossovers within a step.
+// bench/bench_divide (tune_divide, tune_reduce; Zen 4 at AVX-512, the products by kept
+// transforms; us, classical / Newton, on a loaded machine):
+//  - division, 2n - 1 by n: n = 192: 14.8/22.4, 17.5/31.1, 29.7/37.2; 256: 22.2/25.6,
+//    26.4/35.9, 46.2/36.3; 384: 37.0/40.6, 49.4/51.5, 101/62.5; 512: 54.5/48.5, 78.5/74.8,
+//    170/89.6; 1024: 166/109, 263/163, 629/194;
+//  - a quotient of n by a divisor of degree 4n: n = 256: 46/65, 70/100, 168/118; 512: 143/142,
+//    258/211, 646/182; a quotient of 4n by a divisor of degree n: n = 256: 65/61, 84/89,
+//    140/109; 512: 207/124, 290/191, 686/231;
+//  - one reduction by a known inverse, 2n - 2 by n: n = 64: 2.8/2.4, 3.9/3.7, 5.3/4.2; 96:
+//    4.6/4.0, 6.4/6.4, 9.4/7.5; 128: 7.2/4.1, 9.5/6.2, 14.6/8.4.
+// (Before the kept transforms, with the product chooser: 4096, 2048, 2048 and 768, 384, 384.)
 // Division takes the Newton form where the quotient and the divisor both have at least
 // kNewtonDivideMin coefficients (min(dA - dB + 1, dB)); a reduction by a divisor whose inverse
-// is already made (the powering loop) from a divisor degree of kNewtonReduceMin. Both fall as
-// the products get faster: measure again when the transform engine changes.
-inline constexpr i64 kNewtonDivideMin[kPrimeClasses] = {4096, 2048, 2048};
-inline constexpr i64 kNewtonReduceMin[kPrimeClasses] = {768, 384, 384};
+// is already made (the powering loop) from a divisor degree of kNewtonReduceMin. Measure again
+// when the transform engine changes. Without the transforms (no AVX2) the products are
+// Karatsuba's and these crossovers are low, but the division stays exact either way.
+inline constexpr i64 kNewtonDivideMin[kPrimeClasses] = {512, 512, 256};
+inline constexpr i64 kNewtonReduceMin[kPrimeClasses] = {96, 128, 64};
 
 inline i64 newton_divide_min(const Modulus& M) { return kNewtonDivideMin[static_cast<int>(M.cls)]; }
 inline i64 newton_reduce_min(const Modulus& M) { return kNewtonReduceMin[static_cast<int>(M.cls)]; }
 
-// Below this many coefficients the series inverse is one classical division.
-inline constexpr i64 kSeriesInverseBase = 96;
-
 namespace detail {
-
-// Words of scratch for series_inverse() of n coefficients.
-constexpr i64 series_inverse_words(i64 n) { return 3 * n + 2; }
-
-// g[0..n-1] = f^-1 mod x^n, n >= 1, f[0] != 0, f[0..n-1] canonical; w: series_inverse_words(n).
-// The base: rev_(n-1)(g) is the quotient of x^(2n-2) by rev_(n-1)(f mod x^n), whose leading
-// coefficient is f[0].
-inline void series_inverse(const i64* f, i64 n, i64* g, i64* w, const Modulus& M) {
-    const i64 p = static_cast<i64>(M.p);
-    if (n <= kSeriesInverseBase) {
-        i64* D = w;
-        i64* F = w + 2 * n - 1;
-        for (i64 i = 0; i < 2 * n - 2; ++i) D[i] = 0;
-        D[2 * n - 2] = 1;
-        for (i64 i = 0; i < n; ++i) F[i] = f[n - 1 - i];
-        poly_divrem_classical(D, F, 2 * n - 2, n - 1, M);
-        for (i64 i = 0; i < n; ++i) g[i] = D[2 * n - 2 - i];
-        return;
-    }
-    const i64 h = (n + 1) / 2, l = n - h;
-    series_inverse(f, h, g, w, M);
-    i64* P = w;                // f*g: n + h - 1 words, P[h..n-1] = e
-    i64* E = w + n + h - 1;    // g*e: 2l - 1 words
-    poly_mul(f, g, P, n - 1, h - 1, M);
-    poly_mul(g, P + h, E, l - 1, l - 1, M);
-    for (i64 i = 0; i < l; ++i) g[h + i] = neg(E[i], p);
-}
 
 // Words of scratch for newton_block() with blocks of at most k coefficients.
 constexpr i64 newton_block_words(i64 k, i64 dB) { return 2 * k + dB; }
@@ -107,6 +83,59 @@ inline void newton_blocks(i64* A, const i64* B, i64 dA, i64 dB, i64 K, const i64
     }
 }
 
+// The transforms of a divisor B (exact degree dB) and of the reversal h of its reversed
+// inverse g (K coefficients), for quotient blocks of k <= K coefficients: a block costs the
+// forward transform of its top and of its quotient and two inverses. The quotient is the top k
+// coefficients of top*h (below 2K - 1 <= L1 coefficients, nothing wraps); the remainder comes
+// from the product with B modulo x^L2 - 1, L2 >= dB: the block's dividend a (dB + k <= 2*L2
+// coefficients) is Q*B + R with deg R < dB, so R = (a mod x^L2 - 1) - (Q*B mod x^L2 - 1) on
+// its low dB coefficients (-B is kept, so the product adds).
+class DivisorTransforms {
+public:
+    // false when the transforms cannot be made (no transform at this level, no memory).
+    bool init(const i64* B, i64 dB, const i64* g, i64 K, const Modulus& M) {
+        dB_ = dB, K_ = K;
+        Temp<> room;
+        i64* t = room.take<i64>(K > dB + 1 ? K : dB + 1);
+        if (t == nullptr) return false;
+        for (i64 i = 0; i < K; ++i) t[i] = g[K - 1 - i];
+        if (!inv_.init(t, K, 2 * K - 1, K, M)) return false;
+        const i64 p = static_cast<i64>(M.p);
+        for (i64 i = 0; i <= dB; ++i) t[i] = neg(B[i], p);
+        return neg_.init(t, dB + 1, dB, K, M);
+    }
+
+    // As newton_block(): Q[lo..lo+k-1] into A[dB+lo..], the remainder into A[lo..lo+dB-1].
+    void block(i64* A, i64 lo, i64 k, const Modulus& M) {
+        const i64 p = static_cast<i64>(M.p);
+        i64* a = A + lo;
+        i64* top = a + dB_;
+        const i64 L2 = neg_.length();
+        for (i64 i = 0; i < dB_ && i + L2 < dB_ + k; ++i) a[i] = add(a[i], a[i + L2], p);
+        inv_.multiply(top, k, K_ - 1, k, top, false, M);
+        neg_.multiply(top, k, 0, dB_, a, true, M);
+    }
+
+private:
+    TransformedOperand inv_, neg_;
+    i64 dB_ = 0, K_ = 0;
+};
+
+// A quotient block this short goes by the classical pass (k*dB terms, below the cost of a
+// block's transforms from the Newton crossover on).
+inline constexpr i64 kClassicalBlockMax = 32;
+
+// The quotient blocks from the top, as newton_blocks(), by the divisor's transforms (a short
+// last block by the classical pass on its window).
+inline void newton_blocks(i64* A, const i64* B, i64 dA, i64 dB, i64 K, DivisorTransforms& T, const Modulus& M) {
+    for (i64 hi = dA - dB; hi >= 0;) {
+        const i64 k = hi + 1 < K ? hi + 1 : K;
+        if (k <= kClassicalBlockMax && k < K) poly_divrem_classical(A + hi - k + 1, B, dB + k - 1, dB, M);
+        else T.block(A, hi - k + 1, k, M);
+        hi -= k;
+    }
+}
+
 // Whether a division of A by B goes the Newton way: both lengths past the crossover, B[dB] != 0
 // and every coefficient canonical (anything else keeps the classical pass and its values).
 inline bool newton_divide_fits(const i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
@@ -121,6 +150,12 @@ inline bool newton_divide_fits(const i64* A, const i64* B, i64 dA, i64 dB, const
 inline bool newton_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
     if (dB < 1 || dA < dB) return false;
     const i64 K = dA - dB + 1 < dB ? dA - dB + 1 : dB;
+    if (K >= newton_transform_min(M)) {
+        // A quotient a few coefficients longer than the divisor: those on top by the classical
+        // pass on the top dB + e coefficients, then one short quotient.
+        const i64 e = dA - dB + 1 - dB;
+        if (e <= kClassicalBlockMax && newton_quotient_short(A, B, dA, dB, e > 0 ? e : 0, M)) return true;
+    }
     Temp<> room;
     const i64 scratch = series_inverse_words(K) > newton_block_words(K, dB) ? series_inverse_words(K)
                                                                             : newton_block_words(K, dB);
@@ -130,14 +165,18 @@ inline bool newton_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M
     i64* w = g + K;
     for (i64 i = 0; i < K; ++i) f[i] = B[dB - i];
     series_inverse(f, K, g, w, M);
-    newton_blocks(A, B, dA, dB, K, g, w, M);
+    DivisorTransforms T;
+    if (K >= newton_transform_min(M) && T.init(B, dB, g, K, M)) newton_blocks(A, B, dA, dB, K, T, M);
+    else newton_blocks(A, B, dA, dB, K, g, w, M);
     return true;
 }
 
 }  // namespace detail
 
 // Reduction modulo a fixed M (exact degree dM >= 1, canonical) of polynomials of degree at most
-// 2*dM - 2, by the inverse of its reversal made once: each reduction is two products.
+// 2*dM - 2, by the inverse of its reversal made once: each reduction is two products, with the
+// transforms of M and of the inverse kept for the whole life of the reducer (DivisorTransforms),
+// so a reduction costs two forward transforms and two inverses per prime, at 2dM and dM points.
 class NewtonReducer {
 public:
     // Whether this M takes the reducer (its degree past the crossover, canonical, exact degree).
@@ -160,14 +199,16 @@ public:
         w_ = g_ + K_;
         for (i64 i = 0; i < K_; ++i) f[i] = Mp[dM - i];
         detail::series_inverse(f, K_, g_, w_, M);
+        by_transforms_ = K_ >= detail::newton_transform_min(M) && T_.init(Mp, dM, g_, K_, M);
         return true;
     }
 
     // W (degree dW, canonical; one block when dW <= 2*dM - 2) := W mod M in W[0..dM-1], the
     // quotient above as the division leaves it; returns the exact degree of the remainder, dW when dW < dM.
-    i64 reduce(i64* W, i64 dW, const Modulus& M) const {
+    i64 reduce(i64* W, i64 dW, const Modulus& M) {
         if (dW < dM_) return dW;
-        detail::newton_blocks(W, Mp_, dW, dM_, K_, g_, w_, M);
+        if (by_transforms_) detail::newton_blocks(W, Mp_, dW, dM_, K_, T_, M);
+        else detail::newton_blocks(W, Mp_, dW, dM_, K_, g_, w_, M);
         return degree_scan(W, dM_ - 1);
     }
 
@@ -177,6 +218,8 @@ private:
     i64 dM_ = 0, K_ = 0;
     i64* g_ = nullptr;
     i64* w_ = nullptr;
+    detail::DivisorTransforms T_;
+    bool by_transforms_ = false;
 };
 
 }  // namespace zp

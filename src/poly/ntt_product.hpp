@@ -31,6 +31,7 @@
 #include "field/temp.hpp"
 #include "field/transform_primes.hpp"
 #include "simd/avx2/ntt.hpp"
+#include "kernels/transform.hpp"
 
 #if ZP_X86_VECTOR
 #include <immintrin.h>
@@ -169,13 +170,16 @@ inline void ntt_output(double* const* img, int k, i64 off, i64 n, i64* C, const 
     c[0] = 1 % p;
     for (int j = 1; j < k; ++j) c[j] = static_cast<u64>(static_cast<u128>(c[j - 1]) * (ntt::kPrime[j - 1] % p) % p);
     if (unfolded_scheme(M)) return K::template combine<kAdd>(r, k, n, C, c, p);
-    // p > 2^50: every digit is below 2^50 < p, a canonical residue
+    // p > 2^50: the digits are below 2^50, the sum of their products by c_j << s (s the
+    // reciprocal's shift, c_j < p) is below 2^116 < (p << s)*2^64, so one reduction ends it.
     u64 cs[ntt::kPrimes];
     for (int j = 0; j < k; ++j) cs[j] = shifted(c[j], M.R);
     const i64 ps = static_cast<i64>(p);
     for (i64 i = 0; i < n; ++i) {
-        i64 v = static_cast<i64>(static_cast<u64>(r[0][i]));
-        for (int j = 1; j < k; ++j) v = add(v, static_cast<i64>(mul_shifted(static_cast<u64>(r[j][i]), cs[j], M.R)), ps);
+        u128 t = static_cast<u128>(static_cast<u64>(r[0][i]) << M.R.shift);
+        for (int j = 1; j < k; ++j) t += static_cast<u128>(static_cast<u64>(r[j][i])) * cs[j];
+        const i64 v = static_cast<i64>(
+            reduce_normalised(static_cast<u64>(t >> 64), static_cast<u64>(t), M.R.inverse, M.R.d0).r >> M.R.shift);
         C[i] = kAdd ? add(C[i], v, ps) : v;
     }
 }
@@ -281,6 +285,78 @@ inline bool ntt_run(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool squ
     }
     const NttRounding mode;
     return ntt_engine<K>(A, na, B, nb, C, square, fused, M, primes);
+}
+
+// The sums of products of transform_sums() (kernels/transform.hpp), under the rounding mode set
+// by ntt_sums_run: one transform length for every output (the least cost of 2^k and 3*2^k points
+// above the longest), enough primes for the largest sum (each coefficient of output k is below
+// sum_t min(n[a_t], n[b_t])*(p-1)^2), every factor transformed once per prime, each output
+// accumulated pointwise, transformed back and put together after the last prime.
+template <class K>
+[[gnu::noinline]] bool ntt_sums_engine(const i64* const* P, const i64* n, int np, const TransformSum* out, int nout,
+                                       bool add, const Modulus& Mod, double* work, i64 work_words) {
+    i64 longest = 1, bound = 1;
+    for (int o = 0; o < nout; ++o) {
+        i64 b = 0;
+        for (int t = 0; t < out[o].terms; ++t) {
+            const i64 x = n[out[o].a[t]], y = n[out[o].b[t]];
+            if (x + y - 1 > longest) longest = x + y - 1;
+            b += x < y ? x : y;
+        }
+        if (b > bound) bound = b;
+    }
+    NttShape s;
+    double cost = 0;
+    for (int e = 3; e <= ntt::kLogMax; ++e)
+        for (int three = 0; three < 2; ++three) {
+            const i64 Mp = i64{1} << e, L = three ? 3 * Mp : Mp;
+            if (L > ntt::kMax || L < longest) continue;
+            const double c = ntt_cost(L, three);
+            if (s.L == 0 || c < cost) s = NttShape{L, Mp, three != 0, longest, 1, 0}, cost = c;
+        }
+    if (s.L == 0) return false;
+    const int k = ntt_primes(bound, Mod.p);
+    const bool words = !unfolded_scheme(Mod);
+    const i64 L = s.L, tab = ntt_table_size(s);
+    const i64 need = tab + (np + static_cast<i64>(nout) * k) * L;
+    Temp<kNttStackBytes> temp;
+    double* room = work != nullptr && need <= work_words ? work : temp.take<double>(need);
+    if (room == nullptr) return false;
+    double* F = room + tab;            // the factors' transforms, one prime at a time
+    double* O = F + np * L;            // output o, prime j at O + (o*k + j)*L
+    for (int j = 0; j < k; ++j) {
+        NttPrime<K> Q;
+        Q.init(j, s, room);
+        for (int i = 0; i < np; ++i) {
+            K::load(P[i], n[i], F + i * L, L, Q.q, words);
+            Q.forward(F + i * L, s);
+        }
+        for (int o = 0; o < nout; ++o) {
+            double* r = O + (static_cast<i64>(o) * k + j) * L;
+            for (int t = 0; t < out[o].terms; ++t) K::mul_acc(r, F + out[o].a[t] * L, F + out[o].b[t] * L, L, Q.q, t > 0);
+            K::scale(r, L, Q.scale, Q.q);
+            Q.inverse(r, s);
+        }
+    }
+    for (int o = 0; o < nout; ++o) {
+        i64 len = 0;
+        for (int t = 0; t < out[o].terms; ++t)
+            if (n[out[o].a[t]] + n[out[o].b[t]] - 1 > len) len = n[out[o].a[t]] + n[out[o].b[t]] - 1;
+        double* img[ntt::kPrimes];
+        for (int j = 0; j < k; ++j) img[j] = O + (static_cast<i64>(o) * k + j) * L;
+        if (words) K::garner(img, k, (len + K::kLanes - 1) & ~i64{K::kLanes - 1});
+        if (add) ntt_output<K, true>(img, k, 0, len, out[o].C, Mod);
+        else ntt_output<K, false>(img, k, 0, len, out[o].C, Mod);
+    }
+    return true;
+}
+
+template <class K>
+inline bool ntt_sums_run(const i64* const* P, const i64* n, int np, const TransformSum* out, int nout, bool add,
+                         const Modulus& M, double* work = nullptr, i64 words = 0) {
+    if (nout <= 0) return true;
+    const NttRounding mode;
+    return ntt_sums_engine<K>(P, n, np, out, nout, add, M, work, words);
 }
 
 // C[0..na+nb-2] = A*B exactly reduced mod p (square: A*A, B ignored), for canonical residues

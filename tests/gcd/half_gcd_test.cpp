@@ -133,8 +133,8 @@ Ext run_gcdext(const Poly& a, const Poly& b, bool want_s, bool want_t, zp::Eucli
     return e;
 }
 
-void check_gcdext(const Poly& a, const Poly& b, bool want_s, bool want_t, i64 p) {
-    const Ext f = run_gcdext(a, b, want_s, want_t, kHalf, p), q = run_gcdext(a, b, want_s, want_t, kPlain, p);
+void check_gcdext(const Poly& a, const Poly& b, bool want_s, bool want_t, i64 p, zp::EuclidRoad road = kHalf) {
+    const Ext f = run_gcdext(a, b, want_s, want_t, road, p), q = run_gcdext(a, b, want_s, want_t, kPlain, p);
     SCOPED_TRACE(std::string("s ") + (want_s ? "on" : "off") + ", t " + (want_t ? "on" : "off"));
     ASSERT_EQ(f.r.dG, q.r.dG);
     ASSERT_EQ(f.r.dS, q.r.dS);
@@ -156,7 +156,7 @@ bool prefix_runs(const Poly& a, const Poly& b, i64 p) {
         std::swap(g, f);
     }
     if (!zp::hgcd::prefix_pays(U, g, V, f, M, kMin)) return false;
-    return zp::euclid_prefix<zp::hgcd::Held>(U, V, g, f, nullptr, nullptr, nullptr, nullptr, kMin, M);
+    return zp::euclid_prefix<zp::hgcd::Held>(U, V, g, f, nullptr, nullptr, nullptr, nullptr, kMin, zp::kHalfGcdTestBase, M);
 }
 
 TEST(HalfGcd, GcdLeavesWhatThePlainStepsLeave) {
@@ -206,20 +206,6 @@ TEST(HalfGcd, RandomOperandsAtSeveralRecursionDepths) {
             check_gcd(a, b, p);
             check_gcdext(a, b, true, true, p);
         }
-}
-
-// The tuned road: the plain steps just below the prime class's crossover, the prefix from it.
-TEST(HalfGcd, TunedCrossover) {
-    Rng rng;
-    const i64 p = kP63;
-    const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
-    const int from = static_cast<int>(zp::half_gcd_from(zp::EuclidRoad::tuned, M));
-    for (int n : {from - 1, from}) {
-        const Poly a = tp::random(n, p, rng), b = tp::random(n - 1, p, rng);
-        const bool pays = zp::hgcd::prefix_pays(a.data(), n, b.data(), n - 1, M, from);
-        EXPECT_EQ(pays ? 1 : 0, n >= from ? 1 : 0) << "n=" << n << " from=" << from;
-        check_gcd(a, b, p, zp::EuclidRoad::tuned);
-    }
 }
 
 // The cofactors are the minimal ones: s*A + t*B = g checked with the slow products once.
@@ -319,6 +305,36 @@ TEST(HalfGcd, BerlekampMasseyAsThePlainSteps) {
             a.insert(a.end(), 5, 0);  // trailing zeros are dropped first
             check_bm(a, p);
         }
+}
+
+// The tuned road: the plain steps just below the prime class's crossovers, the prefix from them
+// (with cofactors it runs the half-gcd with the tuned base case, deeper than the tests' road).
+TEST(HalfGcd, TunedCrossover) {
+    Rng rng;
+    for (i64 p : {kP31, kP63}) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        for (bool cofactors : {false, true}) {
+            const int from = static_cast<int>(zp::half_gcd_from(zp::EuclidRoad::tuned, M, cofactors));
+            // the degree that counts: the longer operand's with cofactors, the shorter's without
+            for (int d : {from - 1, from}) {
+                const int n = cofactors ? d : d + 1;
+                SCOPED_TRACE("p = " + std::to_string(p) + ", n = " + std::to_string(n));
+                const Poly a = tp::random(n, p, rng), b = tp::random(n - 1, p, rng);
+                const bool pays = zp::hgcd::prefix_pays(a.data(), n, b.data(), n - 1, M, from, cofactors);
+                EXPECT_EQ(pays ? 1 : 0, d >= from ? 1 : 0) << "n=" << n << " from=" << from;
+                if (cofactors) check_gcdext(a, b, true, true, p, zp::EuclidRoad::tuned);
+                else if (p == kP63) check_gcd(a, b, p, zp::EuclidRoad::tuned);
+            }
+        }
+    }
+    // The minimal polynomial from the crossover with cofactors.
+    const zp::Modulus M = zp::make_modulus(static_cast<u64>(kP31));
+    const int n = static_cast<int>(zp::half_gcd_from(zp::EuclidRoad::tuned, M, true)) / 2;
+    const std::vector<i64> a = recurrent(2 * n, n, 0, kP31, rng);
+    Guarded L1(n + 1, 7), L2(n + 1, 7), W1(6 * n + 3), W2(6 * n + 3);
+    EXPECT_EQ(zp::berlekamp_massey(a.data(), 2 * n, L1.data(), W1.data(), M, zp::EuclidRoad::tuned),
+              zp::berlekamp_massey(a.data(), 2 * n, L2.data(), W2.data(), M, kPlain));
+    EXPECT_EQ(L1.values(), L2.values());
 }
 
 class FailingHeap {

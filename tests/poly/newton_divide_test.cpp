@@ -1,15 +1,17 @@
 // Division by Newton iteration against the classical pass (the kernel called directly): the
 // Newton form itself on every shape (balanced, 2dB - 1, long quotients in blocks with a short
-// last one, dB = 1, the series inverse's base and doubling, monic and not, sparse divisors, a
-// zero leading dividend coefficient, all coefficients p - 1), the chooser on both sides of its
-// crossovers through the exported routines, inputs outside the contract keeping the classical
-// values, and failing temporary memory.
+// last one, dB = 1, the series inverse's base and doubling, monic and not, sparse divisors and
+// divisors whose reversal has a long zero run, a zero leading dividend coefficient, all
+// coefficients p - 1), with its products by the chooser and by kept transforms at every size;
+// the chooser on both sides of its crossovers through the exported routines, inputs outside the
+// contract keeping the classical values, and failing temporary memory.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "field/modulus.hpp"
 #include "field/temp.hpp"
+#include "kernels/transformed_operand.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/divide.hpp"
 #include "poly/newton_divide.hpp"
@@ -29,7 +31,7 @@ struct FailingHeap {
     ~FailingHeap() { zp::temp::heap_fails = false; }
 };
 
-enum class Kind { random, monic, sparse, lead_zero, all_max };
+enum class Kind { random, monic, sparse, lead_zero, all_max, top_gap };
 
 // A dividend of degree da and a divisor of exact degree db of the given kind.
 std::pair<Poly, Poly> operands(Rng& rng, int da, int db, Kind kind, i64 p) {
@@ -40,6 +42,10 @@ std::pair<Poly, Poly> operands(Rng& rng, int da, int db, Kind kind, i64 p) {
         for (int i = 0; i < db; ++i)
             if (i % 37 != 0) b[static_cast<std::size_t>(i)] = 0;
         b[1] = 0;
+    }
+    if (kind == Kind::top_gap) {  // B = c*x^dB + (degree below dB/3): the reversal's long zero run
+        for (int i = db / 3; i < db; ++i) b[static_cast<std::size_t>(i)] = 0;
+        if (b.back() == 1) b.back() = p - 1;
     }
     if (kind == Kind::lead_zero) a.back() = 0;
     return {a, b};
@@ -56,17 +62,38 @@ struct Shape {
     int da, db;
 };
 
-TEST(NewtonDivision, MatchesTheClassicalPass) {
+// The products of the Newton form by kept transforms from every size on (true), or by the
+// product chooser at every size (false: the form without transforms, as on processors without them).
+struct ProductForm {
+    explicit ProductForm(bool kept) { zp::detail::newton_transform_override = kept ? 1 : zp::tuning::kNever; }
+    ~ProductForm() { zp::detail::newton_transform_override = 0; }
+};
+
+class NewtonDivisionBy : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {  // where no transforms run, both forms are the chooser's
+        zp::detail::TransformedOperand probe;
+        const i64 one = 1;
+        if (GetParam() && !probe.init(&one, 1, 8, 1, zp::make_modulus(kP31))) GTEST_SKIP() << "no transforms here";
+    }
+};
+
+// Both forms of the products; with kept transforms the remainder's wrap modulo x^L - 1 meets
+// every shape of block (L2 - dB from 0 up), and quotients up to kClassicalBlockMax longer than
+// the divisor take their top by the classical pass (e = 1, 32), or a short last block (5, 33).
+TEST_P(NewtonDivisionBy, MatchesTheClassicalPass) {
     // K = min(dq + 1, dB) below, at and past the base of the series inverse (96), odd and even;
     // long quotients in blocks of dB with a short last block.
     const Shape kShapes[] = {{1, 1},     {2, 1},     {60, 1},    {7, 7},     {130, 130}, {259, 130},
                              {191, 96},  {193, 97},  {385, 193}, {600, 300}, {700, 600}, {1250, 400},
-                             {3000, 150}, {1000, 3}, {2047, 1024}};
+                             {3000, 150}, {1000, 3}, {2047, 1024}, {16, 8}, {47, 24}, {510, 256},
+                             {260, 130}, {291, 130}, {394, 130}, {422, 130}};
+    const ProductForm form(GetParam());
     Rng rng;
     for (i64 p : kPrimes) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
         for (const Shape& s : kShapes) {
-            for (Kind kind : {Kind::random, Kind::monic, Kind::sparse, Kind::lead_zero, Kind::all_max}) {
+            for (Kind kind : {Kind::random, Kind::monic, Kind::sparse, Kind::lead_zero, Kind::all_max, Kind::top_gap}) {
                 if (kind == Kind::sparse && s.db < 2) continue;
                 SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << s.da << " dB=" << s.db << " kind=" << static_cast<int>(kind));
                 const auto [a, b] = operands(rng, s.da, s.db, kind, p);
@@ -148,7 +175,8 @@ TEST(NewtonDivision, FailingTemporaryMemoryKeepsTheResults) {
 }
 
 // The series inverse through its base and doubling steps: f*g = 1 mod x^n.
-TEST(NewtonDivision, SeriesInverse) {
+TEST_P(NewtonDivisionBy, SeriesInverse) {
+    const ProductForm form(GetParam());
     Rng rng;
     for (i64 p : kPrimes) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
@@ -166,5 +194,7 @@ TEST(NewtonDivision, SeriesInverse) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Products, NewtonDivisionBy, testing::Values(false, true));
 
 }  // namespace

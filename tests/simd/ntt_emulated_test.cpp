@@ -1,7 +1,8 @@
 // The AVX-512 transform kernels (simd/avx512/ntt.hpp, Ntt8) compiled a second time on SIMDe's
 // portable intrinsics, with the fused multiply-adds rounded once per lane: the engine at that
 // kernel type on every x86-64 machine, against the classical loops on short products, every
-// transform length up to 3*2^9 from both sides, blocked shapes, four primes and the fused form.
+// transform length up to 3*2^9 from both sides, blocked shapes, four primes, the fused form and
+// the sums of products.
 #include <gtest/gtest.h>
 
 #include "field/modulus.hpp"
@@ -80,6 +81,24 @@ TEST(NttEmulated, FusedForm) {
         Poly want = c0;
         zp::poly_mul_add_classical(a.data(), b.data(), want.data(), 300, 250, 600, M);
         EXPECT_EQ(room.values(), want) << "p=" << p;
+    }
+}
+
+// The pointwise sums of the sums of products.
+TEST(NttEmulated, SumsOfProducts) {
+    Rng rng;
+    for (i64 p : {kP31, kP63}) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        const Poly a = random_poly(rng, 200, p), b = random_poly(rng, 150, p), c = random_poly(rng, 90, p);
+        Poly want = classical(a, b, M);
+        const Poly ac = classical(a, c, M);
+        for (std::size_t i = 0; i < ac.size(); ++i) want[i] = static_cast<i64>((static_cast<u64>(want[i]) + ac[i]) % p);
+        Guarded out(want.size());
+        const i64* P[3] = {a.data(), b.data(), c.data()};
+        const i64 len[3] = {201, 151, 91};
+        const zp::detail::TransformSum o = {out.data(), 2, {0, 0}, {1, 2}};
+        ASSERT_TRUE(zp::detail::ntt_sums_run<Emulated>(P, len, 3, &o, 1, false, M));
+        EXPECT_EQ(out.values(), want) << "p=" << p;
     }
 }
 

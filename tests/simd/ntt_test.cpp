@@ -2,8 +2,9 @@
 // up to 300, both sides of every transform length up to 3*2^12 points, blocked unbalanced
 // products, all-(p-1) factors (the largest coefficients, where a lost bit would show), the
 // prime classes from 2 to 2^63 - 25 and the transform primes themselves, two to four transform
-// primes, every aliasing of C, the fused form, the rounding modes, failing temporary memory, and
-// long products checked by evaluation at random points.
+// primes, every aliasing of C, the fused form, the sums of products over shared factors, the
+// rounding modes, failing temporary memory, and long products checked by evaluation at random
+// points.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -201,6 +202,55 @@ TYPED_TEST(Ntt, AliasingAndTheFusedForm) {
 }
 
 // Any rounding mode and the host's exception flags: same results, mode and flags as they were.
+// The sums of products over shared factors (the 2x2 matrix products of the half-gcd): one and
+// two terms, a factor of one coefficient, unbalanced terms, an output in a factor's array, the
+// added form, and failing memory (nothing written).
+TYPED_TEST(Ntt, SumsOfProductsOverSharedFactors) {
+    Rng rng;
+    for (i64 p : {i64{3}, kP31, kP50Down, kP63}) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        SCOPED_TRACE(testing::Message() << "p=" << p);
+        const std::vector<int> n = {300, 257, 1, 700, 40};
+        std::vector<Poly> f;
+        for (int k : n) f.push_back(random_poly(rng, k - 1, p));
+        auto sum = [&](int a, int b, int c, int d) {
+            Poly x = classical(f[a], f[b], M);
+            if (c < 0) return x;
+            const Poly y = classical(f[c], f[d], M);
+            x.resize(std::max(x.size(), y.size()));
+            for (std::size_t i = 0; i < y.size(); ++i) x[i] = static_cast<i64>((static_cast<u64>(x[i]) + y[i]) % p);
+            return x;
+        };
+        const Poly w0 = sum(0, 1, 2, 3), w1 = sum(1, 1, -1, -1), w2 = sum(3, 4, 0, 0);
+        Poly o1(w1.size()), o2(w2.size());
+        Poly in0 = f[0];  // output 0 lands in the array of factor 0
+        in0.resize(w0.size());
+        const i64* P[5] = {in0.data(), f[1].data(), f[2].data(), f[3].data(), f[4].data()};
+        const i64 len[5] = {300, 257, 1, 700, 40};
+        const zp::detail::TransformSum out[3] = {
+            {in0.data(), 2, {0, 2}, {1, 3}}, {o1.data(), 1, {1, 0}, {1, 0}}, {o2.data(), 2, {3, 0}, {4, 0}}};
+        ASSERT_TRUE(zp::detail::ntt_sums_run<TypeParam>(P, len, 5, out, 3, false, M));
+        EXPECT_EQ(in0, w0);
+        EXPECT_EQ(o1, w1);
+        EXPECT_EQ(o2, w2);
+        // added to C (factor 0 again, its array now holding output 0)
+        P[0] = f[0].data();
+        const Poly c0 = random_poly(rng, static_cast<int>(w2.size()) - 1, p);
+        Poly c = c0;
+        const zp::detail::TransformSum one = {c.data(), 2, {3, 0}, {4, 0}};
+        ASSERT_TRUE(zp::detail::ntt_sums_run<TypeParam>(P, len, 5, &one, 1, true, M));
+        for (std::size_t i = 0; i < c.size(); ++i)
+            ASSERT_EQ(c[i], static_cast<i64>((static_cast<u64>(c0[i]) + w2[i]) % p)) << i;
+        zp::temp::heap_fails = true;
+        Guarded g(w2.size());
+        const zp::detail::TransformSum failing = {g.data(), 2, {3, 0}, {4, 0}};
+        const bool ran = zp::detail::ntt_sums_run<TypeParam>(P, len, 5, &failing, 1, false, M);
+        zp::temp::heap_fails = false;
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(g.values(), Poly(w2.size(), Guarded::kGuard));
+    }
+}
+
 TYPED_TEST(Ntt, RoundingModesAndFlagsOfTheHost) {
     Rng rng;
     const zp::Modulus M = zp::make_modulus(static_cast<u64>(kP50Down));

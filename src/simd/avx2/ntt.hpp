@@ -309,6 +309,15 @@ struct Ntt4 {
         }
     }
 
+    // out = x*y pointwise (acc: out + x*y), L a multiple of 4; the sums of products of the engine.
+    ZP_AVX2 static void mul_acc(double* out, const double* x, const double* y, i64 L, u64 q, bool acc) {
+        const NttModulus m = ntt_modulus(q);
+        if (acc)
+            for (i64 i = 0; i < L; i += 4) st(out + i, ntt_add(ld(out + i), ntt_mul(ld(x + i), ld(y + i), m), m));
+        else
+            for (i64 i = 0; i < L; i += 4) st(out + i, ntt_mul(ld(x + i), ld(y + i), m));
+    }
+
     // f = f*s pointwise.
     ZP_AVX2 static void scale(double* f, i64 L, u64 s, u64 q) {
         const NttModulus m = ntt_modulus(q);

@@ -432,6 +432,15 @@ struct Ntt8 {
         }
     }
 
+    // out = x*y pointwise (acc: out + x*y), L a multiple of 8; the sums of products of the engine.
+    ZP_NTT512 static void mul_acc(double* out, const double* x, const double* y, i64 L, u64 q, bool acc) {
+        using namespace ntt512;
+        const Mod m = modulus(q);
+        if (acc)
+            for (i64 i = 0; i < L; i += 8) st(out + i, add(ld(out + i), mul(ld(x + i), ld(y + i), m), m));
+        else
+            for (i64 i = 0; i < L; i += 8) st(out + i, mul(ld(x + i), ld(y + i), m));
+    }
     ZP_NTT512 static void scale(double* f, i64 L, u64 s, u64 q) {
         using namespace ntt512;
         const Mod m = modulus(q);
