@@ -3,37 +3,55 @@
 // fastest round of each and the ratios ours/theirs. Interleaving keeps the three under the same
 // machine conditions, which separate benchmarks on a shared machine do not.
 //
-//   mul        polmul64s n by n         nmod_poly_mul                    mul
-//   mul_unbal  polmul64s n by n/8       nmod_poly_mul                    mul
-//   sqr        polsqr64s                nmod_poly_mul (A, A)             sqr
-//   div        poldiv64s 2n-1 by n      nmod_poly_divrem                 DivRem
-//   gcd        polgcd64s                nmod_poly_gcd                    GCD
-//   gcdext     polgcdext64s (s, t)      nmod_poly_xgcd                   XGCD
-//   xgcd       zp::poly_gcdext (s, t)   nmod_poly_xgcd                   XGCD
-//   powmod     polpowmod64s x^(p-1)     nmod_poly_powmod_x_ui_preinv     PowerXMod
-//   roots      polroots64s              nmod_poly_roots                  PowerXMod, GCD, FindRoots
-//   bm         BerlekampMassey64s       nmod_berlekamp_massey            MinPolySeq
+//   mul          polmul64s n by n          nmod_poly_mul                       mul
+//   mul_unbal    polmul64s n by n/8        nmod_poly_mul                       mul
+//   sqr          polsqr64s                 nmod_poly_mul (A, A)                sqr
+//   div          poldiv64s 2n-1 by n       nmod_poly_divrem                    DivRem
+//   gcd          polgcd64s                 nmod_poly_gcd                       GCD
+//   gcdext       polgcdext64s (s, t)       nmod_poly_xgcd                      XGCD
+//   powmod       polpowmod64s x^(p-1)      nmod_poly_powmod_x_ui_preinv        PowerXMod
+//   roots        polroots64s               nmod_poly_roots                     PowerXMod, GCD, FindRoots
+//   bm           BerlekampMassey64s        nmod_berlekamp_massey               MinPolySeq
+//   xgcd         zp::poly_gcdext (s, t)    nmod_poly_xgcd                      XGCD
+//   modinv       polmodinv64s              nmod_poly_invmod                    InvMod
+//   powmod_rand  polpowmod64s a^e          nmod_poly_powmod_ui_binexp_preinv   PowerMod
+//   roots_mixed  polroots64s               nmod_poly_roots                     as roots
+//   taylor       TaylorShift2              nmod_poly_taylor_shift              (none)
 //
-// xgcd is gcdext run inline from the library's sources (white-box), the same computation as the
-// exported entry without the shared object between.
+// Operands (n is a length for mul, sqr, div and taylor, a degree otherwise): div divides
+// 2n-1 coefficients by n; gcd, gcdext and xgcd take degrees n and n-1; modinv inverts a random
+// degree n-1 modulo a random degree n; powmod raises x to p-1 modulo a random monic f of degree n,
+// powmod_rand a random a of degree n-1 to a random 63-bit e; roots takes n distinct linear
+// factors, roots_mixed n/2 of them times a random monic part of degree n - n/2; bm finds the
+// order-n recurrence of 2n terms (a power series N / rev(l)); taylor shifts n coefficients by a
+// random alpha. The peers' inverses of the modulus (FLINT's finv, NTL's zz_pXModulus) are made
+// outside the timings of powmod and powmod_rand; ours are inside. xgcd is gcdext run inline from
+// the library's sources (white-box), the same computation as the exported entry without the
+// shared object between.
 //
 // Our kernels run at the processor's level, or at the one --level=scalar|avx2|avx512|
 // avx512-noifma names (never above the processor's); the level is in the results' context.
 //
 // Cases are named OP/CLASS/N, N = n or n x m for the unbalanced products, CLASS one of p31
-// (2^31 - 1), p50 (the largest prime below 2^50), p63 (2^63 - 25); select with the filter:
-//   bench_peers --benchmark_filter='^mul/'           the balanced products, all classes
+// (2^31 - 1), p50 (the largest prime below 2^50), p63 (2^63 - 25); the benchmark library appends
+// /iterations:1/manual_time, so end a pattern with '/' rather than '$'. Select with the filter:
+//   bench_peers --benchmark_filter='^mul/'            the balanced products, all classes
 //   bench_peers --benchmark_filter='^(mul|sqr)/p50/'  products and squares at p50
-//   bench_peers --benchmark_filter='^gcd/p31/(16|24)$'
-// Products and squares run from n = 1 to 2^20, the other routines from 16 to 2^17, in steps of
-// about 1.5 (with odd sizes and powers of two plus one among them).
+//   bench_peers --benchmark_filter='^gcd/p31/(16|24)/'
+//   bench_peers --benchmark_filter='^roots/p63/'      one routine at one class: the whole sweep
+// Products and squares run from n = 1 to 2^20, the other routines over routine_sizes() (16 to
+// 2^17 in steps of about 1.5, peer_operands.hpp).
 //
 // Time per case: rounds run until --peer_budget seconds (default 0.25) have passed with at least
 // two rounds, or three budgets have passed (the checked call below is the first round). Short
 // products are timed in batches of calls long enough for the clock. The routines other than
-// products stop growing, per class, after the first size where one call of any side takes more
-// than --peer_stop seconds (default 1; later sizes are reported as skipped). Before timing, each
-// case checks our result against FLINT's and aborts on a mismatch.
+// products share a time budget per routine and class, --peer_sweep seconds (default 180): once the
+// sweep has spent it, or when the next size's case would take it past it (foreseen from the
+// size just before, its round grown quadratically), that size and all after it are reported as
+// skipped. A filter that picks single sizes runs each unless the budget is spent; a large
+// --peer_sweep runs everything. --peer_stop=SECONDS (off by default) also ends a sweep after the
+// first size where one call of any side took longer. Before timing, each case checks our result against FLINT's and
+// aborts on a mismatch.
 //
 // JSON (--benchmark_format=json) counters per case: op (index in the table above), bits (31, 50,
 // 63), n, m (the second operand's length: n, n/8 or n), ours_us, flint_us, ntl_us, vs_flint,
@@ -51,6 +69,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,14 +90,28 @@ namespace {
 
 using namespace zpbench;
 
-enum Routine { kMul, kMulUnbal, kSqr, kDiv, kGcd, kGcdext, kPowmod, kRoots, kBm, kXgcd, kRoutines };
-constexpr const char* kRoutineName[kRoutines] = {"mul", "mul_unbal", "sqr", "div", "gcd", "gcdext", "powmod", "roots", "bm", "xgcd"};
+// New routines go at the end: the op counter is the index.
+enum Routine { kMul, kMulUnbal, kSqr, kDiv, kGcd, kGcdext, kPowmod, kRoots, kBm, kXgcd, kModinv, kPowmodRand, kRootsMixed, kTaylor, kRoutines };
+constexpr const char* kRoutineName[kRoutines] = {"mul",  "mul_unbal", "sqr",  "div",    "gcd",         "gcdext",      "powmod",
+                                                 "roots", "bm",       "xgcd", "modinv", "powmod_rand", "roots_mixed", "taylor"};
 constexpr const char* kClassName[3] = {"p31", "p50", "p63"};
 constexpr int kClassBits[3] = {31, 50, 63};
 
-double g_budget = 0.25;           // seconds per case
-double g_stop = 1.0;  // a call this long ends the routine's sizes for its class (--peer_stop)
-bool g_stopped[kRoutines][3] = {};
+double g_budget = 0.25;  // seconds per case
+double g_sweep = 180;    // seconds per routine and class, products excepted
+double g_stop = 0;       // a call this long ends the routine's sizes for its class (--peer_stop; 0: off)
+
+// The sweep of one routine at one class so far.
+struct Sweep {
+    double spent = 0;  // seconds of its cases
+    double round = 0;  // one call of each side at the last size
+    int n = 0;         // the last size
+    bool stopped = false;
+};
+Sweep g_sweeps[kRoutines][3];
+
+// Seconds a case of a round of this many seconds takes under the budget rule.
+double case_seconds(double round) { return round >= 3 * g_budget ? round : std::max(g_budget, 2 * round); }
 
 struct Flint {
     nmod_poly_t v;
@@ -101,6 +134,19 @@ NTL::zz_pX to_ntl(const Vec& c) {
     for (std::size_t i = 0; i < c.size(); ++i) f[static_cast<long>(i)] = NTL::to_zz_p(static_cast<long>(c[i]));
     f.normalize();
     return f;
+}
+
+// 2n terms of a sequence whose minimal polynomial is a random monic l of degree n (for random
+// numerators): the power series N / rev(l) for a random N of degree n-1. Quasi-linear, where
+// recurrent_sequence's term-by-term recurrence is quadratic (minutes at 2^17).
+Vec long_recurrent_sequence(int n, i64 p) {
+    const Vec l = random_monic(n, p, 11);
+    const Flint L(p, Vec(l.rbegin(), l.rend())), N(p, random_poly(n - 1, p, 12));
+    Flint S(p);
+    nmod_poly_div_series(S.v, N.v, L.v, 2 * n);
+    Vec a = S.coeffs();
+    a.resize(static_cast<std::size_t>(2 * n), 0);
+    return a;
 }
 
 double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
@@ -126,33 +172,53 @@ std::string case_name(Routine r, int cls, int n, int m, char sep) {
 
 // The routine r at prime class cls, operands of n (and m) coefficients.
 void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
-    if (g_stopped[r][cls]) {
-        st.SkipWithError("skipped: a call took more than --peer_stop seconds at a smaller n");
+    const bool product = r == kMul || r == kMulUnbal || r == kSqr;
+    Sweep& sweep = g_sweeps[r][cls];
+    if (!product && sweep.n > 0 && !sweep.stopped) {
+        // the next size's case foreseen from the size just before it (not across a filter's gaps)
+        static const std::vector<int> sizes = routine_sizes();
+        const auto at = [&](int k) { return std::find(sizes.begin(), sizes.end(), k) - sizes.begin(); };
+        double foreseen = sweep.spent;
+        if (at(n) == at(sweep.n) + 1) {
+            const double grow = static_cast<double>(n) / sweep.n;
+            foreseen += case_seconds(sweep.round * grow * grow);
+        }
+        if (foreseen > g_sweep) sweep.stopped = true;
+    }
+    if (sweep.stopped) {
+        st.SkipWithError("skipped: the sweep of this routine and class would pass --peer_sweep (or a call passed --peer_stop)");
         for (auto _ : st) {
         }
         return;
     }
+    const double case_start = seconds();  // the sweep's budget counts the operands and set-up too
     const i64 p = kPeerPrimes[cls];
     const u64 P = static_cast<u64>(p);
-    const bool ntl = P < (u64{1} << 60);
+    const bool ntl = P < (u64{1} << 60) && r != kTaylor;  // NTL has no Taylor shift
     if (ntl) NTL::zz_p::init(static_cast<long>(p));
-    const bool product = r == kMul || r == kMulUnbal || r == kSqr;
 
     // operands
     Vec a, b, f;
     if (r == kMul || r == kMulUnbal || r == kSqr) a = random_poly(n - 1, p, 1), b = random_poly(m - 1, p, 2);
     if (r == kDiv) a = random_poly(2 * n - 2, p, 1), b = random_poly(n - 1, p, 2);
     if (r == kGcd || r == kGcdext || r == kXgcd) a = random_poly(n, p, 1), b = random_poly(n - 1, p, 2);
-    if (r == kPowmod) f = random_monic(n, p, 3);
+    if (r == kPowmod || r == kPowmodRand) f = random_monic(n, p, 3);
+    if (r == kPowmodRand) a = random_poly(n - 1, p, 4);
     if (r == kRoots) f = split_poly(n, p);
-    if (r == kBm) a = recurrent_sequence(n, p);
+    if (r == kRootsMixed) f = mixed_poly(n, p);
+    if (r == kBm) a = long_recurrent_sequence(n, p);
+    if (r == kModinv) a = random_poly(n - 1, p, 1), b = random_poly(n, p, 2);
+    if (r == kTaylor) a = random_poly(n - 1, p, 1);
+    std::mt19937_64 draw(13);
+    const i64 e = static_cast<i64>((draw() >> 1) | (u64{1} << 62));        // powmod_rand's exponent
+    const u64 alpha = draw() % P;                                            // taylor's shift
     Flint FA(p, a), FB(p, b), FF(p, f), F1(p), F2(p), F3(p);
     const NTL::zz_pX NA = ntl ? to_ntl(a) : NTL::zz_pX(), NB = ntl ? to_ntl(b) : NTL::zz_pX();
     const NTL::zz_pX NF = ntl ? to_ntl(f) : NTL::zz_pX();
     NTL::zz_pX N1, N2, N3;
     NTL::zz_pXModulus NM;
-    if (ntl && r == kPowmod) NM = NTL::zz_pXModulus(NF);
-    if (r == kPowmod) {
+    if (ntl && (r == kPowmod || r == kPowmodRand)) NM = NTL::zz_pXModulus(NF);
+    if (r == kPowmod || r == kPowmodRand) {
         nmod_poly_reverse(F3.v, FF.v, n + 1);
         nmod_poly_inv_series(F3.v, F3.v, n + 1);
     }
@@ -173,7 +239,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
     auto fresh = [&] {
         std::copy(a.begin(), a.end(), A.begin());
         std::copy(b.begin(), b.end(), B.begin());
-        if (r == kRoots) std::copy(f.begin(), f.end(), A.begin());
+        if (r == kRoots || r == kRootsMixed) std::copy(f.begin(), f.end(), A.begin());
     };
     auto run_ours = [&] {
         switch (r) {
@@ -196,8 +262,12 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
                 deg = polpowmod64s(X, p - 1, f.data(), 1, n, C.data(), W.data(), P);
                 break;
             }
-            case kRoots: count = polroots64s(A.data(), n, C.data(), W.data(), P); break;
+            case kPowmodRand: deg = polpowmod64s(A.data(), e, f.data(), n - 1, n, C.data(), W.data(), P); break;
+            case kRoots:
+            case kRootsMixed: count = polroots64s(A.data(), n, C.data(), W.data(), P); break;
             case kBm: deg = BerlekampMassey64s(a.data(), 2 * n, C.data(), W.data(), P); break;
+            case kModinv: deg = polmodinv64s(a.data(), b.data(), n - 1, n, C.data(), S.data(), W.data(), P); break;
+            case kTaylor: TaylorShift2(A.data(), n - 1, alpha, P); break;
             default: break;
         }
     };
@@ -211,7 +281,11 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
             case kGcdext:
             case kXgcd: nmod_poly_xgcd(F1.v, F2.v, F3.v, FA.v, FB.v); break;
             case kPowmod: nmod_poly_powmod_x_ui_preinv(F1.v, static_cast<ulong>(p - 1), FF.v, F3.v); break;
-            case kRoots: nmod_poly_roots(factors, FF.v, 0); break;
+            case kPowmodRand: nmod_poly_powmod_ui_binexp_preinv(F1.v, FA.v, static_cast<ulong>(e), FF.v, F3.v); break;
+            case kRoots:
+            case kRootsMixed: nmod_poly_roots(factors, FF.v, 0); break;
+            case kModinv: nmod_poly_invmod(F1.v, FA.v, FB.v); break;
+            case kTaylor: nmod_poly_taylor_shift(F1.v, FA.v, static_cast<mp_limb_t>(alpha)); break;
             case kBm:
                 nmod_berlekamp_massey_start_over(bm);
                 nmod_berlekamp_massey_add_points(bm, terms.data(), static_cast<slong>(terms.size()));
@@ -230,7 +304,10 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
             case kGcdext:
             case kXgcd: NTL::XGCD(N1, N2, N3, NA, NB); break;
             case kPowmod: NTL::PowerXMod(N1, p - 1, NM); break;
-            case kRoots: {
+            case kPowmodRand: NTL::PowerMod(N1, NA, static_cast<long>(e), NM); break;
+            case kModinv: NTL::InvMod(N1, NA, NB); break;
+            case kRoots:
+            case kRootsMixed: {
                 const NTL::zz_pXModulus F(NF);
                 NTL::PowerXMod(N1, p - 1, F);
                 NTL::sub(N1, N1, 1);
@@ -278,9 +355,17 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
                 mismatch(r, cls, n, "cofactors");
             break;
         case kPowmod:
+        case kPowmodRand:
             if (trimmed(C.data(), deg) != F1.coeffs()) mismatch(r, cls, n, "power");
             break;
-        case kRoots: {
+        case kModinv:
+            if (deg < 0 || trimmed(S.data(), deg) != F1.coeffs()) mismatch(r, cls, n, "inverse");
+            break;
+        case kTaylor:
+            if (trimmed(A.data(), n - 1) != F1.coeffs()) mismatch(r, cls, n, "shift");
+            break;
+        case kRoots:
+        case kRootsMixed: {
             Vec ours(C.begin(), C.begin() + count), theirs;
             for (slong i = 0; i < factors->num; ++i) {
                 const mp_limb_t c = factors->p[i].coeffs[0];
@@ -302,8 +387,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
         }
         default: break;
     }
-    const double slowest = std::max({c1 - c0, c2 - c1, c3 - c2});
-    if (!product && slowest > g_stop) g_stopped[r][cls] = true;
+    if (!product && g_stop > 0 && std::max({c1 - c0, c2 - c1, c3 - c2}) > g_stop) sweep.stopped = true;
 
     // Calls per timed batch: enough for 20 us of ours (products and squares only, which keep
     // their operands), found by doubling after the first call (which also binds the symbols).
@@ -352,6 +436,9 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
     close(null);
     nmod_poly_factor_clear(factors);
     nmod_berlekamp_massey_clear(bm);
+    sweep.spent += seconds() - case_start;
+    sweep.round = c3 - c0;
+    sweep.n = n;
 
     st.SetLabel(case_name(r, cls, n, m, ' '));
     st.counters["op"] = r;
@@ -378,15 +465,6 @@ std::vector<int> product_sizes() {
     std::vector<int> s = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 47, 64, 95, 128, 191, 256, 257, 383, 512, 767, 1024, 1025, 1536, 2048,
                           3000, 4096, 4097, 6000, 8192, 12000, 16384, 16385, 24000, 32768, 48000, 65536, 65537, 96000,
                           131072, 192000, 262144, 262145, 384000, 524288, 768000, 1048576};
-    return s;
-}
-// The other routines: 16 to 2^17, powers of two and 1.5 times them.
-std::vector<int> routine_sizes() {
-    std::vector<int> s;
-    for (int n = 16; n <= (1 << 17); n *= 2) {
-        s.push_back(n);
-        if (n < (1 << 17)) s.push_back(n + n / 2);
-    }
     return s;
 }
 
@@ -441,11 +519,12 @@ const char* level_in_force() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --peer_budget=SECONDS, --peer_stop=SECONDS and --level=..., taken out before the benchmark
-    // library reads the rest
+    // --peer_budget=SECONDS, --peer_sweep=SECONDS, --peer_stop=SECONDS and --level=..., taken out
+    // before the benchmark library reads the rest
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--peer_budget=", 14) == 0) g_budget = std::atof(argv[i] + 14);
+        else if (std::strncmp(argv[i], "--peer_sweep=", 13) == 0) g_sweep = std::atof(argv[i] + 13);
         else if (std::strncmp(argv[i], "--peer_stop=", 12) == 0) g_stop = std::atof(argv[i] + 12);
         else if (std::strncmp(argv[i], "--level=", 8) == 0) {
             if (!set_level(argv[i] + 8)) return 1;

@@ -1,6 +1,6 @@
 // Operands of the side-by-side benchmarks: random polynomials, random monic moduli, products of
-// distinct linear factors (every root present) and linear recurrent sequences, at the three
-// prime classes.
+// distinct linear factors (every root present), such products times a random part, and linear
+// recurrent sequences, at the three prime classes; and the sizes the routines run at.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,25 @@ inline Vec split_poly(int n, i64 p) {
     Vec f(static_cast<std::size_t>(n) + 1), w(static_cast<std::size_t>(n));
     polLambda64s(r.data(), n, f.data(), w.data(), static_cast<u64>(p));
     return f;
+}
+
+// Degree n: split_poly(n / 2) times a random monic polynomial of degree n - n / 2, whose roots
+// (about one on average) come on top of the n / 2 planted ones.
+inline Vec mixed_poly(int n, i64 p) {
+    const Vec s = split_poly(n / 2, p), r = random_monic(n - n / 2, p, 5);
+    Vec f(static_cast<std::size_t>(n) + 1);
+    polmul64s(s.data(), r.data(), f.data(), n / 2, n - n / 2, static_cast<u64>(p));
+    return f;
+}
+
+// The sizes of every routine other than products: 16 to 2^17, powers of two and 1.5 times them.
+inline std::vector<int> routine_sizes() {
+    std::vector<int> s;
+    for (int n = 16; n <= (1 << 17); n *= 2) {
+        s.push_back(n);
+        if (n < (1 << 17)) s.push_back(n + n / 2);
+    }
+    return s;
 }
 
 // 2n terms of a_(i+n) = -(l_0 a_i + ... + l_(n-1) a_(i+n-1)) for a random monic l of degree n.

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Pictures of the side-by-side benchmark: per operation and prime class, the time of each
-implementation and the ratio of ours to each peer against n, on log axes.
+"""Pictures and tables of the side-by-side benchmark: per operation and prime class, the time of
+each implementation and the ratio of ours to each peer against n.
 
     bench/plot_peers.py --run build/bench/bench/bench_peers --out docs/speed \
-        --name "prime 0=p = 2^31 - 1" --name "prime 1=p = 2^50 - 27" --name "prime 2=p = 2^63 - 25"
+        --name "p31=p = 2^31 - 1" --name "p50=p = 2^50 - 27" --name "p63=p = 2^63 - 25"
     bench/plot_peers.py --json docs/speed/bench_peers.json --out docs/speed
+    bench/plot_peers.py --json peers.json --table peers.md     the ratios as markdown tables
 
-Reads Google Benchmark JSON generically: a run's name is "<operation>/<key>:<value>/..." (the
-operation's template argument, if any, names it); the argument n is the size, the other arguments
-make the prime class; counters ending in "_us" are times of one implementation, counters starting
-with "vs_" are ratios ours/peer. Writes one PNG per operation and prime class, and README.md with
-the pictures and the machine they were taken on."""
+Reads Google Benchmark JSON: a run's name is either bench_peers' "OP/CLASS/N[xM]/..." or, generically,
+"<operation>/<key>:<value>/..." (the operation's template argument, if any, names it; the argument
+n is the size, the other arguments make the prime class); counters ending in "_us" are times of one
+implementation, counters starting with "vs_" are ratios ours/peer. Writes one PNG per operation and
+prime class, and README.md with the pictures and the machine they were taken on (needs
+matplotlib); or, with --table, one markdown table of ratios per operation (rows n, columns class
+and peer; ratios above 1, where ours is slower, in bold; cases skipped by the time budget as "-")."""
 import argparse
 import json
 import os
@@ -20,14 +23,12 @@ import subprocess
 import sys
 from collections import defaultdict
 
-import matplotlib
-
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
-
 
 def parse_name(name):
     parts = name.split("/")
+    m = re.fullmatch(r"(\d+)(?:x\d+)?", parts[2]) if len(parts) > 2 and re.fullmatch(r"p\d+", parts[1]) else None
+    if m:  # bench_peers: OP/CLASS/N or OP/CLASS/NxM
+        return parts[0], {"class": parts[1], "n": m.group(1)}
     op = parts[0]
     m = re.search(r"<\s*k?([A-Za-z0-9_]+)\s*>", op)
     op = m.group(1) if m else re.sub(r"^BM_", "", op)
@@ -45,44 +46,120 @@ def parse_name(name):
     return op, args
 
 
-def load(path):
-    data = json.load(open(path))
+def load(paths):
+    """The runs of every file; a case measured in a later file replaces the same case before it."""
+    cases = {}  # (op, class, n) -> run
+    context = {}
+    for path in paths:
+        data = json.load(open(path))
+        context = context or data.get("context", {})
+        for b in data.get("benchmarks", []):
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
+            op, args = parse_name(b.get("run_name", b["name"]))
+            if "n" not in args:
+                continue
+            n = float(args.pop("n"))
+            if "class" in args:
+                label = args["class"]
+            else:
+                label = b.get("label") or ", ".join("%s %s" % kv for kv in sorted(args.items())) or "all"
+            if b.get("error_occurred") and (op, label, n) in cases:
+                continue
+            cases[(op, label, n)] = b
+    # operations in bench_peers' order (its "op" counter) where given, else as they come
+    first = {}
+    for op, _, _ in cases:
+        first.setdefault(op, len(first))
+    index = {op: b["op"] for (op, _, _), b in cases.items() if "op" in b}
+    order = sorted(cases, key=lambda k: (index.get(k[0], float("inf")), first[k[0]]))
     series = defaultdict(lambda: defaultdict(list))  # (op, class) -> counter -> [(n, value)]
-    for b in data.get("benchmarks", []):
+    skipped = defaultdict(set)  # (op, class) -> sizes skipped
+    for (op, label, n), b in ((k, cases[k]) for k in order):
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
-        op, args = parse_name(b.get("run_name", b["name"]))
-        if "n" not in args:
+        if b.get("error_occurred"):
+            skipped[(op, label)].add(n)
             continue
-        n = float(args.pop("n"))
-        label = b.get("label") or ", ".join("%s %s" % kv for kv in sorted(args.items())) or "all"
         for key, value in b.items():
             if isinstance(value, (int, float)) and (key.endswith("_us") or key.startswith("vs_")):
                 series[(op, label)][key].append((n, float(value)))
         if not any(k.endswith("_us") for k in b):
             series[(op, label)]["time_" + b.get("time_unit", "ns")].append((n, float(b["real_time"])))
-    return data.get("context", {}), series
+    return context, series, skipped
 
 
 def machine(context):
-    model = ""
+    model, flags = "", []
     try:
         for line in open("/proc/cpuinfo"):
-            if line.startswith("model name"):
+            if line.startswith("model name") and not model:
                 model = line.split(":", 1)[1].strip()
-                break
+            if line.startswith("flags") and not flags:
+                flags = line.split(":", 1)[1].split()
     except OSError:
         pass
+    vector = [f for f in flags if f == "avx2" or f.startswith("avx512")]
     caches = ", ".join("L%d %s %d KiB" % (c["level"], c["type"], c["size"] // 1024)
                        for c in context.get("caches", []))
-    return [("processor", model or platform.processor()), ("cpus", str(context.get("num_cpus", "?"))),
+    return [("processor", model or platform.processor()), ("vector extensions", " ".join(vector) or "?"),
+            ("cpus", str(context.get("num_cpus", "?"))),
             ("MHz", str(context.get("mhz_per_cpu", "?"))), ("caches", caches),
             ("host", context.get("host_name", platform.node())), ("date", context.get("date", "?")),
             ("load average at the start", ", ".join("%.1f" % x for x in context.get("load_avg", [])) or "?"),
             ("benchmark library build", context.get("library_build_type", "?"))]
 
 
+def table(context, series, skipped, out):
+    """One markdown table per operation: rows n, per class our time and the ratios ours/peer."""
+    ops = []
+    for op, _ in series:  # in the order of the run
+        if op not in ops:
+            ops.append(op)
+    with open(out, "w") as f:
+        f.write("# Ratios of zpoly's times to FLINT's and NTL's\n\nMade by `bench/plot_peers.py --table` from "
+                "`bench/bench_peers`: per case our time (us) and our time over each peer's, the fastest of "
+                "the interleaved rounds; in bold where ours is slower; - where the case was skipped by the "
+                "time budget or the peer does not run (NTL above 2^60, NTL's missing Taylor shift).\n\n"
+                "Machine:\n\n")
+        for k, v in machine(context):
+            f.write("- %s: %s\n" % (k, v))
+        f.write("\n")
+        for op in ops:
+            classes = sorted(c for o, c in series if o == op)
+            cols, header = [], ["n"]
+            for c in classes:
+                counters = series[(op, c)]
+                if "ours_us" in counters:
+                    cols.append((c, "ours_us"))
+                    header.append("%s ours us" % c)
+                for k in sorted(k for k in counters if k.startswith("vs_")):
+                    cols.append((c, k))
+                    header.append("%s ours/%s" % (c, k[3:]))
+            cols.insert(0, None)
+            ns = sorted({n for c in classes for k in series[(op, c)] for n, _ in series[(op, c)][k]} |
+                        {n for c in classes for n in skipped.get((op, c), ())})
+            f.write("### %s\n\n| %s |\n|%s\n" % (op, " | ".join(header), "---|" * len(header)))
+            for n in ns:
+                row = ["%d" % n]
+                for col in cols[1:]:
+                    c, k = col
+                    v = dict(series[(op, c)].get(k, [])).get(n)
+                    if v is None:
+                        row.append("-")
+                    elif k.endswith("_us"):
+                        row.append("%.4g" % v if v < 1e6 else "%.0f" % v)
+                    else:
+                        row.append("**%.2f**" % v if v > 1 else "%.2f" % v)
+                f.write("| %s |\n" % " | ".join(row))
+            f.write("\n")
+
+
 def draw(series, out):
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
     pictures = []
     for (op, label), counters in sorted(series.items()):
         times = {k: v for k, v in counters.items() if not k.startswith("vs_")}
@@ -125,26 +202,36 @@ def draw(series, out):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     src = ap.add_mutually_exclusive_group(required=True)
-    src.add_argument("--json", help="Google Benchmark JSON output of bench_peers")
+    src.add_argument("--json", nargs="+", help="Google Benchmark JSON output of bench_peers; several files "
+                     "are merged, later ones replacing the cases they measured (e.g. skipped sizes run alone)")
     src.add_argument("--run", help="path of bench_peers: run it and plot its output")
-    ap.add_argument("--out", required=True, help="directory for the PNGs and README.md")
+    ap.add_argument("--out", help="directory for the PNGs and README.md (and the JSON of --run)")
+    ap.add_argument("--table", help="write markdown tables of the ratios into this file instead of pictures")
     ap.add_argument("--filter", help="--benchmark_filter for --run")
     ap.add_argument("--name", action="append", default=[], metavar="CLASS=TEXT",
                     help='a readable name for a prime class, e.g. "prime 0=p = 2^31 - 1"')
     a = ap.parse_args()
-    os.makedirs(a.out, exist_ok=True)
-    path = a.json
+    if not a.out and (a.run or not a.table):
+        ap.error("--out is needed with --run and for pictures")
+    if a.out:
+        os.makedirs(a.out, exist_ok=True)
+    paths = a.json
     if a.run:
-        path = os.path.join(a.out, "bench_peers.json")
-        cmd = [a.run, "--benchmark_out=" + path, "--benchmark_out_format=json"]
+        paths = [os.path.join(a.out, "bench_peers.json")]
+        cmd = [a.run, "--benchmark_out=" + paths[0], "--benchmark_out_format=json"]
         if a.filter:
             cmd.append("--benchmark_filter=" + a.filter)
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
-    context, series = load(path)
+    context, series, skipped = load(paths)
     names = dict(x.split("=", 1) for x in a.name)
     series = {(op, names.get(label, label)): v for (op, label), v in series.items()}
+    skipped = {(op, names.get(label, label)): v for (op, label), v in skipped.items()}
     if not series:
-        sys.exit("no benchmark with a size argument n in " + path)
+        sys.exit("no benchmark with a size argument n in " + " ".join(paths))
+    if a.table:
+        table(context, series, skipped, a.table)
+        print("wrote the ratios of %d operations into %s" % (len({op for op, _ in series}), a.table))
+        return
     pictures = draw(series, a.out)
     with open(os.path.join(a.out, "README.md"), "w") as f:
         f.write("# Speed of zpoly beside FLINT and NTL\n\n")
@@ -155,6 +242,8 @@ def main():
         for k, v in machine(context):
             f.write("- %s: %s\n" % (k, v))
         f.write("\n")
+        if os.path.exists(os.path.join(a.out, "routines.md")):
+            f.write("The ratios of the routines other than products, as tables: [routines.md](routines.md).\n\n")
         for op, label, name in pictures:
             f.write("## %s, %s\n\n![%s, %s](%s)\n\n" % (op, label, op, label, name))
     print("wrote %d pictures and README.md into %s" % (len(pictures), a.out))
