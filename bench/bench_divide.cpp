@@ -18,6 +18,7 @@
 
 #include "field/modulus.hpp"
 #include "peer_operands.hpp"
+#include "peer_polys.hpp"
 #include "gcd/powmod.hpp"
 #include "poly/divide.hpp"
 #include "zpoly.h"
@@ -139,15 +140,6 @@ void newton_forms(benchmark::State& st) {
 // ---- FLINT ----------------------------------------------------------------------------------
 
 #ifdef ZPOLY_BENCH_FLINT
-struct FlintPoly {
-    nmod_poly_t v;
-    FlintPoly(i64 p, const Vec& c = {}) {
-        nmod_poly_init(v, static_cast<mp_limb_t>(p));
-        for (std::size_t i = 0; i < c.size(); ++i) nmod_poly_set_coeff_ui(v, static_cast<slong>(i), static_cast<ulong>(c[i]));
-    }
-    ~FlintPoly() { nmod_poly_clear(v); }
-};
-
 void divrem_flint(benchmark::State& st) {
     const i64 p = prime_of(st);
     const int n = degree_of(st);
@@ -168,24 +160,8 @@ void powmod_flint(benchmark::State& st) {
 // ---- NTL ------------------------------------------------------------------------------------
 
 #ifdef ZPOLY_BENCH_NTL
-bool ntl_prime(benchmark::State& st) {
-    const i64 p = prime_of(st);
-    if (p >= NTL_SP_BOUND) {
-        st.SkipWithError("NTL zz_p: p above its single-precision bound");
-        return false;
-    }
-    NTL::zz_p::init(p);
-    return true;
-}
-
-NTL::zz_pX to_ntl(const Vec& c) {
-    NTL::zz_pX f;
-    for (std::size_t i = 0; i < c.size(); ++i) NTL::SetCoeff(f, static_cast<long>(i), NTL::conv<NTL::zz_p>(c[i]));
-    return f;
-}
-
 void divrem_ntl(benchmark::State& st) {
-    if (!ntl_prime(st)) return;
+    if (!ntl_prime(st, prime_of(st))) return;
     const i64 p = prime_of(st);
     const int n = degree_of(st);
     const NTL::zz_pX a = to_ntl(random_poly(2 * n - 1, p, 1)), b = to_ntl(random_poly(n, p, 2));
@@ -194,7 +170,7 @@ void divrem_ntl(benchmark::State& st) {
 }
 
 void powmod_ntl(benchmark::State& st) {
-    if (!ntl_prime(st)) return;
+    if (!ntl_prime(st, prime_of(st))) return;
     const i64 p = prime_of(st);
     const int n = degree_of(st);
     const NTL::zz_pXModulus F(to_ntl(random_monic(n, p, 3)));

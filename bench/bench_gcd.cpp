@@ -29,6 +29,7 @@
 #include "gcd/gcd.hpp"
 #include "gcd/gcdext.hpp"
 #include "peer_operands.hpp"
+#include "peer_polys.hpp"
 #include "roots/berlekamp_massey.hpp"
 #include "zpoly.h"
 
@@ -183,15 +184,6 @@ void bm_zpoly(benchmark::State& st) {
 // ---- FLINT ----------------------------------------------------------------------------------
 
 #ifdef ZPOLY_BENCH_FLINT
-struct FlintPoly {
-    nmod_poly_t v;
-    FlintPoly(i64 p, const Vec& c = {}) {
-        nmod_poly_init(v, static_cast<mp_limb_t>(p));
-        for (std::size_t i = 0; i < c.size(); ++i) nmod_poly_set_coeff_ui(v, static_cast<slong>(i), static_cast<ulong>(c[i]));
-    }
-    ~FlintPoly() { nmod_poly_clear(v); }
-};
-
 void gcd_flint(benchmark::State& st) {
     const i64 p = prime_of(st);
     const int n = degree_of(st);
@@ -253,24 +245,8 @@ void bm_flint(benchmark::State& st) {
 // ---- NTL ------------------------------------------------------------------------------------
 
 #ifdef ZPOLY_BENCH_NTL
-bool ntl_prime(benchmark::State& st) {
-    const i64 p = prime_of(st);
-    if (p >= NTL_SP_BOUND) {
-        st.SkipWithError("NTL zz_p: p above its single-precision bound");
-        return false;
-    }
-    NTL::zz_p::init(p);
-    return true;
-}
-
-NTL::zz_pX to_ntl(const Vec& c) {
-    NTL::zz_pX f;
-    for (std::size_t i = 0; i < c.size(); ++i) NTL::SetCoeff(f, static_cast<long>(i), NTL::conv<NTL::zz_p>(c[i]));
-    return f;
-}
-
 void gcd_ntl(benchmark::State& st) {
-    if (!ntl_prime(st)) return;
+    if (!ntl_prime(st, prime_of(st))) return;
     const i64 p = prime_of(st);
     const int n = degree_of(st);
     const NTL::zz_pX a = to_ntl(random_poly(n, p, 1)), b = to_ntl(random_poly(n - 1, p, 2));
@@ -279,7 +255,7 @@ void gcd_ntl(benchmark::State& st) {
 }
 
 void gcdext_ntl(benchmark::State& st) {
-    if (!ntl_prime(st)) return;
+    if (!ntl_prime(st, prime_of(st))) return;
     const i64 p = prime_of(st);
     const int n = degree_of(st);
     const NTL::zz_pX a = to_ntl(random_poly(n, p, 1)), b = to_ntl(random_poly(n - 1, p, 2));
@@ -288,7 +264,7 @@ void gcdext_ntl(benchmark::State& st) {
 }
 
 void modinv_ntl(benchmark::State& st) {
-    if (!ntl_prime(st)) return;
+    if (!ntl_prime(st, prime_of(st))) return;
     const i64 p = prime_of(st);
     const int n = degree_of(st);
     const NTL::zz_pX a = to_ntl(random_poly(n - 1, p, 1)), m = to_ntl(random_monic(n, p, 2));
@@ -297,7 +273,7 @@ void modinv_ntl(benchmark::State& st) {
 }
 
 void powmod_ntl(benchmark::State& st) {
-    if (!ntl_prime(st)) return;
+    if (!ntl_prime(st, prime_of(st))) return;
     const i64 p = prime_of(st);
     const int n = degree_of(st);
     const NTL::zz_pXModulus F(to_ntl(random_monic(n, p, 3)));
@@ -306,7 +282,7 @@ void powmod_ntl(benchmark::State& st) {
 }
 
 void roots_ntl(benchmark::State& st) {
-    if (!ntl_prime(st)) return;
+    if (!ntl_prime(st, prime_of(st))) return;
     const i64 p = prime_of(st);
     const int n = degree_of(st);
     const NTL::zz_pX f = to_ntl(split_poly(n, p));
@@ -323,7 +299,7 @@ void roots_ntl(benchmark::State& st) {
 }
 
 void bm_ntl(benchmark::State& st) {
-    if (!ntl_prime(st)) return;
+    if (!ntl_prime(st, prime_of(st))) return;
     const i64 p = prime_of(st);
     const int n = degree_of(st);
     const Vec a = recurrent_sequence(n, p);

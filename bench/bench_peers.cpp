@@ -77,6 +77,7 @@
 #include "bench_support.hpp"
 #include "gcd/gcdext.hpp"
 #include "peer_operands.hpp"
+#include "peer_polys.hpp"
 #include "simd/cpu.hpp"
 #include "zpoly.h"
 
@@ -113,36 +114,13 @@ Sweep g_sweeps[kRoutines][3];
 // Seconds a case of a round of this many seconds takes under the budget rule.
 double case_seconds(double round) { return round >= 3 * g_budget ? round : std::max(g_budget, 2 * round); }
 
-struct Flint {
-    nmod_poly_t v;
-    explicit Flint(i64 p, const Vec& c = {}) {
-        nmod_poly_init(v, static_cast<ulong>(p));
-        nmod_poly_fit_length(v, static_cast<slong>(c.size()));
-        for (std::size_t i = 0; i < c.size(); ++i) v->coeffs[i] = static_cast<mp_limb_t>(c[i]);
-        v->length = static_cast<slong>(c.size());
-        _nmod_poly_normalise(v);
-    }
-    ~Flint() { nmod_poly_clear(v); }
-    Flint(const Flint&) = delete;
-    Flint& operator=(const Flint&) = delete;
-    Vec coeffs() const { return Vec(v->coeffs, v->coeffs + v->length); }
-};
-
-NTL::zz_pX to_ntl(const Vec& c) {
-    NTL::zz_pX f;
-    f.SetLength(static_cast<long>(c.size()));
-    for (std::size_t i = 0; i < c.size(); ++i) f[static_cast<long>(i)] = NTL::to_zz_p(static_cast<long>(c[i]));
-    f.normalize();
-    return f;
-}
-
 // 2n terms of a sequence whose minimal polynomial is a random monic l of degree n (for random
 // numerators): the power series N / rev(l) for a random N of degree n-1. Quasi-linear, where
 // recurrent_sequence's term-by-term recurrence is quadratic (minutes at 2^17).
 Vec long_recurrent_sequence(int n, i64 p) {
     const Vec l = random_monic(n, p, 11);
-    const Flint L(p, Vec(l.rbegin(), l.rend())), N(p, random_poly(n - 1, p, 12));
-    Flint S(p);
+    const FlintPoly L(p, Vec(l.rbegin(), l.rend())), N(p, random_poly(n - 1, p, 12));
+    FlintPoly S(p);
     nmod_poly_div_series(S.v, N.v, L.v, 2 * n);
     Vec a = S.coeffs();
     a.resize(static_cast<std::size_t>(2 * n), 0);
@@ -212,7 +190,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
     std::mt19937_64 draw(13);
     const i64 e = static_cast<i64>((draw() >> 1) | (u64{1} << 62));        // powmod_rand's exponent
     const u64 alpha = draw() % P;                                            // taylor's shift
-    Flint FA(p, a), FB(p, b), FF(p, f), F1(p), F2(p), F3(p);
+    FlintPoly FA(p, a), FB(p, b), FF(p, f), F1(p), F2(p), F3(p);
     const NTL::zz_pX NA = ntl ? to_ntl(a) : NTL::zz_pX(), NB = ntl ? to_ntl(b) : NTL::zz_pX();
     const NTL::zz_pX NF = ntl ? to_ntl(f) : NTL::zz_pX();
     NTL::zz_pX N1, N2, N3;

@@ -52,28 +52,6 @@ constexpr u64 shifted(u64 y, const Reciprocal& R) { return y << R.shift; }
 
 inline u64 mulrec(u64 x, u64 y, const Reciprocal& R) { return mul_shifted(x, shifted(y, R), R); }
 
-// (w1*2^64 + w0) mod p, w1 < p. The double shift keeps the count below 64 when s = 0.
-inline u64 reduce2(u64 w1, u64 w0, const Reciprocal& R) {
-    const u64 u1 = (w1 << R.shift) | ((w0 >> 1) >> (63 - R.shift));
-    const u64 u0 = w0 << R.shift;
-    return reduce_normalised(u1, u0, R.inverse, R.d0).r >> R.shift;
-}
-
-inline i64 powmod_rec(i64 a, i64 n, i64 p, const Reciprocal& R) {
-    if (n == 0) return 1;
-    if (a < 0) a += p;
-    if (n == 1) return a;
-    if (n < 0) return 1;
-    u64 result = 1, base = static_cast<u64>(a);
-    do {
-        const u64 bs = shifted(base, R);
-        if (n & 1) result = mul_shifted(result, bs, R);
-        base = mul_shifted(base, bs, R);
-        n /= 2;
-    } while (n != 0);
-    return static_cast<i64>(result);
-}
-
 namespace detail {
 
 // The remainder of the 2-by-1 reduction alone (Moller-Granlund, see reciprocal.hpp), its
@@ -95,5 +73,27 @@ inline u64 remainder_normalised(u64 u1, u64 u0, u64 v, u64 d) {
 inline u64 word_reciprocal(const Reciprocal& R) { return (R.inverse >> (64 - R.shift)) + (u64{1} << R.shift); }
 
 }  // namespace detail
+
+// (w1*2^64 + w0) mod p, w1 < p. The double shift keeps the count below 64 when s = 0.
+inline u64 reduce2(u64 w1, u64 w0, const Reciprocal& R) {
+    const u64 u1 = (w1 << R.shift) | ((w0 >> 1) >> (63 - R.shift));
+    const u64 u0 = w0 << R.shift;
+    return detail::remainder_normalised(u1, u0, R.inverse, R.d0) >> R.shift;  // nothing through memory
+}
+
+inline i64 powmod_rec(i64 a, i64 n, i64 p, const Reciprocal& R) {
+    if (n == 0) return 1;
+    if (a < 0) a += p;
+    if (n == 1) return a;
+    if (n < 0) return 1;
+    u64 result = 1, base = static_cast<u64>(a);
+    do {
+        const u64 bs = shifted(base, R);
+        if (n & 1) result = mul_shifted(result, bs, R);
+        base = mul_shifted(base, bs, R);
+        n /= 2;
+    } while (n != 0);
+    return static_cast<i64>(result);
+}
 
 }  // namespace zp

@@ -69,7 +69,7 @@ static_assert(kRoots.pow2[0][1] == kPrime[0] - 1 && kRoots.pow3[1][0] == root_of
 constexpr u64 inverse_length(u64 q, i64 L) { return q - (q - 1) / static_cast<u64>(L); }
 
 // Garner's constants: x = t0 + q0*t1 + q0*q1*t2 + q0*q1*q2*t3 with t_j in [0, q_j):
-// kGarnerInv[j] = 1/(q0*..*q_{j-1}) mod q_j, and kPrimeMod[i][j] = q_i mod q_j.
+// kGarnerInv[j] = 1/(q0*..*q_{j-1}) mod q_j.
 constexpr u64 prefix_product_mod(int j, u64 q) {
     u64 r = 1;
     for (int i = 0; i < j; ++i) r = mul_c(r, kPrime[i] % q, q);

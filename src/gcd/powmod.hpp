@@ -47,12 +47,12 @@ inline constexpr int kPowmodWindowDigits = 12;
     const bool linear = dA == 1 && dM >= kPowmodLinearMin && Mp[dM] == 1;
     const i64 ps = static_cast<i64>(M.p);
     const u64 na1 = linear ? static_cast<u64>(neg(A[1], ps)) : 0, na0 = linear ? static_cast<u64>(neg(A[0], ps)) : 0;
-    const bool table = dM >= 2 && dM <= kPowerTableMax && Mp[dM] == 1 && canonical(Mp, dM + 1, M.p) &&
-                       canonical(A, dA + 1, M.p);
+    const bool residues = canonical(A, dA + 1, M.p) && canonical(Mp, dM + 1, M.p);  // the fast roads' condition
+    const bool table = dM >= 2 && dM <= kPowerTableMax && Mp[dM] == 1 && residues;
     i64 T[(kPowerTableMax - 1) * kPowerTableMax];
     if (table) power_table(Mp, dM, T, M);
     NewtonReducer newton;
-    const bool by_inverse = !table && NewtonReducer::fits(Mp, dM, M) && canonical(A, dA + 1, M.p) && newton.init(Mp, dM, M);
+    const bool by_inverse = !table && residues && NewtonReducer::fits(Mp, dM, M) && newton.init(Mp, dM, M);
     const auto reduce = [&](i64 d) {
         if (table) return power_table_reduce(W, d, T, dM, M);
         return by_inverse ? newton.reduce(W, d, M) : poly_divrem(W, Mp, d, dM, M);
@@ -68,10 +68,8 @@ inline constexpr int kPowmodWindowDigits = 12;
     const int w = top >= 24 ? 4 : 3;
     const i64 odd = i64{1} << (w - 1);
     Temp<> room;
-    i64* powers = !linear && top >= kPowmodWindowDigits && dA >= kPowmodWindowMin && canonical(A, dA + 1, M.p) &&
-                          canonical(Mp, dM + 1, M.p)
-                      ? room.take<i64>(odd * dM)
-                      : nullptr;
+    i64* powers = !linear && top >= kPowmodWindowDigits && dA >= kPowmodWindowMin && residues ? room.take<i64>(odd * dM)
+                                                                                             : nullptr;
     if (powers != nullptr) {
         i64 pdeg[8];
         poly_copy(A, dA, powers);

@@ -51,26 +51,6 @@ inline CyclicLayout cyclic_layout(i64 n, i64 terms, u64 p) {
     return c;
 }
 
-// The constants of prime j for a layout whose tables are already made at T (NttPrime::init
-// without making them again).
-template <class K>
-inline NttPrime<K> attach_prime(int j, const NttShape& s, double* T) {
-    NttPrime<K> P;
-    P.q = ntt::kPrime[j];
-    const i64 M = s.M;
-    P.tw = T, P.twi = T + M;
-    P.half = (P.q + 1) / 2;
-    P.scale = ntt::inverse_length(P.q, s.L);
-    P.c = P.ci = 0;
-    P.t1 = P.t2 = P.u1 = P.u2 = nullptr;
-    if (s.three) {
-        P.t1 = T + 2 * M, P.t2 = T + 3 * M, P.u1 = T + 4 * M, P.u2 = T + 5 * M;
-        P.c = ntt::kRoots.radix3[j];
-        P.ci = P.q - P.c;
-    }
-    return P;
-}
-
 // Makes B's scaled transforms in r.transform (nb <= L canonical coefficients), and first the
 // tables in r.tables where `tables` is set.
 template <class K>
@@ -83,7 +63,7 @@ template <class K>
         double* F = r.transform + j * c.s.L;
         NttPrime<K> P;
         if (tables) P.init(j, c.s, T);
-        else P = attach_prime<K>(j, c.s, T);
+        else P.attach(j, c.s, T);
         K::load(B, nb, F, c.s.L, P.q, words);
         P.forward(F, c.s);
         K::scale(F, c.s.L, P.scale, P.q);
@@ -101,7 +81,8 @@ template <class K>
     const i64 L = c.s.L;
     double* img[ntt::kPrimes];
     for (int j = 0; j < k; ++j) {
-        const NttPrime<K> P = attach_prime<K>(j, c.s, r.tables + j * c.tab);
+        NttPrime<K> P;
+        P.attach(j, c.s, r.tables + j * c.tab);
         img[j] = r.work + j * L;
         K::load(A, na, img[j], L, P.q, words);
         P.forward_product(img[j], c.s, r.transform + j * L, img[j], 1);

@@ -108,26 +108,33 @@ struct NttPrime {
             for (i64 i = 0; i < s; ++i) t[s + i] = t[2 * s + 2 * i];
         t[0] = 1;
     }
-    void init(int j, const NttShape& s, double* T) {
+    // The constants of prime j for tables at T (made there already, or by init).
+    void attach(int j, const NttShape& s, double* T) {
         q = ntt::kPrime[j];
         const i64 M = s.M;
-        const int e = __builtin_ctzll(static_cast<u64>(M));
         tw = T, twi = T + M;
-        spans(tw, M, ntt::kRoots.pow2[j][e], q);
-        spans(twi, M, ntt::kRoots.pow2_inv[j][e], q);
         half = (q + 1) / 2;
         scale = ntt::inverse_length(q, s.L);
         c = ci = 0;
         t1 = t2 = u1 = u2 = nullptr;
         if (s.three) {
             t1 = T + 2 * M, t2 = T + 3 * M, u1 = T + 4 * M, u2 = T + 5 * M;
-            const u64 W = ntt::kRoots.pow3[j][e], Wi = ntt::kRoots.pow3_inv[j][e];
-            K::powers(t1, M, W, q);
-            K::powers(t2, M, ntt::kRoots.pow3[j][e - 1], q);  // W^2
-            K::powers(u1, M, Wi, q);
-            K::powers(u2, M, ntt::kRoots.pow3_inv[j][e - 1], q);
             c = ntt::kRoots.radix3[j];  // (w - w^2)/2
             ci = q - c;
+        }
+    }
+    // attach, and the tables made at T.
+    void init(int j, const NttShape& s, double* T) {
+        attach(j, s, T);
+        const i64 M = s.M;
+        const int e = __builtin_ctzll(static_cast<u64>(M));
+        spans(tw, M, ntt::kRoots.pow2[j][e], q);
+        spans(twi, M, ntt::kRoots.pow2_inv[j][e], q);
+        if (s.three) {
+            K::powers(t1, M, ntt::kRoots.pow3[j][e], q);
+            K::powers(t2, M, ntt::kRoots.pow3[j][e - 1], q);  // W^2
+            K::powers(u1, M, ntt::kRoots.pow3_inv[j][e], q);
+            K::powers(u2, M, ntt::kRoots.pow3_inv[j][e - 1], q);
         }
     }
     void forward(double* f, const NttShape& s) const {

@@ -53,20 +53,6 @@ inline u64 minus_if_above(u64 r, u64 m) {
 #endif
 }
 
-// W = h*2^64 + l, h < p, modulo p by the reciprocal (Moller-Granlund on the normalised words,
-// spelt out so that nothing goes through memory). Made once per call: one 128-by-64 division.
-struct ShortReducer {
-    u64 s, v, d;
-    explicit ShortReducer(u64 p) {
-        const Reciprocal R = make_reciprocal(p);
-        s = R.shift, v = R.inverse, d = R.d0;
-    }
-    u64 operator()(u64 h, u64 l) const {
-        const u64 u1 = (h << s) | ((l >> 1) >> (63 - s)), u0 = l << s;
-        return detail::remainder_normalised(u1, u0, v, d) >> s;
-    }
-};
-
 // A two-word sum H*2^64 + L of products of residues for the prime class K. Bounds: below 2^50
 // (k31, k50) a sum of m products is below m*(p-1)^2 < p*2^64 for m*(p-1) < 2^64, so H stays below
 // p unfolded for every m used here (at most 2*kTinyMax + 1); above, fold() after each pair keeps
@@ -111,11 +97,11 @@ struct ShortSum {
         }
         if (t < n) add(x[t], y[n - 1 - t]);
     }
-    u64 reduce(u64 p, const ShortReducer& red) const {
+    u64 reduce(u64 p, const Reciprocal& R) const {
         u64 h = hi;
         if constexpr (K == PrimeClass::k63) h = minus_if_above(h, p);
         else (void)p;
-        return red(h, lo);
+        return reduce2(h, lo, R);
     }
 };
 
@@ -131,7 +117,7 @@ inline bool load_canonical(const i64* A, i64 n, u64 p, u64* a) {
 
 template <PrimeClass K>
 inline void tiny_product(const u64* a, const u64* b, i64 na, i64 nb, i64* C, u64 p) {
-    const ShortReducer R(p);
+    const Reciprocal R = make_reciprocal(p);
     for (i64 k = 0; k < na + nb - 1; ++k) {
         const i64 lo = k < nb ? 0 : k - nb + 1, hi = k < na ? k : na - 1;
         ShortSum<K> s;
@@ -143,7 +129,7 @@ inline void tiny_product(const u64* a, const u64* b, i64 na, i64 nb, i64* C, u64
 // B[0..2n-2] = A^2 from the local copy a: the cross sums doubled, the square added.
 template <PrimeClass K>
 inline void tiny_square(const u64* a, i64 n, i64* B, u64 p) {
-    const ShortReducer R(p);
+    const Reciprocal R = make_reciprocal(p);
     for (i64 k = 0; k <= 2 * n - 2; ++k) {
         const i64 lo = k < n ? 0 : k - n + 1, hi = k - lo;
         ShortSum<K> s;
@@ -234,7 +220,7 @@ inline bool thin_product(const u64* s, const i64* L, i64 nl, i64* C, u64 p) {
             return static_cast<i64>(w);
         });
     } else {
-        const ShortReducer R(p);
+        const Reciprocal R = make_reciprocal(p);
         return thin_loops<NS>(L, nl, C, p, [&](const u64* x) {
             ShortSum<K> acc;
             for (int j = 0; j < NS; ++j) acc.add(s[j], x[-j]);

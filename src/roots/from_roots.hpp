@@ -12,6 +12,7 @@
 #include "field/residue.hpp"
 #include "poly/addition.hpp"
 #include "poly/basics.hpp"
+#include "poly/linear_factor.hpp"
 #include "poly/multiply.hpp"
 
 namespace zp {
@@ -27,12 +28,7 @@ inline void poly_from_roots_leaf(const i64* r, i64 k, i64* L, const Modulus& M) 
     const i64 p = static_cast<i64>(M.p);
     L[0] = neg(r[0], p);
     L[1] = 1;
-    for (i64 j = 1; j < k; ++j) {  // L (degree j) times x - r_j
-        const u64 ms = shifted(static_cast<u64>(neg(r[j], p)), M.R);
-        L[j + 1] = 1;
-        for (i64 i = j; i >= 1; --i) L[i] = add(L[i - 1], static_cast<i64>(mul_shifted(static_cast<u64>(L[i]), ms, M.R)), p);
-        L[0] = static_cast<i64>(mul_shifted(static_cast<u64>(L[0]), ms, M.R));
-    }
+    for (i64 j = 1; j < k; ++j) poly_mul_linear(L, j, static_cast<u64>(neg(r[j], p)), M);  // L (degree j) times x - r_j
 }
 
 // r: k residues (read only). L: k + 1 words, L[k] = 1. W: k words. L overlaps neither r nor W.

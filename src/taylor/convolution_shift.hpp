@@ -46,15 +46,22 @@ public:
         g_ = ifact_ + dmax + 1;
         work_ = g_ + dmax + 1;
         const Reciprocal& R = M.R;
-        fact_[0] = 1;
-        for (i64 i = 1; i <= dmax; ++i) fact_[i] = static_cast<i64>(mulrec(static_cast<u64>(fact_[i - 1]), static_cast<u64>(i), R));
-        ifact_[dmax] = modinv(fact_[dmax], static_cast<i64>(M.p));
-        for (i64 i = dmax; i >= 1; --i) ifact_[i - 1] = static_cast<i64>(mulrec(static_cast<u64>(ifact_[i]), static_cast<u64>(i), R));
+        // The running products i! and alpha^i share one loop, so their latency chains overlap;
+        // then 1/i! downwards from one inverse, times alpha^i on the way.
         const u64 as = shifted(alpha, R);
         u64 pw = 1;
-        for (i64 j = 0; j <= dmax; ++j) {
-            g_[j] = static_cast<i64>(mulrec(pw, static_cast<u64>(ifact_[j]), R));
+        fact_[0] = 1;
+        g_[0] = 1;
+        for (i64 i = 1; i <= dmax; ++i) {
+            fact_[i] = static_cast<i64>(mulrec(static_cast<u64>(fact_[i - 1]), static_cast<u64>(i), R));
             pw = mul_shifted(pw, as, R);
+            g_[i] = static_cast<i64>(pw);
+        }
+        u64 inv = static_cast<u64>(modinv(fact_[dmax], static_cast<i64>(M.p)));
+        for (i64 j = dmax; j >= 0; --j) {
+            ifact_[j] = static_cast<i64>(inv);
+            g_[j] = static_cast<i64>(mulrec(static_cast<u64>(g_[j]), inv, R));
+            inv = mulrec(inv, static_cast<u64>(j), R);
         }
     }
 
@@ -80,43 +87,17 @@ inline bool convolution_shift_fits(i64 d, u64 alpha, const Modulus& M) {
     return d > 0 && static_cast<u64>(d) < M.p && alpha < M.p && d + 1 >= detail::fast_product_least(M);
 }
 
-// Words of room shift_by_convolution needs for degree d.
-inline i64 shift_words(i64 d) { return 4 * d + 3; }
-
-// a[0..d] -> a(x + alpha) by the product form in room (shift_words(d) words); false, a
-// unchanged, when the product's fast roads could not run. The two running products i! and
-// alpha^i share one loop, so their latency chains overlap.
-inline bool shift_by_convolution_in(i64* a, i64 d, u64 alpha, const Modulus& M, i64* room) {
-    const Reciprocal& R = M.R;
-    i64 *f = room, *g = f + 2 * d + 1, *ifact = g + d + 1;
-    const u64 as = shifted(alpha, R);
-    u64 fi = 1, pw = 1;
-    f[d] = a[0];
-    g[0] = 1;
-    for (i64 i = 1; i <= d; ++i) {
-        fi = mulrec(fi, static_cast<u64>(i), R);
-        pw = mul_shifted(pw, as, R);
-        f[d - i] = static_cast<i64>(mulrec(static_cast<u64>(a[i]), fi, R));
-        g[i] = static_cast<i64>(pw);
-    }
-    u64 inv = static_cast<u64>(modinv(static_cast<i64>(fi), static_cast<i64>(M.p)));
-    for (i64 j = d; j >= 0; --j) {
-        ifact[j] = static_cast<i64>(inv);
-        g[j] = static_cast<i64>(mulrec(static_cast<u64>(g[j]), inv, R));
-        inv = mulrec(inv, static_cast<u64>(j), R);
-    }
-    if (!detail::fast_product(f, g, f, d, d, M)) return false;
-    for (i64 k = 0; k <= d; ++k) a[k] = static_cast<i64>(mulrec(static_cast<u64>(f[d - k]), static_cast<u64>(ifact[k]), R));
-    return true;
-}
-
-// The same with its room in temporary memory; false, a unchanged, also when that memory could
-// not be had or the form does not fit.
+// a[0..d] -> a(x + alpha) by the product form, its tables in temporary memory; false, a
+// unchanged, when the form does not fit, that memory could not be had or the product's fast
+// roads could not run.
 inline bool shift_by_convolution(i64* a, i64 d, u64 alpha, const Modulus& M) {
     if (!convolution_shift_fits(d, alpha, M) || !canonical(a, d + 1, M.p)) return false;
     Temp<0> temp;  // above the crossover the room is past any stack bound
-    i64* room = temp.take<i64>(shift_words(d));
-    return room != nullptr && shift_by_convolution_in(a, d, alpha, M, room);
+    i64* room = temp.take<i64>(shift_table_words(d));
+    if (room == nullptr) return false;
+    ShiftTables t;
+    t.make(d, alpha, M, room);
+    return t.shift(a, d, M);
 }
 
 // The divide-and-conquer shift, for every p (also p <= d, where the factorials vanish): with m

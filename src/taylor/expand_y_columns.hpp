@@ -21,10 +21,8 @@ inline constexpr i64 kExpandYColumnsMin[kPrimeClasses] = {330, 550, 650};
 
 inline i64 expand_y_columns_min(const Modulus& M) { return kExpandYColumnsMin[static_cast<int>(M.cls)]; }
 
-// Words of W the column form uses for bound dy: its tables and one column.
-inline i64 expand_y_columns_words(i64 dy) { return shift_table_words(dy) + dy + 1; }
-
-// W: 32(dy+1) words, as expand_y takes (more than the column form's 6dy + 5).
+// W: 32(dy+1) words, as expand_y takes (more than the column form's 6dy + 5: its tables,
+// shift_table_words(dy), and one column).
 inline void expand_y_chosen(i64* A, int dx, int dy, u64 alpha, i64* W, const Modulus& M, i64 from) {
     const i64 Y = dy, stride = static_cast<i64>(dx) + 1;
     if (Y < from || dx < 0 || alpha == 0 || !convolution_shift_fits(Y, alpha, M) || !canonical(A, stride * (Y + 1), M.p))

@@ -193,7 +193,6 @@ ZP_AVX512_INLINE i64 head_terms(const i64* x, i64 n) {
     const i64 h = static_cast<i64>((0 - reinterpret_cast<std::uintptr_t>(x)) / sizeof(i64) % 8);
     return h < n ? h : n;
 }
-ZP_AVX512_INLINE void store(i64* q, __m512i v) { _mm512_storeu_si512(q, v); }
 ZP_AVX512_INLINE __m512i bc(u64 v) { return _mm512_set1_epi64(static_cast<i64>(v)); }
 
 // Lane order reversed.
