@@ -33,21 +33,23 @@ inline bool vector_blocks(i64 dA, i64 dB, u64 p) {
 #endif
 }
 
-// Coefficients k0..k0+kBlockWidth-1 of A*B into out, for callers that have asked vector_blocks().
+// Coefficients k0..k0+kBlockWidth-1 of A*B into out, for callers that have asked vector_blocks()
+// (kCross: the cross sums of A = B only, each pair i < j once; see square_block).
+template <bool kCross = false>
 inline void product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
 #if ZP_X86_VECTOR
-    if (cpu::avx512()) return avx512::product_block16(avx512::block_kind(M, cpu::ifma()), A, B, dA, dB, k0, out, M);
+    if (cpu::avx512()) return avx512::product_block16<kCross>(avx512::block_kind(M, cpu::ifma()), A, B, dA, dB, k0, out, M);
     if (word_scheme(M) && (dA < dB ? dA : dB) + 1 >= kWideBlockTerms) {
-        avx2::word_product_block<4>(A, B, dA, dB, k0, out, M);
+        avx2::word_product_block<4, kCross>(A, B, dA, dB, k0, out, M);
         return;
     }
     for (int half = 0; half < 2; ++half, k0 += 8, out += 8) {
         if (word_scheme(M)) {
-            avx2::word_product_block<2>(A, B, dA, dB, k0, out, M);
+            avx2::word_product_block<2, kCross>(A, B, dA, dB, k0, out, M);
         } else if (unfolded_scheme(M)) {
-            avx2::fma_product_block<2>(A, B, dA, dB, k0, out, M);
+            avx2::fma_product_block<2, kCross>(A, B, dA, dB, k0, out, M);
         } else {
-            avx2::limb_product_block<2>(A, B, dA, dB, k0, out, M);
+            avx2::limb_product_block<2, kCross>(A, B, dA, dB, k0, out, M);
         }
     }
 #else
@@ -79,25 +81,9 @@ inline bool vector_square_blocks(i64 d, u64 p) {
 
 // The cross sums (each pair i < j once) of coefficients k0..k0+15 of A^2, reduced, into out.
 inline void square_block(const i64* A, i64 d, i64 k0, u64* out, const Modulus& M) {
-#if ZP_X86_VECTOR
-    if (cpu::avx512()) return avx512::product_block16<true>(avx512::block_kind(M, cpu::ifma()), A, A, d, d, k0, out, M);
-    if (word_scheme(M) && d + 1 >= 256) {
-        avx2::word_product_block<4, true>(A, A, d, d, k0, out, M);
-        return;
-    }
-    for (int half = 0; half < 2; ++half, k0 += 8, out += 8) {
-        if (word_scheme(M)) {
-            avx2::word_product_block<2, true>(A, A, d, d, k0, out, M);
-        } else if (unfolded_scheme(M)) {
-            avx2::fma_product_block<2, true>(A, A, d, d, k0, out, M);
-        } else {
-            avx2::limb_product_block<2, true>(A, A, d, d, k0, out, M);
-        }
-    }
-#else
-    (void)A, (void)d, (void)k0, (void)out, (void)M;
-#endif
+    product_block<true>(A, A, d, d, k0, out, M);
 }
+
 // Q dot products of one matrix row with Q columns (the bivariate interpolation) by the vector
 // rows, when this level has them for Q; false (nothing written) otherwise.
 template <int Q>
