@@ -236,6 +236,19 @@ inline bool fused_sums(const i64* const* F, const i64* dF, int nf, const int (*t
     return true;
 }
 
+// C[i] = (add: C[i] + ) R.e[2i]*u + R.e[2i+1]*v for i = 0, 1, degrees in dC (read where add):
+// through the shared transforms where they run, else product by product.
+inline void mat_times(const Mat& R, const i64* u, i64 du, const i64* v, i64 dv, i64* const* C, i64* dC, bool add,
+                      const Work& w, const Modulus& M) {
+    const i64* F[6] = {R.e[0], R.e[1], R.e[2], R.e[3], u, v};
+    const i64 dF[6] = {R.d[0], R.d[1], R.d[2], R.d[3], du, dv};
+    static constexpr int t[2][4] = {{0, 4, 1, 5}, {2, 4, 3, 5}};
+    if (fused_sums(F, dF, 6, t, 2, C, dC, add, w, M)) return;
+    for (int i = 0; i < 2; ++i)
+        dC[i] = mul_add(R.e[2 * i + 1], R.d[2 * i + 1], v, dv, C[i],
+                        mul_add(R.e[2 * i], R.d[2 * i], u, du, C[i], add ? dC[i] : -1, M), M);
+}
+
 // (x, y) = R (a, b) from (x1, y1) = R (a div z^s, b div z^s): x = x1*z^s + e0*a0 + e1*b0 with a0,
 // b0 the words below s, and y likewise. The products are those of the low halves only. x and y
 // apart from everything else, with room for the products.
@@ -250,18 +263,11 @@ inline void lift(const Mat& R, const i64* a, i64 da, const i64* b, i64 db, i64 s
     };
     dx = high(x1, dx1, x);
     dy = high(y1, dy1, y);
-    const i64* F[6] = {R.e[0], R.e[1], R.e[2], R.e[3], a, b};
-    const i64 dF[6] = {R.d[0], R.d[1], R.d[2], R.d[3], da0, db0};
-    static constexpr int t[2][4] = {{0, 4, 1, 5}, {2, 4, 3, 5}};
     i64* C[2] = {x, y};
     i64 dC[2] = {dx, dy};
-    if (fused_sums(F, dF, 6, t, 2, C, dC, true, w, M)) {
-        dx = dC[0];
-        dy = dC[1];
-        return;
-    }
-    dx = mul_add(R.e[1], R.d[1], b, db0, x, mul_add(R.e[0], R.d[0], a, da0, x, dx, M), M);
-    dy = mul_add(R.e[3], R.d[3], b, db0, y, mul_add(R.e[2], R.d[2], a, da0, y, dy, M), M);
+    mat_times(R, a, da0, b, db0, C, dC, true, w, M);
+    dx = dC[0];
+    dy = dC[1];
 }
 
 // R := S*R, through four new entries of w words each; only the entries in the mask want
@@ -533,14 +539,8 @@ inline bool euclid_prefix(i64*& U, i64*& V, i64& g, i64& f, Cof* sp, Cof* sc, Co
             for (int k = 0; k < 2; ++k) {
                 if (!cof[k]) continue;
                 Column& z = col[k];
-                i64 e[2];
-                const i64* F[6] = {R.e[0], R.e[1], R.e[2], R.e[3], z.x[0], z.x[1]};
-                const i64 dF[6] = {R.d[0], R.d[1], R.d[2], R.d[3], z.d[0], z.d[1]};
-                static constexpr int t[2][4] = {{0, 4, 1, 5}, {2, 4, 3, 5}};
-                if (!fused_sums(F, dF, 6, t, 2, ct, e, false, x.work, M))
-                    for (int i = 0; i < 2; ++i)
-                        e[i] = mul_add(R.e[2 * i + 1], R.d[2 * i + 1], z.x[1], z.d[1], ct[i],
-                                       poly_mul(R.e[2 * i], z.x[0], ct[i], R.d[2 * i], z.d[0], M), M);
+                i64 e[2] = {-1, -1};
+                mat_times(R, z.x[0], z.d[0], z.x[1], z.d[1], ct, e, false, x.work, M);
                 for (int i = 0; i < 2; ++i) {
                     std::swap(z.x[i], ct[i]);
                     z.d[i] = e[i];
