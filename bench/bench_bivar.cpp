@@ -136,7 +136,7 @@ BENCHMARK(BM_naive)->ArgsProduct({{8, 16, 32, 64, 128}, {0, 1}})->ArgNames({"d",
 
 // The two roads of the bivariate product side by side, interleaved (rounds of one call each for
 // 0.2 s, the fastest of each): evaluation and interpolation against the Kronecker substitution
-// into one univariate product, factors of bounds dx, dy (result 2dx, 2dy), at 2^31 - 1, below
+// into univariate products, k factors of bounds dx, dy (result k*dx, k*dy), at 2^31 - 1, below
 // 2^50 and 2^63 - 25. Counters: both times, kron/eval, and the length of the substituted factor
 // (the choice in bivar/multiply.hpp rests on these figures).
 namespace {
@@ -145,26 +145,28 @@ constexpr std::int64_t kRoadPrimes[] = {2147483647, 1125899906842597, 9223372036
 
 void BM_bivar_roads(benchmark::State& st) {
     const auto p = static_cast<std::uint64_t>(kRoadPrimes[st.range(0)]);
-    const int dx = static_cast<int>(st.range(1)), dy = static_cast<int>(st.range(2));
-    const int dRx = 2 * dx, dRy = 2 * dy;
+    const int dx = static_cast<int>(st.range(1)), dy = static_cast<int>(st.range(2)), k = static_cast<int>(st.range(3));
+    const int dRx = k * dx, dRy = k * dy;
     const zp::Modulus M = zp::make_modulus(p);
     std::mt19937_64 g(5);
-    std::vector<std::int64_t> A(static_cast<std::size_t>((dx + 1) * (dy + 1))), B(A.size());
-    for (auto& x : A) x = static_cast<std::int64_t>(g() % p);
-    for (auto& x : B) x = static_cast<std::int64_t>(g() % p);
+    std::vector<std::vector<std::int64_t>> fs(static_cast<std::size_t>(k),
+                                              std::vector<std::int64_t>(static_cast<std::size_t>((dx + 1) * (dy + 1))));
+    for (auto& f : fs)
+        for (auto& x : f) x = static_cast<std::int64_t>(g() % p);
     std::vector<std::int64_t> R1(static_cast<std::size_t>((dRx + 1) * (dRy + 1))), R2(R1.size());
-    std::vector<std::int64_t> W(static_cast<std::size_t>(zp::bivar_workspace(dRx, dRy, 2)));
-    const std::int64_t* F[2] = {A.data(), B.data()};
-    const int fx[2] = {dx, dx}, fy[2] = {dy, dy};
+    std::vector<std::int64_t> W(static_cast<std::size_t>(zp::bivar_workspace(dRx, dRy, k)));
+    std::vector<const std::int64_t*> F;
+    for (auto& f : fs) F.push_back(f.data());
+    const std::vector<int> fx(static_cast<std::size_t>(k), dx), fy(static_cast<std::size_t>(k), dy);
     using clock = std::chrono::steady_clock;
     double eval = 1e30, kron = 1e30;
     for (auto _ : st) {
         const auto start = clock::now();
         for (int round = 0; round < 3 || std::chrono::duration<double>(clock::now() - start).count() < 0.2; ++round) {
             const auto t0 = clock::now();
-            zp::detail::bivar_mul_evaluation(F, fx, fy, 2, R1.data(), dRx, dRy, W.data(), M);
+            zp::detail::bivar_mul_evaluation(F.data(), fx.data(), fy.data(), k, R1.data(), dRx, dRy, W.data(), M);
             const auto t1 = clock::now();
-            zp::detail::bivar_mul_kronecker(A.data(), B.data(), R2.data(), dx, dy, dx, dy, dRx, dRy, W.data(), M);
+            zp::detail::bivar_mul_kronecker(F.data(), fx.data(), fy.data(), k, R2.data(), dRx, dRy, W.data(), M);
             const auto t2 = clock::now();
             eval = std::min(eval, std::chrono::duration<double>(t1 - t0).count());
             kron = std::min(kron, std::chrono::duration<double>(t2 - t1).count());
@@ -175,17 +177,22 @@ void BM_bivar_roads(benchmark::State& st) {
     st.counters["eval_us"] = eval * 1e6;
     st.counters["kron_us"] = kron * 1e6;
     st.counters["kron/eval"] = kron / eval;
-    st.counters["length"] = static_cast<double>(dy) * (dRx + 1) + dx + 1;
+    st.counters["length"] = static_cast<double>(dy) * (dRx + 1) + dx + 1;  // of one substituted factor
 }
 
 void road_shapes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"prime", "dx", "dy"})->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    b->ArgNames({"prime", "dx", "dy", "k"})->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
     for (int prime = 0; prime < 3; ++prime) {
-        for (int d : {2, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256}) b->Args({prime, d, d});
+        for (int d : {2, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256}) b->Args({prime, d, d, 2});
         for (int dy : {16, 64, 256, 1024, 4096})
-            for (int dx : {1, 2, 4, 8}) b->Args({prime, dx, dy});
+            for (int dx : {1, 2, 4, 8}) b->Args({prime, dx, dy, 2});
         for (int dx : {16, 64, 256, 1024})
-            for (int dy : {1, 2, 4, 8}) b->Args({prime, dx, dy});
+            for (int dy : {1, 2, 4, 8}) b->Args({prime, dx, dy, 2});
+        for (int k : {3, 4, 8}) {
+            for (int d : {1, 2, 4, 8, 16, 32, 64}) b->Args({prime, d, d, k});
+            for (int dy : {16, 64, 256}) b->Args({prime, 2, dy, k});
+            for (int dx : {16, 64, 256}) b->Args({prime, dx, 2, k});
+        }
     }
 }
 BENCHMARK(BM_bivar_roads)->Apply(road_shapes);

@@ -1,5 +1,5 @@
-// Bivariate products by evaluation in x and interpolation, or for long factors by the Kronecker
-// substitution into one univariate product (at the end of this file).
+// Bivariate products by evaluation in x and interpolation, or by the Kronecker substitution into
+// univariate products (at the end of this file).
 //
 // With N = dRx rounded up to even, the factors are evaluated at the N+1 points 0, 1, p-1, 2, p-2,
 // ..., N/2, p-N/2; at each point the images (polynomials in y) are multiplied; then for each
@@ -297,59 +297,116 @@ inline void bivar_mul_evaluation(const i64* const* F, const int* dx, const int* 
     }
 }
 
-// Kronecker substitution: with S = dRx + 1, A(x, y) -> A(x, x^S) is A's array with its rows
+// Kronecker substitution: with S = dRx + 1, F(x, y) -> F(x, x^S) is F's array with its rows
 // spread to stride S (zeros between), and since S exceeds the x-degree of the product, the
-// univariate product A(x, x^S)*B(x, x^S) holds the coefficient of x^i*y^j at i + j*S: R's own
-// layout. One long product (poly/multiply.hpp, which takes the transforms at these lengths)
-// replaces the evaluations, the N+1 short products and the interpolations. Its coefficients are
-// the exact product's residues, as those of the evaluation road are (p > N): the same R.
+// univariate product of the substituted factors holds the coefficient of x^i*y^j at i + j*S: R's
+// own layout. Long products (poly/multiply.hpp, which takes the transforms at these lengths)
+// replace the evaluations, the N+1 short products per factor and the interpolations. Their
+// coefficients are the exact product's residues, as those of the evaluation road are (p > N):
+// the same R.
 //
-// Taken for every product of two factors of canonical entries inside the contract (p > N, R's
-// bounds at least the sums): with the transform engine under the univariate products it measured
-// faster than evaluation and interpolation at every shape tried (bench/bench_bivar.cpp,
-// BM_bivar_roads, Zen 4, the three prime classes), from 3-4x at bounds 2 x 2 to 50-500x for
-// long x-bounds, except a band of short factors long in y (bounds about 2..8 in x, 16..64 in
-// y), where it is up to 1.3x slower; not worth a crossover. W holds the two spread factors,
-// (dAy+1)*S + (dBy+1)*S words, for which the workspace of the evaluation road always has room.
-inline bool kronecker_fits(int dAx, int dAy, int dBx, int dBy, int dRx, int dRy, const Modulus& M) {
-    if (dAx < 0 || dAy < 0 || dBx < 0 || dBy < 0 || dRx < dAx + dBx || dRy < dAy + dBy) return false;
-    return M.p > static_cast<u64>(interpolation_degree(dRx));
+// Taken for every product of factors of canonical entries inside the contract (p > N, R's bounds
+// at least the sums): with the transform engine under the univariate products it measured faster
+// than evaluation and interpolation at every shape tried (bench/bench_bivar.cpp, BM_bivar_roads,
+// Zen 4, the three prime classes, two to eight factors), from 3-4x at bounds 2 x 2 to 50-500x for
+// long x-bounds, except a band of short factors long in y (bounds about 2..8 in x, 16..64 in y),
+// where it is up to 1.3x slower; not worth a crossover.
+inline bool kronecker_fits(const int* dx, const int* dy, int k, int dRx, int dRy, const Modulus& M) {
+    i64 sx = 0, sy = 0;
+    for (int f = 0; f < k; ++f) {
+        if (dx[f] < 0 || dy[f] < 0) return false;
+        sx += dx[f], sy += dy[f];
+    }
+    return k >= 1 && dRx >= sx && dRy >= sy && M.p > static_cast<u64>(interpolation_degree(dRx));
 }
 
-// R (bounds dRx, dRy, every entry written) = A*B by the substitution y = x^(dRx+1).
-inline void bivar_mul_kronecker(const i64* A, const i64* B, i64* R, int dAx, int dAy, int dBx, int dBy, int dRx,
-                                int dRy, i64* W, const Modulus& M) {
-    const i64 S = static_cast<i64>(dRx) + 1;
-    i64* a = W;
-    i64* b = W + (static_cast<i64>(dAy) + 1) * S;
-    auto spread = [S](const i64* F, int fx, int fy, i64* out) {
-        for (i64 j = 0; j <= fy; ++j) {
-            i64 i = 0;
-            for (; i <= fx; ++i) out[j * S + i] = F[j * (fx + 1) + i];
-            for (; i < S; ++i) out[j * S + i] = 0;
-        }
+// G's rows (gy + 1 of them, the first gx + 1 entries of each taken) from stride from to stride
+// to >= from, zeros between; out may be G itself (rows moved from the top down).
+inline void kronecker_restride(const i64* G, i64 gx, i64 gy, i64 from, i64 to, i64* out) {
+    for (i64 j = gy; j >= 0; --j) {
+        const i64* src = G + j * from;
+        i64* dst = out + j * to;
+        for (i64 i = gx; i >= 0; --i) dst[i] = src[i];
+        for (i64 i = gx + 1; i < to; ++i) dst[i] = 0;
+    }
+}
+
+// The substituted product of F[lo..hi) (hi - lo >= 2) at its own stride (the sum of the x-bounds
+// plus one), written at B, by halves: the halves are made side by side in B at their own
+// strides, the right one re-strided into T, the left one in place, and their product written
+// over the left one. The product of [lo, hi) at stride s never outgrows s * sum (dy[f] + 1), the
+// room its halves take. Returns the degree bound, sum dy * s + sum dx.
+inline i64 kronecker_tree(const i64* const* F, const int* dx, const int* dy, int lo, int hi, i64* B, i64* T,
+                          const Modulus& M) {
+    auto sums = [&](int from, int to, i64& sx, i64& rows) {
+        sx = 0, rows = 0;
+        for (int f = from; f < to; ++f) sx += dx[f], rows += static_cast<i64>(dy[f]) + 1;
     };
-    spread(A, dAx, dAy, a);
-    spread(B, dBx, dBy, b);
-    const i64 da = dAy * S + dAx, db = dBy * S + dBx;
-    poly_mul(a, b, R, da, db, M);
-    for (i64 t = da + db + 1, end = (static_cast<i64>(dRy) + 1) * S; t < end; ++t) R[t] = 0;
+    auto make = [&](int from, int to, i64* at) {
+        if (to - from == 1) {
+            const i64 s = static_cast<i64>(dx[from]) + 1;
+            kronecker_restride(F[from], dx[from], dy[from], s, s, at);
+            return;
+        }
+        kronecker_tree(F, dx, dy, from, to, at, T, M);
+    };
+    const int mid = lo + (hi - lo) / 2;
+    i64 xl, rl, xr, rr;
+    sums(lo, mid, xl, rl);
+    sums(mid, hi, xr, rr);
+    i64* right = B + rl * (xl + 1);
+    make(lo, mid, B);
+    make(mid, hi, right);
+    const i64 s = xl + xr + 1, yl = rl - (mid - lo), yr = rr - (hi - mid);  // y-degree bounds
+    kronecker_restride(right, xr, yr, xr + 1, s, T);
+    kronecker_restride(B, xl, yl, xl + 1, s, B);
+    const i64 dl = yl * s + xl, dr = yr * s + xr;
+    poly_mul(B, T, B, dl, dr, M);  // C = A; every entry up to dl + dr written, zero or not
+    return dl + dr;
+}
+
+// R (bounds dRx, dRy, every entry written) = F[0]*...*F[k-1] by the substitution y = x^(dRx+1).
+// A balanced tree of products (kronecker_tree) in W, R holding the right halves meanwhile,
+// where W holds the factors at the product's own stride (sum dx + 1); else one factor at a time,
+// spread to stride dRx + 1, into R in place. The evaluation road's workspace ((dRy+1)*(N+2+k)
+// words at least) holds two factors at that stride, and every factor's spread below (dRy+1)*S.
+inline void bivar_mul_kronecker(const i64* const* F, const int* dx, const int* dy, int k, i64* R, int dRx, int dRy,
+                                i64* W, const Modulus& M) {
+    const i64 S = static_cast<i64>(dRx) + 1;
+    i64 sx = 0, sy = 0, rows = 0;
+    for (int f = 0; f < k; ++f) sx += dx[f], sy += dy[f], rows += static_cast<i64>(dy[f]) + 1;
+    i64 d;
+    if (k >= 2 && rows * (sx + 1) <= bivar_workspace(dRx, dRy, k)) {
+        kronecker_tree(F, dx, dy, 0, k, W, R, M);
+        kronecker_restride(W, sx, sy, sx + 1, S, R);
+        d = sy * S + S - 1;
+    } else {
+        kronecker_restride(F[0], dx[0], dy[0], static_cast<i64>(dx[0]) + 1, S, R);
+        d = static_cast<i64>(dy[0]) * S + dx[0];
+        for (int f = 1; f < k; ++f) {
+            kronecker_restride(F[f], dx[f], dy[f], static_cast<i64>(dx[f]) + 1, S, W);
+            const i64 df = static_cast<i64>(dy[f]) * S + dx[f];
+            poly_mul(R, W, R, d, df, M);
+            d += df;
+        }
+    }
+    for (i64 t = d + 1, end = (static_cast<i64>(dRy) + 1) * S; t < end; ++t) R[t] = 0;
 }
 
 }  // namespace detail
 
 // R (bounds dRx, dRy) = the product of the k factors F[f] with bounds dx[f], dy[f]. A factor with
-// dy[f] = -1 (or dx[f] = -1) is zero and makes R zero. Two factors of canonical entries take the
+// dy[f] = -1 (or dx[f] = -1) is zero and makes R zero. Factors of canonical entries take the
 // Kronecker substitution (above), everything else evaluation and interpolation: the same R.
 inline void bivar_mul(const i64* const* F, const int* dx, const int* dy, int k, i64* R, int dRx, int dRy, i64* W,
                       const Modulus& M) {
-    if (k == 2 && detail::kronecker_fits(dx[0], dy[0], dx[1], dy[1], dRx, dRy, M) &&
-        canonical(F[0], (static_cast<i64>(dx[0]) + 1) * (dy[0] + 1), M.p) &&
-        canonical(F[1], (static_cast<i64>(dx[1]) + 1) * (dy[1] + 1), M.p)) {
-        detail::bivar_mul_kronecker(F[0], F[1], R, dx[0], dy[0], dx[1], dy[1], dRx, dRy, W, M);
-        return;
-    }
-    detail::bivar_mul_evaluation(F, dx, dy, k, R, dRx, dRy, W, M);
+    bool kronecker = detail::kronecker_fits(dx, dy, k, dRx, dRy, M);
+    for (int f = 0; kronecker && f < k; ++f)
+        kronecker = canonical(F[f], (static_cast<i64>(dx[f]) + 1) * (dy[f] + 1), M.p);
+    if (kronecker)
+        detail::bivar_mul_kronecker(F, dx, dy, k, R, dRx, dRy, W, M);
+    else
+        detail::bivar_mul_evaluation(F, dx, dy, k, R, dRx, dRy, W, M);
 }
 
 }  // namespace zp

@@ -121,7 +121,7 @@ TEST(PolMulBivar, KroneckerRoadMatchesEvaluationAndInterpolation) {
                 std::vector<i64> E(size, -1), K(size, -1);
                 Guarded W(workspace(dRx, dRy, 2), 3), R(size, -1);
                 zp::detail::bivar_mul_evaluation(F, dx, dy, 2, E.data(), dRx, dRy, W.data(), M);
-                zp::detail::bivar_mul_kronecker(A.data(), B.data(), K.data(), c.dAx, c.dAy, c.dBx, c.dBy, dRx, dRy, W.data(), M);
+                zp::detail::bivar_mul_kronecker(F, dx, dy, 2, K.data(), dRx, dRy, W.data(), M);
                 EXPECT_EQ(K, E);
                 polmulbivar64s(A.data(), B.data(), R.data(), c.dAx, c.dAy, c.dBx, c.dBy, dRx, dRy, static_cast<u64>(p), W.data());
                 EXPECT_EQ(R.values(), E);
@@ -164,6 +164,10 @@ TEST(PolMulBivarN, MatchesRepeatedNaiveProducts) {
             Guarded R(static_cast<std::size_t>((dRx + 1) * (dRy + 1)), -1), W(workspace(dRx, dRy, k));
             EXPECT_EQ(polmulbivarN64s(ptrs.data(), R.data(), dx.data(), dy.data(), dRx, dRy, k, static_cast<u64>(p), W.data()), 0);
             EXPECT_EQ(R.values(), want) << p << " k=" << k;
+            std::vector<i64> E(R.size(), -1);  // the evaluation road, which the export leaves for these
+            const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+            zp::detail::bivar_mul_evaluation(ptrs.data(), dx.data(), dy.data(), k, E.data(), dRx, dRy, W.data(), M);
+            EXPECT_EQ(E, want) << p << " k=" << k;
             if (k == 2) {
                 std::vector<i64> R2(R.size()), W2(workspace(dRx, dRy, 2));
                 polmulbivar64s(fs[0].data(), fs[1].data(), R2.data(), dx[0], dy[0], dx[1], dy[1], dRx, dRy, static_cast<u64>(p), W2.data());
@@ -198,6 +202,46 @@ TEST(PolMulBivarN, ManyFactorsOfDegreeZeroInY) {
     Guarded R(3), W(workspace(2, 0, k));
     polmulbivarN64s(ptrs.data(), R.data(), dx.data(), dy.data(), 2, 0, k, static_cast<u64>(p), W.data());
     EXPECT_EQ(R.values(), want);
+    std::vector<i64> E(3, -1);
+    zp::detail::bivar_mul_evaluation(ptrs.data(), dx.data(), dy.data(), k, E.data(), 2, 0, W.data(), zp::make_modulus(static_cast<u64>(p)));
+    EXPECT_EQ(E, want);
+}
+
+// Both roads for three and more factors, on shapes whose running products reach the transforms:
+// each further factor is multiplied into R in place. A factor of zeros makes R zero on both.
+TEST(PolMulBivarN, KroneckerRoadMatchesEvaluationForManyFactors) {
+    const std::vector<NCase> cases{{{{40, 40}, {38, 41}, {39, 1}}, 0, 0},
+                                   {{{1, 120}, {2, 90}, {0, 100}, {1, 3}}, 1, 2},
+                                   {{{60, 2}, {70, 0}, {50, 3}}, 3, 0},
+                                   {{{0, 0}, {0, 7}, {0, 0}, {0, 9}, {0, 2}}, 0, 1},
+                                   {{{6, 5}, {4, 3}, {5, 2}}, 0, 0}};
+    Rng rng;
+    for (i64 p : {i64{2}, kP31, kP50Down, kP63})
+        for (std::size_t ci = 0; ci < cases.size(); ++ci) {
+            const NCase& c = cases[ci];
+            const int k = static_cast<int>(c.bounds.size());
+            int sx = 0, sy = 0;
+            for (auto [x, y] : c.bounds) sx += x, sy += y;
+            const int dRx = sx + c.padx, dRy = sy + c.pady;
+            if (p <= even_up(dRx)) continue;
+            SCOPED_TRACE(testing::Message() << "p=" << p << " case " << ci);
+            std::vector<std::vector<i64>> fs;
+            std::vector<const i64*> ptrs;
+            std::vector<int> dx, dy;
+            for (auto [x, y] : c.bounds) fs.push_back(random_array(rng, x, y, p)), dx.push_back(x), dy.push_back(y);
+            if (ci == cases.size() - 1) std::fill(fs[1].begin(), fs[1].end(), 0);
+            for (auto& f : fs) ptrs.push_back(f.data());
+            const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+            const std::size_t size = static_cast<std::size_t>((dRx + 1) * (dRy + 1));
+            std::vector<i64> E(size, -1), K(size, -1);
+            Guarded W(workspace(dRx, dRy, k), 3);
+            zp::detail::bivar_mul_evaluation(ptrs.data(), dx.data(), dy.data(), k, E.data(), dRx, dRy, W.data(), M);
+            zp::detail::bivar_mul_kronecker(ptrs.data(), dx.data(), dy.data(), k, K.data(), dRx, dRy, W.data(), M);
+            EXPECT_EQ(K, E);
+            if (ci == cases.size() - 1) {
+                EXPECT_EQ(E, std::vector<i64>(size, 0));
+            }
+        }
 }
 
 }  // namespace
