@@ -92,11 +92,11 @@ inline void poly_mul_accumulate(const i64* A, const i64* B, i64* C, i64 dA, i64 
     const i64 p = static_cast<i64>(M.p);
     const i64 dP = dA + dB, shorter = (dA < dB ? dA : dB) + 1;
     const bool fma = !word_scheme(M) && unfolded_scheme(M);
-    // Long exact sums of canonical residues: the fused product of the chooser gives the same
-    // residues (C + the exact sum, reduced).
+    // Long exact sums of canonical residues: the fused product of the chooser (transforms or
+    // Karatsuba) gives the same residues (C + the exact sum, reduced).
     if (dA >= 0 && dB >= 0 && detail::unfolded_exact(shorter, M.p) && detail::fast_candidates(A, B, dA, dB, M) &&
         canonical(C, dP + 1, M.p)) {
-        detail::karatsuba_product<true>(A, B, C, dA, dB, dP, detail::kara_plan(tuning::product(M)), M);
+        poly_mul_add(A, B, C, dA, dB, dP, M);
         return;
     }
     i64 k = 0;

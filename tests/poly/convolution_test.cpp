@@ -201,6 +201,24 @@ TEST(FastPolyMult, AddsTheProductIntoC) {
     }
 }
 
+// Factors above every level's Karatsuba and transform crossovers (the fused product of the
+// chooser), C random: the same D + A*B.
+TEST(FastPolyMult, LongFactorsTakeTheFusedProduct) {
+    Rng rng;
+    for (i64 p : {kP31, kP50Down})
+        for (auto [da, db] : std::vector<std::pair<int, int>>{{600, 600}, {1500, 700}, {700, 1500}}) {
+            const Poly a = random_poly(rng, da, p), b = random_poly(rng, db, p), ab = ref_mul(a, b, p);
+            const std::size_t n = room(da + db);
+            const Poly d = rng.residues(n, p);
+            Guarded c(n);
+            for (std::size_t i = 0; i < n; ++i) c[i] = d[i];
+            EXPECT_EQ(fastPolyMult(a.data(), b.data(), c.data(), da, db, static_cast<u64>(p)), 0);
+            Poly want = d;
+            for (std::size_t i = 0; i < n; ++i) want[i] = ref_addmod(d[i], ab[i], p);
+            EXPECT_EQ(c.values(), want) << "p=" << p << " dA=" << da << " dB=" << db;
+        }
+}
+
 // A = B: the square added into C.
 TEST(FastPolyMult, SameOperandTwice) {
     Rng rng;
