@@ -136,6 +136,41 @@ inline void newton_blocks(i64* A, const i64* B, i64 dA, i64 dB, i64 K, DivisorTr
     }
 }
 
+// The inverse of a divisor's reversal to K coefficients, made once into temporary memory, and
+// the divisor's kept transforms where they run: what the quotient blocks of any dividend need.
+class DivisorInverse {
+public:
+    // False when the temporary memory cannot be had. B of exact degree dB >= 1, canonical;
+    // 1 <= K <= dB.
+    bool make(Temp<>& room, const i64* B, i64 dB, i64 K, const Modulus& M) {
+        B_ = B, dB_ = dB, K_ = K;
+        const i64 scratch = series_inverse_words(K) > newton_block_words(K, dB) ? series_inverse_words(K)
+                                                                                : newton_block_words(K, dB);
+        i64* f = room.take<i64>(2 * K + scratch);
+        if (f == nullptr) return false;
+        g_ = f + K;
+        w_ = g_ + K;
+        for (i64 i = 0; i < K; ++i) f[i] = B[dB - i];
+        series_inverse(f, K, g_, w_, M);
+        by_transforms_ = K >= newton_transform_min(M) && T_.init(B, dB, g_, K, M);
+        return true;
+    }
+
+    // A (degree dA >= dB, canonical) divided by B in place: the quotient blocks from the top.
+    void blocks(i64* A, i64 dA, const Modulus& M) {
+        if (by_transforms_) newton_blocks(A, B_, dA, dB_, K_, T_, M);
+        else newton_blocks(A, B_, dA, dB_, K_, g_, w_, M);
+    }
+
+private:
+    const i64* B_ = nullptr;
+    i64 dB_ = 0, K_ = 0;
+    i64* g_ = nullptr;
+    i64* w_ = nullptr;
+    DivisorTransforms T_;
+    bool by_transforms_ = false;
+};
+
 // Whether a division of A by B goes the Newton way: both lengths past the crossover, B[dB] != 0
 // and every coefficient canonical (anything else keeps the classical pass and its values).
 inline bool newton_divide_fits(const i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
@@ -157,17 +192,9 @@ inline bool newton_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M
         if (e <= kClassicalBlockMax && newton_quotient_short(A, B, dA, dB, e > 0 ? e : 0, M)) return true;
     }
     Temp<> room;
-    const i64 scratch = series_inverse_words(K) > newton_block_words(K, dB) ? series_inverse_words(K)
-                                                                            : newton_block_words(K, dB);
-    i64* f = room.take<i64>(2 * K + scratch);
-    if (f == nullptr) return false;
-    i64* g = f + K;
-    i64* w = g + K;
-    for (i64 i = 0; i < K; ++i) f[i] = B[dB - i];
-    series_inverse(f, K, g, w, M);
-    DivisorTransforms T;
-    if (K >= newton_transform_min(M) && T.init(B, dB, g, K, M)) newton_blocks(A, B, dA, dB, K, T, M);
-    else newton_blocks(A, B, dA, dB, K, g, w, M);
+    DivisorInverse inverse;
+    if (!inverse.make(room, B, dB, K, M)) return false;
+    inverse.blocks(A, dA, M);
     return true;
 }
 
@@ -187,39 +214,22 @@ public:
     // False when the temporary memory cannot be had (then reduce by the division instead);
     // dM >= 2, M as fits() checks.
     bool init(const i64* Mp, i64 dM, const Modulus& M) {
-        Mp_ = Mp;
         dM_ = dM;
-        K_ = dM - 1;
-        const i64 scratch = detail::series_inverse_words(K_) > detail::newton_block_words(K_, dM)
-                                ? detail::series_inverse_words(K_)
-                                : detail::newton_block_words(K_, dM);
-        i64* f = room_.take<i64>(2 * K_ + scratch);
-        if (f == nullptr) return false;
-        g_ = f + K_;
-        w_ = g_ + K_;
-        for (i64 i = 0; i < K_; ++i) f[i] = Mp[dM - i];
-        detail::series_inverse(f, K_, g_, w_, M);
-        by_transforms_ = K_ >= detail::newton_transform_min(M) && T_.init(Mp, dM, g_, K_, M);
-        return true;
+        return inverse_.make(room_, Mp, dM, dM - 1, M);
     }
 
     // W (degree dW, canonical; one block when dW <= 2*dM - 2) := W mod M in W[0..dM-1], the
     // quotient above as the division leaves it; returns the exact degree of the remainder, dW when dW < dM.
     i64 reduce(i64* W, i64 dW, const Modulus& M) {
         if (dW < dM_) return dW;
-        if (by_transforms_) detail::newton_blocks(W, Mp_, dW, dM_, K_, T_, M);
-        else detail::newton_blocks(W, Mp_, dW, dM_, K_, g_, w_, M);
+        inverse_.blocks(W, dW, M);
         return degree_scan(W, dM_ - 1);
     }
 
 private:
     Temp<> room_;
-    const i64* Mp_ = nullptr;
-    i64 dM_ = 0, K_ = 0;
-    i64* g_ = nullptr;
-    i64* w_ = nullptr;
-    detail::DivisorTransforms T_;
-    bool by_transforms_ = false;
+    i64 dM_ = 0;
+    detail::DivisorInverse inverse_;
 };
 
 }  // namespace zp
