@@ -9,6 +9,7 @@
 #include "field/modulus.hpp"
 #include "field/temp.hpp"
 #include "gcd/power_table.hpp"
+#include "gcd/small_powmod.hpp"
 #include "poly/basics.hpp"
 #include "poly/divide.hpp"
 #include "poly/linear_step.hpp"
@@ -48,6 +49,7 @@ inline constexpr int kPowmodWindowDigits = 12;
     const i64 ps = static_cast<i64>(M.p);
     const u64 na1 = linear ? static_cast<u64>(neg(A[1], ps)) : 0, na0 = linear ? static_cast<u64>(neg(A[0], ps)) : 0;
     const bool residues = canonical(A, dA + 1, M.p) && canonical(Mp, dM + 1, M.p);  // the fast roads' condition
+    if (dM >= 2 && dM <= kSmallPowmodMax && Mp[dM] == 1 && residues) return small_powmod(A, dA, n, Mp, dM, C, M);
     const bool table = dM >= 2 && dM <= kPowerTableMax && Mp[dM] == 1 && residues;
     i64 T[(kPowerTableMax - 1) * kPowerTableMax];
     if (table) power_table(Mp, dM, T, M);
