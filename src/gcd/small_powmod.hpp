@@ -18,7 +18,7 @@ namespace zp {
 
 // The largest deg M for this path; above it the general square and the table of powers
 // (gcd/power_table.hpp) win.
-inline constexpr i64 kSmallPowmodMax = 8;
+inline constexpr i64 kSmallPowmodMax = 16;
 
 namespace detail {
 
@@ -124,7 +124,15 @@ inline i64 small_powmod(const i64* A, i64 dA, i64 n, const i64* Mp, i64 d, i64* 
         case 5: run.template operator()<5>(); break;
         case 6: run.template operator()<6>(); break;
         case 7: run.template operator()<7>(); break;
-        default: run.template operator()<8>(); break;
+        case 8: run.template operator()<8>(); break;
+        case 9: run.template operator()<9>(); break;
+        case 10: run.template operator()<10>(); break;
+        case 11: run.template operator()<11>(); break;
+        case 12: run.template operator()<12>(); break;
+        case 13: run.template operator()<13>(); break;
+        case 14: run.template operator()<14>(); break;
+        case 15: run.template operator()<15>(); break;
+        default: run.template operator()<16>(); break;
     }
     return degree_scan(C, d - 1);
 }
