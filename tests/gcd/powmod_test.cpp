@@ -84,13 +84,14 @@ TEST(PowMod, LargeExponentsAgainstSquareAndMultiply) {
     }
 }
 
-// Monic moduli of every degree the one-pass small powering takes (2..16) and the first above it,
-// bases short and dense, exponents long: against square and multiply on the references.
+// Monic moduli of the degrees the one-pass small powering takes (each of its fixed-degree loops,
+// 2..8, and both ends of the other, 9..16) and above, bases short and dense (the sliding window
+// from degree 8), exponents long: against square and multiply on the references.
 TEST(PowMod, SmallMonicModuliOfEveryDegree) {
     Rng rng;
     for (i64 p : prime_classes()) {
         SCOPED_TRACE(p);
-        for (int dM = 2; dM <= 17; ++dM) {
+        for (int dM : {2, 3, 4, 5, 6, 7, 8, 9, 12, 16, 17, 20}) {
             const Poly m = tp::random_monic(dM, p, rng);
             for (int dA : {1, dM - 1}) {
                 const Poly a = tp::random(dA, p, rng);
