@@ -442,10 +442,13 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
 // Whether the steps of a pair of these degrees and coefficients may take the prefix: canonical
 // residues, exact degrees, a prime in range, and a dividend of degree from. Without cofactors the
 // shorter operand counts (after the first division the sequence is one of its degree, as for the
-// blocks of MultiEEA); with them the longer, which the cofactors' lengths follow.
+// blocks of MultiEEA), one more where the longer is longer: the first round's dividend, as the
+// rounds' own test counts it (degrees n and n - 1 take the prefix from n = from on); with
+// cofactors the longer, which the cofactors' lengths follow.
 inline bool prefix_pays(const i64* U, i64 g, const i64* V, i64 f, const Modulus& M, i64 from, bool cofactors = true) {
     const i64 hi = g > f ? g : f, lo = g < f ? g : f;
-    return (cofactors ? hi : lo) >= from && lo >= kHalfGcdSafe && M.p >= 2 && M.p < (u64{1} << 63) &&
+    const i64 dividend = cofactors ? hi : (hi > lo ? lo + 1 : lo);
+    return dividend >= from && lo >= kHalfGcdSafe && M.p >= 2 && M.p < (u64{1} << 63) &&
            exact_residues(U, g, M.p) && exact_residues(V, f, M.p);
 }
 

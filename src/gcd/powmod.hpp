@@ -1,6 +1,7 @@
 // A^n modulo M by left-to-right binary powering: each square (and each product by A) is reduced
-// modulo M at once, so no intermediate exceeds degree 2*deg M - 2. A small monic M of residues
-// (with a base of residues) reduces through its table of powers (gcd/power_table.hpp), a long
+// modulo M at once, so no intermediate exceeds degree 2*deg M - 2. A monic M of residues (with a
+// base of residues) of degree up to 16 takes the one-pass steps of gcd/small_powmod.hpp, a
+// somewhat longer one reduces through its table of powers (gcd/power_table.hpp), a long
 // one through the inverse of its reversal, made once per call with the transforms of M and of
 // the inverse (poly/newton_divide.hpp: two products per reduction, each the forward transform
 // of the varying factor and one inverse): the same remainders as the division.
@@ -9,6 +10,7 @@
 #include "field/modulus.hpp"
 #include "field/temp.hpp"
 #include "gcd/power_table.hpp"
+#include "gcd/small_powmod.hpp"
 #include "poly/basics.hpp"
 #include "poly/divide.hpp"
 #include "poly/linear_step.hpp"
@@ -48,6 +50,9 @@ inline constexpr int kPowmodWindowDigits = 12;
     const i64 ps = static_cast<i64>(M.p);
     const u64 na1 = linear ? static_cast<u64>(neg(A[1], ps)) : 0, na0 = linear ? static_cast<u64>(neg(A[0], ps)) : 0;
     const bool residues = canonical(A, dA + 1, M.p) && canonical(Mp, dM + 1, M.p);  // the fast roads' condition
+    const int top = 63 - __builtin_clzll(static_cast<u64>(n));  // the top digit
+    const bool window = top >= kPowmodWindowDigits && dA >= kPowmodWindowMin;
+    if (dM >= 2 && dM <= kSmallPowmodMax && Mp[dM] == 1 && residues) return small_powmod(A, dA, n, window, Mp, dM, C, M);
     const bool table = dM >= 2 && dM <= kPowerTableMax && Mp[dM] == 1 && residues;
     i64 T[(kPowerTableMax - 1) * kPowerTableMax];
     if (table) power_table(Mp, dM, T, M);
@@ -62,13 +67,12 @@ inline constexpr int kPowmodWindowDigits = 12;
         poly_copy(W, dW, C);
         dC = dW;
     };
-    const int top = 63 - __builtin_clzll(static_cast<u64>(n));  // the top digit
     // A long dense base: a sliding window over the odd powers A, A^3, ..., A^(2^w - 1), one
     // product per window instead of one per set digit.
     const int w = top >= 24 ? 4 : 3;
     const i64 odd = i64{1} << (w - 1);
     Temp<> room;
-    i64* powers = !linear && top >= kPowmodWindowDigits && dA >= kPowmodWindowMin && residues ? room.take<i64>(odd * dM)
+    i64* powers = !linear && window && residues ? room.take<i64>(odd * dM)
                                                                                              : nullptr;
     if (powers != nullptr) {
         i64 pdeg[8];

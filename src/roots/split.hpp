@@ -11,6 +11,7 @@
 #include "gcd/powmod.hpp"
 #include "poly/basics.hpp"
 #include "poly/divide.hpp"
+#include "roots/split_quadratic.hpp"
 
 namespace zp {
 
@@ -30,6 +31,7 @@ inline void poly_split(i64* F, i64 d, i64* roots, i64* W, const Modulus& M) {
         roots[0] = p - F[0];
         return;
     }
+    if (d == 2 && split_quadratic(F, roots, M, kSplitDraws)) return;
     i64 g = 0;
     for (int draw = 0; g <= 0; ++draw) {
         if (draw == kSplitDraws) fail(kNoSplit);

@@ -315,9 +315,9 @@ TEST(HalfGcd, TunedCrossover) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
         for (bool cofactors : {false, true}) {
             const int from = static_cast<int>(zp::half_gcd_from(zp::EuclidRoad::tuned, M, cofactors));
-            // the degree that counts: the longer operand's with cofactors, the shorter's without
+            // the degree that counts for degrees n and n - 1: n, the first round's dividend
             for (int d : {from - 1, from}) {
-                const int n = cofactors ? d : d + 1;
+                const int n = d;
                 SCOPED_TRACE("p = " + std::to_string(p) + ", n = " + std::to_string(n));
                 const Poly a = tp::random(n, p, rng), b = tp::random(n - 1, p, rng);
                 const bool pays = zp::hgcd::prefix_pays(a.data(), n, b.data(), n - 1, M, from, cofactors);

@@ -84,6 +84,25 @@ TEST(PowMod, LargeExponentsAgainstSquareAndMultiply) {
     }
 }
 
+// Monic moduli of the degrees the one-pass small powering takes (each of its fixed-degree loops,
+// 2..8, and both ends of the other, 9..16) and above, bases short and dense (the sliding window
+// from degree 8), exponents long: against square and multiply on the references.
+TEST(PowMod, SmallMonicModuliOfEveryDegree) {
+    Rng rng;
+    for (i64 p : prime_classes()) {
+        SCOPED_TRACE(p);
+        for (int dM : {2, 3, 4, 5, 6, 7, 8, 9, 12, 16, 17, 20}) {
+            const Poly m = tp::random_monic(dM, p, rng);
+            for (int dA : {1, dM - 1}) {
+                const Poly a = tp::random(dA, p, rng);
+                const i64 n = static_cast<i64>(rng.below(u64{1} << 40)) + 2;
+                const Pow r = powmod(a, n, m, p);
+                ASSERT_EQ(r.c, tp::powmod(a, static_cast<u64>(n), m, p)) << "dM " << dM << " dA " << dA;
+            }
+        }
+    }
+}
+
 TEST(PowMod, ZeroExponentGivesOneWithoutLookingAtM) {
     for (i64 p : {i64{2}, kP63}) {
         const Pow r = powmod({1, 1}, 0, {5 % p, 1}, p);

@@ -310,6 +310,31 @@ TEST(Split, RootsOfAProductOfDistinctLinearFactors) {
     mult = 0;
 }
 
+// Quadratics split by their roots: the draws, the order and the storage left in F as the
+// general split's, at primes with 2^s || p - 1 for s from 1 to 30 (the square root's loop).
+TEST(Split, QuadraticsFollowTheModel) {
+    Rng rng;
+    for (i64 p : {i64{3}, i64{5}, i64{13}, i64{17}, i64{257}, i64{469762049}, i64{3221225473}, kP31, kP50Down, kP62, kP63}) {
+        SCOPED_TRACE(p);
+        for (int t = 0; t < 6; ++t) {
+            const std::vector<i64> roots = distinct_residues(2, p, true, rng);
+            const Poly f = tp::from_roots(roots, p);
+            int64_t F[3] = {f[0], f[1], 1}, R[2], W[5];
+            seed = 1 + 2 * rng.below(1000);
+            mult = kMult;
+            ModelSplit model{p, seed};
+            polsplit64s(F, 2, R, W, static_cast<u64>(p));
+            std::vector<i64> want;
+            model.split(f, want);
+            EXPECT_EQ(std::vector<i64>(R, R + 2), want) << "order";
+            EXPECT_EQ(seed, model.s) << "the draws";
+            EXPECT_EQ(std::vector<i64>(F, F + 3), (std::vector<i64>{p - R[1], 1, 1})) << "F";
+        }
+    }
+    seed = 0;
+    mult = 0;
+}
+
 TEST(Roots, LargerDegreeAtA62BitPrime) {
     Rng rng;
     const i64 p = kP62;

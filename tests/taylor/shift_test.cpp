@@ -1,6 +1,8 @@
 // Univariate Taylor shifts: TaylorShift2 and addPol against a(x + alpha) by Horner's rule.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/bivar_reference.hpp"
 #include "support/guarded.hpp"
 #include "support/primes.hpp"
@@ -16,8 +18,9 @@ std::vector<i64> shifts_for(i64 p, Rng& rng) {
     return a;
 }
 
-// Degrees on both sides of the switch to the scaled form, and long ones.
-const int kDegrees[] = {0, 1, 2, 3, 7, 11, 12, 13, 25, 40, 97};
+// Degrees on both sides of the switches (Shoup's multiply-add below 22 / 28, the unreduced
+// sums of the scaled form up to 15 below 2^50 and 34 below 2^31), and long ones.
+const int kDegrees[] = {0, 1, 2, 3, 7, 11, 12, 13, 14, 15, 16, 21, 22, 25, 27, 28, 34, 35, 40, 97};
 
 TEST(TaylorShift2, MatchesHornerReference) {
     Rng rng;
@@ -51,6 +54,15 @@ TEST(TaylorShift2, ShortAndEdgeCases) {
     Poly b = full;
     TaylorShift2(b.data(), 59, static_cast<u64>(kP63 - 1), static_cast<u64>(kP63));
     EXPECT_EQ(b, ref_taylor_shift(full, kP63 - 1, kP63));
+    // The largest unreduced sums: a_i = (p - 1)^(i + 1) scaled by (p - 1)^i is p - 1 throughout,
+    // at the largest degree whose sums still fit a word.
+    for (const auto& [q, d] : {std::pair{kP31, 34}, std::pair{kP50Down, 15}, std::pair{kP50Up, 15}}) {
+        Poly c(static_cast<std::size_t>(d + 1));
+        for (int i = 0; i <= d; ++i) c[static_cast<std::size_t>(i)] = i % 2 == 0 ? q - 1 : 1;
+        Poly e = c;
+        TaylorShift2(e.data(), d, static_cast<u64>(q - 1), static_cast<u64>(q));
+        EXPECT_EQ(e, ref_taylor_shift(c, q - 1, q)) << q;
+    }
 }
 
 TEST(TaylorShift2, ShiftThenInverseShiftIsIdentity) {
