@@ -10,7 +10,7 @@ for arg in "$@"; do
   case "$arg" in
     --peers) pkgs+=(libflint-dev libntl-dev python3-matplotlib) ;;
     --cross) pkgs+=(g++-aarch64-linux-gnu qemu-user libgmp-dev:arm64)
-             if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+             if ! grep -qx arm64 <<<"$(dpkg --print-foreign-architectures)"; then
                sudo_cmd=(); [ "$(id -u)" = 0 ] || sudo_cmd=(sudo)
                "${sudo_cmd[@]}" dpkg --add-architecture arm64
              fi ;;
@@ -18,7 +18,7 @@ for arg in "$@"; do
 done
 missing=()
 for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -q "install ok installed" <<<"$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" || missing+=("$p")
 done
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "installing: ${missing[*]}"

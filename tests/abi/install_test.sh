@@ -7,7 +7,7 @@ rm -rf "$work" && mkdir -p "$work"
 prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
-pcdir=$(dirname "$(find "$prefix" -name zpoly.pc | head -n 1)")
+pcdir=$(dirname "$(find "$prefix" -name zpoly.pc -print -quit)")
 flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs zpoly)
 cc -std=c99 -Wall -Wextra -Werror "$consumer/main.c" $flags -o "$work/pc_host"
 libdir=$(PKG_CONFIG_PATH=$pcdir pkg-config --variable=libdir zpoly)

@@ -8,19 +8,22 @@ cpack=$(dirname "$cmake")/cpack
 rm -rf "$work" && mkdir -p "$work"
 "$cpack" --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
 deb=$(ls "$work"/out/*.deb)
-dpkg-deb --info "$deb" | grep -q "Package: zpoly"
+# (grep -q on a pipe would stop reading at the match: the writer's SIGPIPE then fails the
+# pipeline under pipefail, so the whole output is taken first)
+grep -q "Package: zpoly" <<<"$(dpkg-deb --info "$deb")"
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 for f in usr/include/zpoly.h usr/share/man/man3/zpoly.h.3 usr/share/man/man3/polgcdext64s.3; do
   [ -e "$root/$f" ] || { echo "missing in the package: $f"; exit 1; }
 done
-lib=$(find "$root" -name 'libzpoly.so.*.*' | head -n 1)
-pcdir=$(dirname "$(find "$root" -name zpoly.pc | head -n 1)")
+lib=$(find "$root" -name 'libzpoly.so.*.*' -print -quit)
+pcdir=$(dirname "$(find "$root" -name zpoly.pc -print -quit)")
 [ -n "$lib" ] && [ -n "$pcdir" ] && [ -n "$(find "$root" -name zpolyConfig.cmake)" ]
 
 # the example host, compiled against the packaged header, loading the packaged library
 cc -std=c99 -Wall -Wextra -Werror -I"$root/usr/include" "$src/examples/host.c" -ldl -o "$work/host"
-"$work/host" "$lib" | grep -q "all results as expected"
+out=$("$work/host" "$lib")
+grep -q "all results as expected" <<<"$out"
 # the same header and library found by pkg-config and by find_package
 flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs zpoly)
 cc -std=c99 -Wall -Wextra -Werror "$src/tests/abi/consumer/main.c" $flags -o "$work/pc_host"
