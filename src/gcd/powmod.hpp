@@ -72,8 +72,7 @@ inline constexpr int kPowmodWindowDigits = 12;
     const int w = top >= 24 ? 4 : 3;
     const i64 odd = i64{1} << (w - 1);
     Temp<> room;
-    i64* powers = !linear && window && residues ? room.take<i64>(odd * dM)
-                                                                                             : nullptr;
+    i64* powers = !linear && window && residues ? room.take<i64>(odd * dM) : nullptr;
     if (powers != nullptr) {
         i64 pdeg[8];
         poly_copy(A, dA, powers);
