@@ -25,6 +25,7 @@
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "field/vectors.hpp"
+#include "kernels/thin.hpp"
 #include "poly/degree.hpp"
 
 namespace zp {
@@ -169,6 +170,26 @@ inline bool thin_loops(const i64* L, i64 nl, i64* C, u64 p, const Coefficient& c
     return !bad;
 }
 
+// The same coefficients by the vector lanes of k (kernels/thin.hpp): the long middle straight
+// from L, the NS - 1 top and bottom ones from the zero-padded windows.
+template <int NS>
+inline bool thin_vector_loops(const ThinKernel<NS>& k, const i64* L, i64 nl, i64* C, u64 p) {
+    i64 top[2 * NS - 1] = {}, bottom[2 * NS - 1] = {};
+    u64 bad = 0;
+    for (int i = 0; i < NS; ++i) {
+        top[i] = L[nl - NS + i];
+        bottom[NS - 1 + i] = L[i];
+        bad |= static_cast<u64>(static_cast<u64>(top[i]) >= p) | static_cast<u64>(static_cast<u64>(bottom[NS - 1 + i]) >= p);
+    }
+    if (bad) return false;
+    const bool ok = k.run(L + NS - 1, C + NS - 1, nl - NS + 1);
+    if constexpr (NS > 1) {
+        k.run(top + NS, C + nl, NS - 1);
+        k.run(bottom + NS - 1, C, NS - 1);
+    }
+    return ok;
+}
+
 // Shoup's product by a fixed factor s < p: its quotient floor(s*2^64/p) (one division), then for
 // any word x, x*s - floor(x*q/2^64)*p lies in [0, 2p) (p < 2^63).
 inline u64 shoup_quotient(u64 s, u64 p) {
@@ -192,6 +213,7 @@ inline constexpr i64 kShoupThin = 12;
 template <PrimeClass K, int NS>
     requires(NS >= 2 && NS <= 4)
 inline bool thin_product(const u64* s, const i64* L, i64 nl, i64* C, u64 p) {
+    if (const ThinKernel<NS> k = thin_kernel<NS>(s, nl, p); k.lanes != ThinLanes::kNone) return thin_vector_loops(k, L, nl, C, p);
     if constexpr (K == PrimeClass::k31) {
         const u64 m = ~u64{0} / p;
         return thin_loops<NS>(L, nl, C, p, [&](const u64* x) {
@@ -232,6 +254,7 @@ inline bool thin_product(const u64* s, const i64* L, i64 nl, i64* C, u64 p) {
 // C[k] = s*L[k] mod p for k = nl-1 down to 0 (C may be L), s canonical. The same checks as
 // thin_loops.
 inline bool scaled_copy(u64 s, const i64* L, i64 nl, i64* C, u64 p) {
+    if (const ThinKernel<1> k = thin_kernel<1>(&s, nl, p); k.lanes != ThinLanes::kNone) return thin_vector_loops(k, L, nl, C, p);
     const u64 sq = shoup_quotient(s, p);
     u64 bad = 0;
     for (i64 k = nl - 1; k >= 0; --k) {
