@@ -88,7 +88,7 @@ TEST(ShortProduct, EveryShortShapeAndAliasing) {
 TEST(ShortProduct, OutOfRangeCoefficientKeepsClassicalValues) {
     Rng rng;
     const std::pair<int, int> shapes[] = {{0, 0}, {0, 1}, {1, 0}, {0, 9}, {9, 0}, {1, 9}, {2, 11}, {11, 3},
-                                          {5, 5}, {4, 12}, {15, 15}, {15, 3}};
+                                          {5, 5}, {4, 12}, {15, 15}, {15, 3}, {40, 0}, {1, 33}, {33, 3}};
     for (i64 p : {i64{3}, kP31, kP50Down, kP63}) {
         const u64 P = static_cast<u64>(p);
         const zp::Modulus M = zp::make_modulus(P);
