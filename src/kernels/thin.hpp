@@ -17,7 +17,7 @@ namespace detail {
 // divisions (one per coefficient of the short factor) cost more than the lanes save.
 inline constexpr i64 kVectorMinThin = 16;
 
-enum class ThinLanes : int { kNone, kWord512, kWord256, kIfma, kLimbs };
+enum class ThinLanes : int { kNone, kWord512, kWord256, kIfma, kLimbs512, kFma256, kLimbs256 };
 
 // The lanes and the quotients s'[j] for the residues s[0..NS-1] (see the kernels).
 template <int NS>
@@ -33,7 +33,9 @@ struct ThinKernel {
             case ThinLanes::kWord512: return avx512::thin_word<NS>(s, sq, x, C, n, p);
             case ThinLanes::kWord256: return avx2::thin_word<NS>(s, sq, x, C, n, p);
             case ThinLanes::kIfma: return avx512::thin_ifma<NS>(s, sq, x, C, n, p);
-            case ThinLanes::kLimbs: return avx512::thin_limbs<NS>(s, sq, x, C, n, p);
+            case ThinLanes::kLimbs512: return avx512::thin_limbs<NS>(s, sq, x, C, n, p);
+            case ThinLanes::kFma256: return avx2::thin_fma<NS>(s, sq, x, C, n, p);
+            case ThinLanes::kLimbs256: return avx2::thin_limbs<NS>(s, sq, x, C, n, p);
             default: break;
         }
 #else
@@ -56,12 +58,13 @@ inline ThinKernel<NS> thin_kernel(const u64* s, i64 nl, u64 p) {
         for (int j = 0; j < NS; ++j) k.sq[j] = (s[j] << 32) / p;
         return k;
     }
-    if (!cpu::avx512()) return k;
     if (unfolded_scheme(p) && cpu::ifma()) {
         k.lanes = ThinLanes::kIfma;
         for (int j = 0; j < NS; ++j) div_rem(s[j] >> 12, s[j] << 52, p, &k.sq[j]);
+    } else if (unfolded_scheme(p) && !cpu::avx512()) {
+        k.lanes = ThinLanes::kFma256;  // no quotients
     } else {
-        k.lanes = ThinLanes::kLimbs;
+        k.lanes = cpu::avx512() ? ThinLanes::kLimbs512 : ThinLanes::kLimbs256;
         for (int j = 0; j < NS; ++j) div_rem(s[j], 0, p, &k.sq[j]);
     }
 #else

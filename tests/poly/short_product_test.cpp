@@ -1,6 +1,6 @@
 // The short roads of the exported products and square (poly/short_product.hpp): every shape up to
-// 25 by 25 and long by 1-5 coefficients against the slow reference at the extreme primes, with
-// every aliasing the contracts allow; and a coefficient out of range anywhere in a factor hands
+// 25 by 25 and long by 1-5 coefficients (the thin lanes, at every level the test runs at) against
+// the slow reference on both sides of each prime class edge, with every aliasing the contracts allow; and a coefficient out of range anywhere in a factor hands
 // the call to the classical loops, whose values it keeps.
 #include <gtest/gtest.h>
 
@@ -19,12 +19,12 @@ using namespace zpt;
 
 namespace {
 
-const i64 kShortPrimes[] = {2, 3, kP31, kP50Down, kP63};
+const i64 kShortPrimes[] = {2, 3, kP31, kP31Up, kP50Down, kP50Up, kP63};  // both sides of each lane scheme's edge
 
 using MulFn = int (*)(const int64_t*, const int64_t*, int64_t*, int, int, uint64_t);
 const MulFn kProducts[] = {polmul64s, polmulrec64s};
 
-// Degree pairs: all up to 24 by 24, then a factor of 1-5 coefficients by one of up to 200, both
+// Degree pairs: all up to 24 by 24, then a factor of 1-5 coefficients by one of up to 2003, both
 // orders (the long lengths all up to 48, a few beyond).
 std::vector<std::pair<int, int>> short_shapes() {
     std::vector<std::pair<int, int>> v;
@@ -32,7 +32,7 @@ std::vector<std::pair<int, int>> short_shapes() {
         for (int b = 0; b <= 24; ++b) v.emplace_back(a, b);
     std::vector<int> longs;
     for (int d = 25; d <= 48; ++d) longs.push_back(d);
-    for (int d : {63, 64, 100, 127, 199}) longs.push_back(d);
+    for (int d : {63, 64, 100, 127, 199, 2002}) longs.push_back(d);
     for (int d : longs)
         for (int s = 0; s <= 4; ++s) v.emplace_back(d, s), v.emplace_back(s, d);
     return v;
