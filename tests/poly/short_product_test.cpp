@@ -1,7 +1,8 @@
 // The short roads of the exported products and square (poly/short_product.hpp): every shape up to
 // 25 by 25 and long by 1-5 coefficients (the thin lanes, at every level the test runs at) against
-// the slow reference on both sides of each prime class edge, with every aliasing the contracts allow; and a coefficient out of range anywhere in a factor hands
-// the call to the classical loops, whose values it keeps.
+// the slow reference on both sides of each prime class edge, with every aliasing the contracts
+// allow; and a coefficient out of range anywhere in a factor hands the call to the classical
+// loops, whose values it keeps.
 #include <gtest/gtest.h>
 
 #include <climits>
