@@ -14,8 +14,12 @@ namespace zp {
 namespace detail {
 
 // The fewest coefficients of the long factor for the vector lanes: below, the quotients'
-// divisions (one per coefficient of the short factor) cost more than the lanes save.
+// divisions (one per coefficient of the short factor) cost more than the lanes save. The AVX2 limb
+// lanes (above 2^50) take a single coefficient from 16 on, more from 128 on (measured on Zen 4 at
+// 2^63 - 25, scalar / AVX2 limbs: 0.40 / 0.27 us at 200 by 1, 0.22 / 0.23 at 64 by 2, 0.47 / 0.43
+// at 128 by 2).
 inline constexpr i64 kVectorMinThin = 16;
+inline constexpr i64 kLimbs256MinThin = 128;
 
 enum class ThinLanes : int { kNone, kWord512, kWord256, kIfma, kLimbs512, kFma256, kLimbs256 };
 
@@ -45,31 +49,39 @@ struct ThinKernel {
     }
 };
 
-// The kernel for a long factor of nl coefficients, lanes kNone where none serves.
+// The lanes for a short factor of ns coefficients by a long one of nl (kNone: the scalar loops).
+inline ThinLanes thin_lanes(i64 ns, i64 nl, u64 p) {
+#if ZP_X86_VECTOR
+    if (nl < kVectorMinThin || !cpu::avx2()) return ThinLanes::kNone;
+    if (word_scheme(p)) return cpu::avx512() ? ThinLanes::kWord512 : ThinLanes::kWord256;
+    if (unfolded_scheme(p) && cpu::ifma()) return ThinLanes::kIfma;
+    if (cpu::avx512()) return ThinLanes::kLimbs512;
+    if (unfolded_scheme(p)) return ThinLanes::kFma256;
+    return ns == 1 || nl >= kLimbs256MinThin ? ThinLanes::kLimbs256 : ThinLanes::kNone;
+#else
+    (void)ns, (void)nl, (void)p;
+    return ThinLanes::kNone;
+#endif
+}
+
+// The kernel for the residues s[0..NS-1] by a long factor of nl coefficients, lanes kNone where
+// none serves.
 template <int NS>
 inline ThinKernel<NS> thin_kernel(const u64* s, i64 nl, u64 p) {
     ThinKernel<NS> k;
-#if ZP_X86_VECTOR
-    if (nl < kVectorMinThin || !cpu::avx2()) return k;
+    k.lanes = thin_lanes(NS, nl, p);
     k.p = p;
-    for (int j = 0; j < NS; ++j) k.s[j] = s[j];
-    if (word_scheme(p)) {
-        k.lanes = cpu::avx512() ? ThinLanes::kWord512 : ThinLanes::kWord256;
-        for (int j = 0; j < NS; ++j) k.sq[j] = (s[j] << 32) / p;
-        return k;
+    for (int j = 0; j < NS; ++j) {
+        k.s[j] = s[j];
+        switch (k.lanes) {
+            case ThinLanes::kWord512:
+            case ThinLanes::kWord256: k.sq[j] = (s[j] << 32) / p; break;
+            case ThinLanes::kIfma: div_rem(s[j] >> 12, s[j] << 52, p, &k.sq[j]); break;
+            case ThinLanes::kLimbs512:
+            case ThinLanes::kLimbs256: div_rem(s[j], 0, p, &k.sq[j]); break;
+            default: break;  // the FMA lanes take no quotients
+        }
     }
-    if (unfolded_scheme(p) && cpu::ifma()) {
-        k.lanes = ThinLanes::kIfma;
-        for (int j = 0; j < NS; ++j) div_rem(s[j] >> 12, s[j] << 52, p, &k.sq[j]);
-    } else if (unfolded_scheme(p) && !cpu::avx512()) {
-        k.lanes = ThinLanes::kFma256;  // no quotients
-    } else {
-        k.lanes = cpu::avx512() ? ThinLanes::kLimbs512 : ThinLanes::kLimbs256;
-        for (int j = 0; j < NS; ++j) div_rem(s[j], 0, p, &k.sq[j]);
-    }
-#else
-    (void)s, (void)nl, (void)p;
-#endif
     return k;
 }
 

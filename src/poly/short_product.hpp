@@ -1,6 +1,6 @@
 // Short products straight from the exported entries, before any per-call record is made: for
 // factors of a few coefficients the record's reciprocal (one 128-by-64 division), the chooser's
-// table and the general loops cost more than the products themselves. Three kernels, all on
+// table and the general loops cost more than the products themselves. Three scalar kernels, all on
 // canonical coefficients (a call with any other coefficient takes the classical loops, and their
 // values, instead):
 //
@@ -11,6 +11,10 @@
 //   scaled one factor of one coefficient s: each coefficient s*x by the precomputed quotient
 //          floor(s*2^64/p) (Shoup's product: one high product, two low ones, one correction);
 //          the thin kernel takes the same products for long factors above 2^31
+//
+// The thin and scaled kernels take the vector lanes of kernels/thin.hpp (Shoup's products, eight
+// or four coefficients at once) for long factors where the processor has them, and so do factors
+// of kThinMax + 1 .. kWideThinMax coefficients by long ones, which have no scalar short road.
 //
 // The sums: below 2^50 every two-word sum of up to 2^13 products stays below p*2^64 (no fold at
 // all), products below 2^31 fit one word; above 2^50 the high word is brought below p after each
@@ -36,10 +40,17 @@ inline constexpr i64 kTinyMax = 16;  // both factors up to this many coefficient
 inline constexpr i64 kThinMax = 4;   // one factor up to this many: the thin or the scaled kernel
 inline constexpr i64 kNotShort = -2;  // the short roads did not take the call (nothing written)
 
+// A factor of kThinMax + 1 .. kWideThinMax coefficients by one of kWideThinMin or more: the thin
+// vector lanes where they serve (the classical blocks otherwise; measured on Zen 4 at 47 by 5,
+// below 2^50 with IFMA: 0.5 us by the blocks).
+inline constexpr i64 kWideThinMax = 8;
+inline constexpr i64 kWideThinMin = 32;
+
 // Below 2^50 the classical vector blocks win from 16 by 16 on (measured on Zen 4).
 inline bool short_shape(i64 dA, i64 dB, u64 p) {
     const i64 shorter = (dA < dB ? dA : dB) + 1, longer = (dA < dB ? dB : dA) + 1;
-    return shorter <= kThinMax || longer < kTinyMax || (longer == kTinyMax && !unfolded_scheme(p));
+    return shorter <= kThinMax || longer < kTinyMax || (longer == kTinyMax && !unfolded_scheme(p)) ||
+           (shorter <= kWideThinMax && longer >= kWideThinMin && thin_lanes(shorter, longer, p) != ThinLanes::kNone);
 }
 
 // r - m when r >= m, else r, without a branch (the compiler would branch on these unpredictable
@@ -270,6 +281,27 @@ inline bool scaled_copy(u64 s, const i64* L, i64 nl, i64* C, u64 p) {
 // there the classical loops' values are the result, whatever they read back of C.
 inline bool shifted_overlap(const i64* C, i64 n, const i64* X, i64 nx) { return C != X && overlap(C, n, X, nx); }
 
+// The same by the vector lanes for a short factor S of kThinMax + 1 .. kWideThinMax coefficients
+// (kNotShort, nothing written, where no lanes serve).
+template <int NS>
+inline i64 wide_thin_at(const u64* s, const i64* L, i64 nl, i64* C, i64 n, u64 p) {
+    const ThinKernel<NS> k = thin_kernel<NS>(s, nl, p);
+    if (k.lanes == ThinLanes::kNone) return kNotShort;
+    return thin_vector_loops(k, L, nl, C, p) ? degree_scan(C, n - 1) : kNotShort;
+}
+inline i64 wide_thin_product(const i64* S, const i64* L, i64 ns, i64 nl, i64* C, i64 n, u64 p) {
+    u64 s[kWideThinMax];
+    if (!load_canonical(S, ns, p, s)) return kNotShort;
+    if ((overlap(C, n, L, nl) || overlap(C, n, S, ns)) && !canonical(L, nl, p)) return kNotShort;
+    switch (ns) {
+        case 5: return wide_thin_at<5>(s, L, nl, C, n, p);
+        case 6: return wide_thin_at<6>(s, L, nl, C, n, p);
+        case 7: return wide_thin_at<7>(s, L, nl, C, n, p);
+        case 8: return wide_thin_at<8>(s, L, nl, C, n, p);
+        default: return kNotShort;
+    }
+}
+
 template <PrimeClass K>
 inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64 p) {
     const i64 na = dA + 1, nb = dB + 1, n = dA + dB + 1;
@@ -277,6 +309,7 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
     const bool a_short = na <= nb;
     const i64 *S = a_short ? A : B, *L = a_short ? B : A;
     const i64 ns = a_short ? na : nb, nl = a_short ? nb : na;
+    if (ns > kThinMax && nl >= kWideThinMin) return wide_thin_product(S, L, ns, nl, C, n, p);
     if (ns > kThinMax) {
         u64 a[kTinyMax], b[kTinyMax];
         if (!load_canonical(A, na, p, a) || !load_canonical(B, nb, p, b)) return kNotShort;

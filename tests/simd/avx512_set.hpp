@@ -46,7 +46,7 @@ struct Avx512Set {
     i64 (*linear_step_ifma)(i64* A, const i64* B, u64 a, u64 b, i64 dB, const zp::Modulus& M);
     // The thin products C[k] = sum s[j]*x[k-j] mod p, k < n, j < NS ([lanes][NS - 1]), with the
     // Shoup quotients sq the lanes take; whether every x[k] was below p.
-    bool (*thin[kThinLaneCount][4])(const u64* s, const u64* sq, const i64* x, i64* C, i64 n, u64 p);
+    bool (*thin[kThinLaneCount][8])(const u64* s, const u64* sq, const i64* x, i64* C, i64 n, u64 p);
 };
 
 const Avx512Set& avx512_native();

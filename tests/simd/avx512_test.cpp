@@ -356,7 +356,7 @@ const char* const kThinName[kThinLaneCount] = {"word", "ifma", "limbs"};
 // Runs the thin lanes on x0[0..n-1] (x0[-ns+1..-1] below it) into C; the slow reference beside.
 bool run_thin(const Avx512Set& s, int lanes, const u64* c, int ns, const i64* x0, i64* C, i64 n, i64 p) {
     const int b = lanes == kThinWord ? 32 : lanes == kThinIfma ? 52 : 64;
-    u64 sq[4];
+    u64 sq[8];
     for (int j = 0; j < ns; ++j) sq[j] = static_cast<u64>((static_cast<u128>(c[j]) << b) / static_cast<u64>(p));
     return s.thin[lanes][ns - 1](c, sq, x0, C, n, static_cast<u64>(p));
 }
@@ -370,7 +370,7 @@ Poly ref_thin(const u64* c, int ns, const i64* x0, i64 n, i64 p) {
     return out;
 }
 
-// Every lane scheme at the prime class edges, one to four terms, lengths 0-40 and 2003, random
+// Every lane scheme at the prime class edges, one to eight terms, lengths 0-40 and 2003, random
 // residues and all p - 1: the residues to the bit, apart and in place (C = x), and a word out of
 // range anywhere in x[0..n-1] reported.
 TEST(Avx512Kernels, ThinProductsMatchReference) {
@@ -382,13 +382,13 @@ TEST(Avx512Kernels, ThinProductsMatchReference) {
         for (i64 p : {i64{2}, i64{3}, kP31, kP31Up, kP50Down, kP50Up, kP63}) {
             for (int lanes = 0; lanes < kThinLaneCount; ++lanes) {
                 if (!thin_applies(*s, lanes, p)) continue;
-                for (int ns = 1; ns <= 4; ++ns) {
+                for (int ns = 1; ns <= 8; ++ns) {
                     for (i64 n : counts) {
                         for (int top = 0; top < (n > 40 ? 1 : 2); ++top) {
                             SCOPED_TRACE(testing::Message() << s->name << " " << kThinName[lanes] << " p=" << p << " ns=" << ns << " n=" << n << " top " << top);
                             const std::size_t w = static_cast<std::size_t>(n + ns - 1);
                             const Poly x = top ? Poly(w, p - 1) : rng.residues(w, p);
-                            u64 c[4];
+                            u64 c[8];
                             for (int j = 0; j < ns; ++j) c[j] = top ? static_cast<u64>(p - 1) : rng.below(static_cast<u64>(p));
                             const Poly want = ref_thin(c, ns, x.data() + ns - 1, n, p);
                             Poly C(static_cast<std::size_t>(n));
@@ -468,8 +468,9 @@ TEST(Avx512Kernels, ReadOnlyTheirOperands) {
                 // The thin products: x from the page start and up to the page end, C at the end.
                 for (int lanes = 0; lanes < kThinLaneCount; ++lanes) {
                     if (!thin_applies(*s, lanes, p)) continue;
-                    for (int ns = 1; ns <= 4 && ns <= ni; ++ns) {
-                        const u64 cs[4] = {rng.below(static_cast<u64>(p)), static_cast<u64>(p - 1), 1, rng.below(static_cast<u64>(p))};
+                    for (int ns = 1; ns <= 8 && ns <= ni; ++ns) {
+                        const u64 q = static_cast<u64>(p);
+                        const u64 cs[8] = {rng.below(q), q - 1, 1, rng.below(q), q - 1, rng.below(q), 0, q - 1};
                         const i64 m = ni - ns + 1;
                         for (i64* xs0 : {xs.ending(n), low}) {
                             for (std::size_t i = 0; i < n; ++i) xs0[i] = rng.residue(p);

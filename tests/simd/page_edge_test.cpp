@@ -96,7 +96,7 @@ TEST(PageEdge, ProductAndDivisionStayInside) {
     }
 }
 
-// The thin products (a factor of one to four coefficients; the exported products' short road,
+// The thin products (a factor of one to eight coefficients; the exported products' short road,
 // inline here so that the level applies) at every kernel level: the long factor against the page
 // end (the result ending at the other page's end) and against the page start (the result in place
 // over it).
@@ -107,8 +107,9 @@ TEST(PageEdge, ThinProductsStayInside) {
     for (const zp::cpu::Level level : kLevels) {
         ScopedLevel scope(level);
         for (i64 p : {kP31, kP50Down, kP63}) {
-            for (std::size_t n : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17}, std::size_t{23}, std::size_t{40}, ls.words() - 3}) {
-                for (int ns = 1; ns <= 4; ++ns) {
+            for (std::size_t n : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17}, std::size_t{23}, std::size_t{40}, ls.words() - 7}) {
+                for (int ns = 1; ns <= 8; ++ns) {
+                    if (!zp::detail::short_shape(static_cast<i64>(n) - 1, ns - 1, static_cast<u64>(p))) continue;  // the classical road's
                     SCOPED_TRACE(testing::Message() << level_name(level) << " p=" << p << " n=" << n << " ns=" << ns);
                     const Poly l = rng.residues(n, p), sh = random_poly(rng, ns - 1, p);
                     const Poly want = ref_mul(l, sh, p);

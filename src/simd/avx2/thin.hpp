@@ -59,7 +59,7 @@ ZP_AVX2 inline bool thin_word(const u64* s, const u64* sq, const i64* x0, i64* C
 }
 
 // FMA lanes (p <= 2^50 - 1; sq unused): each term s*x - q*p exact in [-p, p] (fma_product), their
-// sum s' below 4p < 2^52 in magnitude, exact; q' = round(s'/p) leaves s' - q'*p in (-p, p), and
+// sum s' (NS <= 8) at most 8p < 2^53 in magnitude, exact; q' = round(s'/p) leaves s' - q'*p in (-p, p), and
 // one correction gives [0, p).
 template <int NS>
 ZP_AVX2 inline bool thin_fma(const u64* s, const u64*, const i64* x0, i64* C, i64 n, u64 p) {

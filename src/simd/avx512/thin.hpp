@@ -8,13 +8,13 @@
 // The s[j] are residues; Shoup's quotients s'[j] are made by the caller:
 //
 // Word lanes, p <= 2^31 - 1: s' = floor(s*2^32/p): for x < 2^32, q = floor(x*s'/2^32) is
-//   floor(s*x/p) or one less, so s*x - q*p (products below 2^62) lies in [0, 2p); the NS terms
-//   sum below 8p < 2^34, brought into [0, p) by min(t, t - c) (unsigned) for c = 4p, 2p, p as
-//   the bound needs.
+//   floor(s*x/p) or one less, so s*x - q*p (products below 2^62) lies in [0, 2p); the NS <= 8
+//   terms sum below 16p < 2^35, brought into [0, p) by min(t, t - c) (unsigned) for c = 8p, 4p,
+//   2p, p as the bound needs.
 // IFMA lanes, p <= 2^50 - 1: s' = floor(s*2^52/p) < 2^52: for x < 2^52, q = hi52(x*s') is
 //   floor(s*x/p) or one less; a pair of terms t = s0*x0 + s1*x1 - (q0 + q1)*p lies in [0, 4p),
 //   below 2^52, so it is the low 52 bits of lo52(s0*x0) + lo52(s1*x1) - lo52((q0 + q1)*p). The
-//   pairs (and a last single term, in [0, 2p)) sum below 8p < 2^53 and are corrected as above.
+//   pairs (and a last single term, in [0, 2p)) sum below 16p < 2^54 and are corrected as above.
 // Limb lanes, any p < 2^63: s' = floor(s*2^64/p): q = hi(x*s'), from four 32x32-bit products,
 //   is floor(s*x/p) or one less for x < 2^64, so lo(s*x) - lo(q*p) (vpmullq, wrapping) lies in
 //   [0, 2p), 2p < 2^64, corrected into [0, p) term by term, each sum of two corrected once more.
@@ -67,9 +67,11 @@ ZP_AVX512_IFMA_INLINE bool thin_walk_ifma(const i64* x0, i64* C, i64 n, u64 p, R
     return _mm512_cmpge_epu64_mask(top, bc(p)) == 0;
 }
 
-// t below c*p brought into [0, p) (c = 2, 4 or 8), unsigned lanes.
+// t below c*p brought into [0, p) (c <= 16), unsigned lanes.
 template <int kBound>
 ZP_AVX512_INLINE __m512i correct_below(__m512i t, __m512i pv) {
+    static_assert(kBound <= 16);
+    if constexpr (kBound > 8) t = _mm512_min_epu64(t, _mm512_sub_epi64(t, _mm512_slli_epi64(pv, 3)));
     if constexpr (kBound > 4) t = _mm512_min_epu64(t, _mm512_sub_epi64(t, _mm512_slli_epi64(pv, 2)));
     if constexpr (kBound > 2) t = _mm512_min_epu64(t, _mm512_sub_epi64(t, _mm512_slli_epi64(pv, 1)));
     return correct(t, pv);
