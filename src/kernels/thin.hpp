@@ -18,8 +18,11 @@ namespace detail {
 // lanes (above 2^50) take a single coefficient from 16 on, more from 128 on (measured on Zen 4 at
 // 2^63 - 25, scalar / AVX2 limbs: 0.40 / 0.27 us at 200 by 1, 0.22 / 0.23 at 64 by 2, 0.47 / 0.43
 // at 128 by 2).
+// The AVX2 FMA lanes (2^31 .. 2^50) likewise from 32 for two and more (0.074 / 0.083 us at 16 by
+// 2, 0.134 / 0.112 at 32 by 2).
 inline constexpr i64 kVectorMinThin = 16;
 inline constexpr i64 kLimbs256MinThin = 128;
+inline constexpr i64 kFma256MinThin = 32;
 
 enum class ThinLanes : int { kNone, kWord512, kWord256, kIfma, kLimbs512, kFma256, kLimbs256 };
 
@@ -56,7 +59,7 @@ inline ThinLanes thin_lanes(i64 ns, i64 nl, u64 p) {
     if (word_scheme(p)) return cpu::avx512() ? ThinLanes::kWord512 : ThinLanes::kWord256;
     if (unfolded_scheme(p) && cpu::ifma()) return ThinLanes::kIfma;
     if (cpu::avx512()) return ThinLanes::kLimbs512;
-    if (unfolded_scheme(p)) return ThinLanes::kFma256;
+    if (unfolded_scheme(p)) return ns == 1 || nl >= kFma256MinThin ? ThinLanes::kFma256 : ThinLanes::kNone;
     return ns == 1 || nl >= kLimbs256MinThin ? ThinLanes::kLimbs256 : ThinLanes::kNone;
 #else
     (void)ns, (void)nl, (void)p;

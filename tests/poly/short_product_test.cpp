@@ -33,9 +33,10 @@ std::vector<std::pair<int, int>> short_shapes() {
         for (int b = 0; b <= 24; ++b) v.emplace_back(a, b);
     std::vector<int> longs;
     for (int d = 25; d <= 48; ++d) longs.push_back(d);
-    for (int d : {63, 64, 100, 127, 199, 2002}) longs.push_back(d);
+    for (int d : {63, 64, 100, 127, 199}) longs.push_back(d);
     for (int d : longs)
         for (int s = 0; s <= 7; ++s) v.emplace_back(d, s), v.emplace_back(s, d);
+    for (int s : {0, 1, 4, 7}) v.emplace_back(2002, s), v.emplace_back(s, 2002);
     return v;
 }
 

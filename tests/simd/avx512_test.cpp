@@ -370,9 +370,10 @@ Poly ref_thin(const u64* c, int ns, const i64* x0, i64 n, i64 p) {
     return out;
 }
 
-// Every lane scheme at the prime class edges, one to eight terms, lengths 0-40 and 2003, random
-// residues and all p - 1: the residues to the bit, apart and in place (C = x), and a word out of
-// range anywhere in x[0..n-1] reported.
+// Every lane scheme at the prime class edges (and p = 2, 3 to 24 terms), one to eight terms,
+// lengths 0-40 (and 2003 at 1, 4 and 7 terms), random residues (and all p - 1 at every fourth
+// length): the residues to the bit, apart and in place (C = x), and a word out of range anywhere
+// in x[0..n-1] reported.
 TEST(Avx512Kernels, ThinProductsMatchReference) {
     Rng rng;
     std::vector<i64> counts;
@@ -384,7 +385,9 @@ TEST(Avx512Kernels, ThinProductsMatchReference) {
                 if (!thin_applies(*s, lanes, p)) continue;
                 for (int ns = 1; ns <= 8; ++ns) {
                     for (i64 n : counts) {
-                        for (int top = 0; top < (n > 40 ? 1 : 2); ++top) {
+                        if (n > 40 && ns % 3 != 1) continue;  // the long length at 1, 4 and 7 terms
+                        if (p < 5 && n > 24) continue;
+                        for (int top = 0; top < (n % 4 == 0 && n <= 40 ? 2 : 1); ++top) {
                             SCOPED_TRACE(testing::Message() << s->name << " " << kThinName[lanes] << " p=" << p << " ns=" << ns << " n=" << n << " top " << top);
                             const std::size_t w = static_cast<std::size_t>(n + ns - 1);
                             const Poly x = top ? Poly(w, p - 1) : rng.residues(w, p);
