@@ -4,6 +4,7 @@
 #pragma once
 
 #include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "simd/avx2/thin.hpp"
 #include "simd/avx512/thin.hpp"
@@ -74,17 +75,23 @@ inline ThinKernel<NS> thin_kernel(const u64* s, i64 nl, u64 p) {
     ThinKernel<NS> k;
     k.lanes = thin_lanes(NS, nl, p);
     k.p = p;
-    for (int j = 0; j < NS; ++j) {
-        k.s[j] = s[j];
-        switch (k.lanes) {
-            case ThinLanes::kWord512:
-            case ThinLanes::kWord256: k.sq[j] = (s[j] << 32) / p; break;
-            case ThinLanes::kIfma: div_rem(s[j] >> 12, s[j] << 52, p, &k.sq[j]); break;
-            case ThinLanes::kLimbs512:
-            case ThinLanes::kLimbs256: div_rem(s[j], 0, p, &k.sq[j]); break;
-            default: break;  // the FMA lanes take no quotients
-        }
-    }
+    for (int j = 0; j < NS; ++j) k.s[j] = s[j];
+#if ZP_X86_VECTOR
+    const bool ifma = k.lanes == ThinLanes::kIfma, limbs = k.lanes == ThinLanes::kLimbs512 || k.lanes == ThinLanes::kLimbs256;
+    if (k.lanes == ThinLanes::kWord512 || k.lanes == ThinLanes::kWord256) {
+        for (int j = 0; j < NS; ++j) k.sq[j] = (s[j] << 32) / p;  // one-word divisions
+    } else if (NS == 1 && ifma) {
+        div_rem(s[0] >> 12, s[0] << 52, p, &k.sq[0]);
+    } else if (NS == 1 && limbs) {
+        div_rem(s[0], 0, p, &k.sq[0]);
+    } else if (ifma || limbs) {
+        // One division for the reciprocal, then each quotient by its products (on Zen 4 a
+        // two-word division with a full quotient costs some 60 cycles).
+        const Reciprocal R = make_reciprocal(p);
+        for (int j = 0; j < NS; ++j)
+            k.sq[j] = ifma ? avx512::shoup52(s[j], R) : reduce_normalised(s[j] << R.shift, 0, R.inverse, R.d0).q;
+    }  // the FMA lanes take no quotients
+#endif
     return k;
 }
 

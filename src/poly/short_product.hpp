@@ -182,9 +182,19 @@ inline bool thin_loops(const i64* L, i64 nl, i64* C, u64 p, const Coefficient& c
 }
 
 // The same coefficients by the vector lanes of k (kernels/thin.hpp): the long middle straight
-// from L, the NS - 1 top and bottom ones from the zero-padded windows.
+// from L, the NS - 1 top and bottom ones from zero-padded windows.
+// Up to this many coefficients L is copied into a zero-padded local window first, so that one
+// pass of the lanes makes every coefficient (the three calls cost more than the copy there).
+inline constexpr i64 kThinPadMax = 64;
+
 template <int NS>
 inline bool thin_vector_loops(const ThinKernel<NS>& k, const i64* L, i64 nl, i64* C, u64 p) {
+    if (NS > 1 && nl <= kThinPadMax) {
+        i64 w[kThinPadMax + 2 * (NS - 1)];
+        for (int i = 0; i < NS - 1; ++i) w[i] = 0, w[nl + NS - 1 + i] = 0;
+        for (i64 i = 0; i < nl; ++i) w[NS - 1 + i] = L[i];
+        return k.run(w + NS - 1, C, nl + NS - 1);  // the lanes check every word of L
+    }
     i64 top[2 * NS - 1] = {}, bottom[2 * NS - 1] = {};
     u64 bad = 0;
     for (int i = 0; i < NS; ++i) {
@@ -234,8 +244,10 @@ inline bool thin_product(const u64* s, const i64* L, i64 nl, i64* C, u64 p) {
             return static_cast<i64>(minus_if_above(r, p));
         });
     } else if (nl >= kShoupThin) {
+        // One division for the reciprocal, then each quotient floor(s*2^64/p) by its products.
         u64 sq[NS];
-        for (int j = 0; j < NS; ++j) sq[j] = shoup_quotient(s[j], p);
+        const Reciprocal R = make_reciprocal(p);
+        for (int j = 0; j < NS; ++j) sq[j] = reduce_normalised(s[j] << R.shift, 0, R.inverse, R.d0).q;
         return thin_loops<NS>(L, nl, C, p, [&](const u64* x) {
             u64 w = 0;
             for (int j = 0; j < NS; ++j) {
@@ -318,11 +330,6 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
     }
     u64 s[kThinMax];
     if (!load_canonical(S, ns, p, s)) return kNotShort;
-    if (nl == 1) {  // 1 by 1: one division
-        if (static_cast<u64>(L[0]) >= p) return kNotShort;
-        C[0] = static_cast<i64>(mul_div(s[0], static_cast<u64>(L[0]), p));
-        return degree_scan(C, 0);
-    }
     // L is checked on the way, which leaves C written but both factors intact on a failure; where
     // C overlaps a factor, L is checked before.
     if ((overlap(C, n, L, nl) || overlap(C, n, S, ns)) && !canonical(L, nl, p)) return kNotShort;
@@ -343,6 +350,12 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
 // Otherwise detail::kNotShort, with C unchanged where C is A or B (elsewhere C may have been
 // written, the factors never are).
 inline i64 short_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64 p) {
+    if (dA == 0 && dB == 0) {  // one division; C may only be A or B
+        const u64 a = static_cast<u64>(A[0]), b = static_cast<u64>(B[0]);
+        if (a >= p || b >= p) return detail::kNotShort;
+        C[0] = static_cast<i64>(mul_div(a, b, p));
+        return C[0] == 0 ? -1 : 0;
+    }
     switch (prime_class(p)) {
         case PrimeClass::k31: return detail::short_product_at<PrimeClass::k31>(A, B, C, dA, dB, p);
         case PrimeClass::k50: return detail::short_product_at<PrimeClass::k50>(A, B, C, dA, dB, p);
