@@ -343,6 +343,47 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
     return ok ? degree_scan(C, n - 1) : kNotShort;
 }
 
+// 2 by 2, the factors loaded first (C may be A or B; the caller rules out other overlaps): each
+// coefficient reduced by its own division (below 2^31 one-word ones), which on Zen 4 costs less
+// than the reciprocal (a division with a full 64-bit quotient) and three reductions by it
+// (measured at 2^63 - 25: 13 against 16 ns a call).
+// t mod p for t < 2p*2^64: the high word brought below p, then one division.
+inline u64 divided(u128 t, u64 p) {
+    u64 q;
+    return div_rem(minus_if_above(static_cast<u64>(t >> 64), p), static_cast<u64>(t), p, &q);
+}
+
+// The squares of 2 and 3 coefficients a[0..d] likewise, one division a coefficient (every sum below
+// 3p^2 < 2p*2^64).
+inline void square_by_divisions(const u64* a, i64 d, i64* B, u64 p) {
+    const auto sq = [&](int i) { return static_cast<u128>(a[i]) * a[i]; };
+    const auto twice = [&](int i, int j) { return (static_cast<u128>(a[i]) * a[j]) << 1; };
+    B[0] = static_cast<i64>(divided(sq(0), p));
+    B[1] = static_cast<i64>(divided(twice(0, 1), p));
+    if (d == 1) {
+        B[2] = static_cast<i64>(divided(sq(1), p));
+        return;
+    }
+    B[2] = static_cast<i64>(divided(twice(0, 2) + sq(1), p));
+    B[3] = static_cast<i64>(divided(twice(1, 2), p));
+    B[4] = static_cast<i64>(divided(sq(2), p));
+}
+
+inline i64 product_2x2(const i64* A, const i64* B, i64* C, u64 p) {
+    const u64 a0 = static_cast<u64>(A[0]), a1 = static_cast<u64>(A[1]), b0 = static_cast<u64>(B[0]), b1 = static_cast<u64>(B[1]);
+    if ((a0 >= p) | (a1 >= p) | (b0 >= p) | (b1 >= p)) return kNotShort;
+    if (word_scheme(p)) {
+        C[0] = static_cast<i64>(a0 * b0 % p);
+        C[1] = static_cast<i64>((a0 * b1 + a1 * b0) % p);  // below 2^63
+        C[2] = static_cast<i64>(a1 * b1 % p);
+    } else {
+        C[0] = static_cast<i64>(mul_div(a0, b0, p));
+        C[1] = static_cast<i64>(divided(static_cast<u128>(a0) * b1 + static_cast<u128>(a1) * b0, p));
+        C[2] = static_cast<i64>(mul_div(a1, b1, p));
+    }
+    return degree_scan(C, 2);
+}
+
 }  // namespace detail
 
 // C[0..dA+dB] = A*B for a short shape (short_shape(dA, dB, p), dA, dB >= 0, p admissible) with
@@ -355,6 +396,10 @@ inline i64 short_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64
         if (a >= p || b >= p) return detail::kNotShort;
         C[0] = static_cast<i64>(mul_div(a, b, p));
         return C[0] == 0 ? -1 : 0;
+    }
+    if (dA == 1 && dB == 1) {
+        if (detail::shifted_overlap(C, 3, A, 2) || detail::shifted_overlap(C, 3, B, 2)) return detail::kNotShort;
+        return detail::product_2x2(A, B, C, p);
     }
     switch (prime_class(p)) {
         case PrimeClass::k31: return detail::short_product_at<PrimeClass::k31>(A, B, C, dA, dB, p);
@@ -372,6 +417,10 @@ inline i64 short_square(const i64* A, i64* B, i64 d, u64 p) {
     if (d == 0) {
         B[0] = static_cast<i64>(mul_div(a[0], a[0], p));
         return degree_scan(B, 0);
+    }
+    if (d <= 2) {
+        detail::square_by_divisions(a, d, B, p);
+        return degree_scan(B, 2 * d);
     }
     switch (prime_class(p)) {
         case PrimeClass::k31: detail::tiny_square<PrimeClass::k31>(a, d + 1, B, p); break;

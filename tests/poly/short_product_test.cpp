@@ -89,7 +89,7 @@ TEST(ShortProduct, EveryShortShapeAndAliasing) {
 // (the checks before anything is written).
 TEST(ShortProduct, OutOfRangeCoefficientKeepsClassicalValues) {
     Rng rng;
-    const std::pair<int, int> shapes[] = {{0, 0}, {0, 1}, {1, 0}, {0, 9}, {9, 0}, {1, 9}, {2, 11}, {11, 3},
+    const std::pair<int, int> shapes[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 2}, {0, 9}, {9, 0}, {1, 9}, {2, 11}, {11, 3},
                                           {5, 5}, {4, 12}, {15, 15}, {15, 3}, {40, 0}, {1, 33}, {33, 3}, {40, 5}, {7, 31}};
     for (i64 p : {i64{3}, kP31, kP50Down, kP63}) {
         const u64 P = static_cast<u64>(p);
@@ -128,7 +128,7 @@ TEST(ShortProduct, OutOfRangeCoefficientKeepsClassicalValues) {
 // values are those the classical loops leave in the same layout, as before the short roads.
 TEST(ShortProduct, ShiftedOverlapKeepsClassicalValues) {
     Rng rng;
-    const std::pair<int, int> shapes[] = {{0, 0}, {3, 0}, {9, 1}, {2, 11}, {5, 5}, {15, 3}, {40, 2}, {40, 6}};
+    const std::pair<int, int> shapes[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {9, 1}, {2, 11}, {5, 5}, {15, 3}, {40, 2}, {40, 6}};
     for (i64 p : {kP31, kP63}) {
         const u64 P = static_cast<u64>(p);
         const zp::Modulus M = zp::make_modulus(P);
