@@ -15,12 +15,11 @@ namespace zp {
 namespace detail {
 
 // The fewest coefficients of the long factor for the vector lanes: below, the quotients'
-// divisions (one per coefficient of the short factor) cost more than the lanes save. The AVX2 limb
-// lanes (above 2^50) take a single coefficient from 16 on, more from 128 on (measured on Zen 4 at
-// 2^63 - 25, scalar / AVX2 limbs: 0.40 / 0.27 us at 200 by 1, 0.22 / 0.23 at 64 by 2, 0.47 / 0.43
-// at 128 by 2).
-// The AVX2 FMA lanes (2^31 .. 2^50) likewise from 32 for two and more (0.074 / 0.083 us at 16 by
-// 2, 0.134 / 0.112 at 32 by 2).
+// divisions and the lanes' setup cost more than the lanes save. The AVX2 lanes above 2^31 take a
+// single coefficient from 16 on, more only from 32 (FMA lanes, below 2^50) or 128 (limb lanes)
+// on. Measured on Zen 4, scalar / AVX2 lanes: at 2^63 - 25 0.40 / 0.27 us at 200 by 1, 0.22 /
+// 0.23 at 64 by 2, 0.47 / 0.43 at 128 by 2; below 2^50 0.074 / 0.083 at 16 by 2, 0.134 / 0.112
+// at 32 by 2.
 inline constexpr i64 kVectorMinThin = 16;
 inline constexpr i64 kLimbs256MinThin = 128;
 inline constexpr i64 kFma256MinThin = 32;

@@ -1,8 +1,8 @@
 // Short products straight from the exported entries, before any per-call record is made: for
 // factors of a few coefficients the record's reciprocal (one 128-by-64 division), the chooser's
-// table and the general loops cost more than the products themselves. Three scalar kernels, all on
-// canonical coefficients (a call with any other coefficient takes the classical loops, and their
-// values, instead):
+// table and the general loops cost more than the products themselves. Three scalar kernels, all
+// on canonical coefficients (a call with any other coefficient takes the classical loops, and
+// their values, instead):
 //
 //   tiny   both factors of at most kTinyMax coefficients, loaded into locals first (so C may
 //          be A and/or B), each coefficient a two-word sum reduced once
@@ -15,6 +15,7 @@
 // The thin and scaled kernels take the vector lanes of kernels/thin.hpp (Shoup's products, eight
 // or four coefficients at once) for long factors where the processor has them, and so do factors
 // of kThinMax + 1 .. kWideThinMax coefficients by long ones, which have no scalar short road.
+// 1 by 1, 2 by 2 and the squares of up to three coefficients take one division a coefficient.
 //
 // The sums: below 2^50 every two-word sum of up to 2^13 products stays below p*2^64 (no fold at
 // all), products below 2^31 fit one word; above 2^50 the high word is brought below p after each
@@ -181,12 +182,12 @@ inline bool thin_loops(const i64* L, i64 nl, i64* C, u64 p, const Coefficient& c
     return !bad;
 }
 
-// The same coefficients by the vector lanes of k (kernels/thin.hpp): the long middle straight
-// from L, the NS - 1 top and bottom ones from zero-padded windows.
 // Up to this many coefficients L is copied into a zero-padded local window first, so that one
-// pass of the lanes makes every coefficient (the three calls cost more than the copy there).
+// pass of the lanes makes every coefficient (three passes cost more than the copy there).
 inline constexpr i64 kThinPadMax = 64;
 
+// The same coefficients by the vector lanes of k (kernels/thin.hpp): the long middle straight
+// from L, the NS - 1 top and bottom ones from zero-padded windows.
 template <int NS>
 inline bool thin_vector_loops(const ThinKernel<NS>& k, const i64* L, i64 nl, i64* C, u64 p) {
     if (NS > 1 && nl <= kThinPadMax) {
@@ -343,18 +344,14 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
     return ok ? degree_scan(C, n - 1) : kNotShort;
 }
 
-// 2 by 2, the factors loaded first (C may be A or B; the caller rules out other overlaps): each
-// coefficient reduced by its own division (below 2^31 one-word ones), which on Zen 4 costs less
-// than the reciprocal (a division with a full 64-bit quotient) and three reductions by it
-// (measured at 2^63 - 25: 13 against 16 ns a call).
 // t mod p for t < 2p*2^64: the high word brought below p, then one division.
 inline u64 divided(u128 t, u64 p) {
     u64 q;
     return div_rem(minus_if_above(static_cast<u64>(t >> 64), p), static_cast<u64>(t), p, &q);
 }
 
-// The squares of 2 and 3 coefficients a[0..d] likewise, one division a coefficient (every sum below
-// 3p^2 < 2p*2^64).
+// The squares of 2 and 3 coefficients a[0..d] as product_2x2, one division a coefficient (every
+// sum below 3p^2 < 2p*2^64).
 inline void square_by_divisions(const u64* a, i64 d, i64* B, u64 p) {
     const auto sq = [&](int i) { return static_cast<u128>(a[i]) * a[i]; };
     const auto twice = [&](int i, int j) { return (static_cast<u128>(a[i]) * a[j]) << 1; };
@@ -369,6 +366,10 @@ inline void square_by_divisions(const u64* a, i64 d, i64* B, u64 p) {
     B[4] = static_cast<i64>(divided(sq(2), p));
 }
 
+// 2 by 2, the factors loaded first (C may be A or B; the caller rules out other overlaps): each
+// coefficient reduced by its own division (below 2^31 one-word ones), which on Zen 4 costs less
+// than the reciprocal (a division with a full 64-bit quotient) and three reductions by it
+// (measured at 2^63 - 25: 13 against 16 ns a call).
 inline i64 product_2x2(const i64* A, const i64* B, i64* C, u64 p) {
     const u64 a0 = static_cast<u64>(A[0]), a1 = static_cast<u64>(A[1]), b0 = static_cast<u64>(B[0]), b1 = static_cast<u64>(B[1]);
     if ((a0 >= p) | (a1 >= p) | (b0 >= p) | (b1 >= p)) return kNotShort;
@@ -391,7 +392,7 @@ inline i64 product_2x2(const i64* A, const i64* B, i64* C, u64 p) {
 // Otherwise detail::kNotShort, with C unchanged where C is A or B (elsewhere C may have been
 // written, the factors never are).
 inline i64 short_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64 p) {
-    if (dA == 0 && dB == 0) {  // one division; C may only be A or B
+    if (dA == 0 && dB == 0) {  // one division (a one-word C is A, B or apart)
         const u64 a = static_cast<u64>(A[0]), b = static_cast<u64>(B[0]);
         if (a >= p || b >= p) return detail::kNotShort;
         C[0] = static_cast<i64>(mul_div(a, b, p));
