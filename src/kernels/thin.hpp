@@ -15,13 +15,11 @@ namespace zp {
 namespace detail {
 
 // The fewest coefficients of the long factor for the vector lanes: below, the quotients'
-// divisions and the lanes' setup cost more than the lanes save. The AVX2 lanes above 2^31 take a
-// single coefficient from 16 on, more only from 32 (FMA lanes, below 2^50) or 128 (limb lanes)
-// on. Measured on Zen 4, scalar / AVX2 lanes: at 2^63 - 25 0.40 / 0.27 us at 200 by 1, 0.22 /
-// 0.23 at 64 by 2, 0.47 / 0.43 at 128 by 2; below 2^50 0.074 / 0.083 at 16 by 2, 0.134 / 0.112
-// at 32 by 2.
+// divisions and the lanes' setup cost more than the lanes save. The AVX2 FMA lanes (2^31 .. 2^50)
+// take two and more coefficients only from 32 on. Measured on Zen 4, scalar / AVX2 lanes: below
+// 2^50 0.074 / 0.083 us at 16 by 2, 0.134 / 0.112 at 32 by 2; at 2^63 - 25 (limb lanes) 0.095 /
+// 0.086 at 16 by 2, 0.34 / 0.19 at 200 by 1.
 inline constexpr i64 kVectorMinThin = 16;
-inline constexpr i64 kLimbs256MinThin = 128;
 inline constexpr i64 kFma256MinThin = 32;
 
 enum class ThinLanes : int { kNone, kWord512, kWord256, kIfma, kLimbs512, kFma256, kLimbs256 };
@@ -60,7 +58,7 @@ inline ThinLanes thin_lanes(i64 ns, i64 nl, u64 p) {
     if (unfolded_scheme(p) && cpu::ifma()) return ThinLanes::kIfma;
     if (cpu::avx512()) return ThinLanes::kLimbs512;
     if (unfolded_scheme(p)) return ns == 1 || nl >= kFma256MinThin ? ThinLanes::kFma256 : ThinLanes::kNone;
-    return ns == 1 || nl >= kLimbs256MinThin ? ThinLanes::kLimbs256 : ThinLanes::kNone;
+    return ThinLanes::kLimbs256;
 #else
     (void)ns, (void)nl, (void)p;
     return ThinLanes::kNone;
