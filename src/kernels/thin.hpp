@@ -15,12 +15,12 @@ namespace zp {
 namespace detail {
 
 // The fewest coefficients of the long factor for the vector lanes: below, the quotients'
-// divisions and the lanes' setup cost more than the lanes save. The AVX2 FMA lanes (2^31 .. 2^50)
-// take two and more coefficients only from 32 on. Measured on Zen 4, scalar / AVX2 lanes: below
-// 2^50 0.074 / 0.083 us at 16 by 2, 0.134 / 0.112 at 32 by 2; at 2^63 - 25 (limb lanes) 0.095 /
-// 0.086 at 16 by 2, 0.34 / 0.19 at 200 by 1.
+// divisions and the lanes' setup cost more than the lanes save. The AVX2 lanes above 2^31 (FMA
+// lanes below 2^50, limb lanes above) take two and more coefficients only from 32 on. Measured
+// on Zen 4 at 16 by 2: at 2^63 - 25 0.99 of FLINT 2.9's time by the scalar loops, 1.08-1.13 by
+// the limb lanes; below 2^50 0.074 against 0.083 us by the FMA lanes.
 inline constexpr i64 kVectorMinThin = 16;
-inline constexpr i64 kFma256MinThin = 32;
+inline constexpr i64 kAvx2MinThin = 32;
 
 enum class ThinLanes : int { kNone, kWord512, kWord256, kIfma, kLimbs512, kFma256, kLimbs256 };
 
@@ -57,8 +57,8 @@ inline ThinLanes thin_lanes(i64 ns, i64 nl, u64 p) {
     if (word_scheme(p)) return cpu::avx512() ? ThinLanes::kWord512 : ThinLanes::kWord256;
     if (unfolded_scheme(p) && cpu::ifma()) return ThinLanes::kIfma;
     if (cpu::avx512()) return ThinLanes::kLimbs512;
-    if (unfolded_scheme(p)) return ns == 1 || nl >= kFma256MinThin ? ThinLanes::kFma256 : ThinLanes::kNone;
-    return ThinLanes::kLimbs256;
+    if (ns > 1 && nl < kAvx2MinThin) return ThinLanes::kNone;
+    return unfolded_scheme(p) ? ThinLanes::kFma256 : ThinLanes::kLimbs256;
 #else
     (void)ns, (void)nl, (void)p;
     return ThinLanes::kNone;
