@@ -1,8 +1,8 @@
 // Short products straight from the exported entries, before any per-call record is made: for
 // factors of a few coefficients the record's reciprocal (one 128-by-64 division), the chooser's
-// table and the general loops cost more than the products themselves. Three kernels, all on
-// canonical coefficients (a call with any other coefficient takes the classical loops, and their
-// values, instead):
+// table and the general loops cost more than the products themselves. Three scalar kernels, all
+// on canonical coefficients (a call with any other coefficient takes the classical loops, and
+// their values, instead):
 //
 //   tiny   both factors of at most kTinyMax coefficients, loaded into locals first (so C may
 //          be A and/or B), each coefficient a two-word sum reduced once
@@ -11,6 +11,11 @@
 //   scaled one factor of one coefficient s: each coefficient s*x by the precomputed quotient
 //          floor(s*2^64/p) (Shoup's product: one high product, two low ones, one correction);
 //          the thin kernel takes the same products for long factors above 2^31
+//
+// The thin and scaled kernels take the vector lanes of kernels/thin.hpp (Shoup's products, eight
+// or four coefficients at once) for long factors where the processor has them, and so do factors
+// of kThinMax + 1 .. kWideThinMax coefficients by long ones, which have no scalar short road.
+// 1 by 1, 2 by 2 and the squares of up to three coefficients take one division a coefficient.
 //
 // The sums: below 2^50 every two-word sum of up to 2^13 products stays below p*2^64 (no fold at
 // all), products below 2^31 fit one word; above 2^50 the high word is brought below p after each
@@ -25,6 +30,7 @@
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "field/vectors.hpp"
+#include "kernels/thin.hpp"
 #include "poly/degree.hpp"
 
 namespace zp {
@@ -35,10 +41,17 @@ inline constexpr i64 kTinyMax = 16;  // both factors up to this many coefficient
 inline constexpr i64 kThinMax = 4;   // one factor up to this many: the thin or the scaled kernel
 inline constexpr i64 kNotShort = -2;  // the short roads did not take the call (nothing written)
 
+// A factor of kThinMax + 1 .. kWideThinMax coefficients by one of kWideThinMin or more: the thin
+// vector lanes where they serve (the classical blocks otherwise; measured on Zen 4 at 47 by 5,
+// below 2^50 with IFMA: 0.5 us by the blocks).
+inline constexpr i64 kWideThinMax = 8;
+inline constexpr i64 kWideThinMin = 32;
+
 // Below 2^50 the classical vector blocks win from 16 by 16 on (measured on Zen 4).
 inline bool short_shape(i64 dA, i64 dB, u64 p) {
     const i64 shorter = (dA < dB ? dA : dB) + 1, longer = (dA < dB ? dB : dA) + 1;
-    return shorter <= kThinMax || longer < kTinyMax || (longer == kTinyMax && !unfolded_scheme(p));
+    return shorter <= kThinMax || longer < kTinyMax || (longer == kTinyMax && !unfolded_scheme(p)) ||
+           (shorter <= kWideThinMax && longer >= kWideThinMin && thin_lanes(shorter, longer, p) != ThinLanes::kNone);
 }
 
 // r - m when r >= m, else r, without a branch (the compiler would branch on these unpredictable
@@ -169,6 +182,36 @@ inline bool thin_loops(const i64* L, i64 nl, i64* C, u64 p, const Coefficient& c
     return !bad;
 }
 
+// Up to this many coefficients L is copied into a zero-padded local window first, so that one
+// pass of the lanes makes every coefficient (three passes cost more than the copy there).
+inline constexpr i64 kThinPadMax = 64;
+
+// The same coefficients by the vector lanes of k (kernels/thin.hpp): the long middle straight
+// from L, the NS - 1 top and bottom ones from zero-padded windows.
+template <int NS>
+inline bool thin_vector_loops(const ThinKernel<NS>& k, const i64* L, i64 nl, i64* C, u64 p) {
+    if (NS > 1 && nl <= kThinPadMax) {
+        i64 w[kThinPadMax + 2 * (NS - 1)];
+        for (int i = 0; i < NS - 1; ++i) w[i] = 0, w[nl + NS - 1 + i] = 0;
+        for (i64 i = 0; i < nl; ++i) w[NS - 1 + i] = L[i];
+        return k.run(w + NS - 1, C, nl + NS - 1);  // the lanes check every word of L
+    }
+    i64 top[2 * NS - 1] = {}, bottom[2 * NS - 1] = {};
+    u64 bad = 0;
+    for (int i = 0; i < NS; ++i) {
+        top[i] = L[nl - NS + i];
+        bottom[NS - 1 + i] = L[i];
+        bad |= static_cast<u64>(static_cast<u64>(top[i]) >= p) | static_cast<u64>(static_cast<u64>(bottom[NS - 1 + i]) >= p);
+    }
+    if (bad) return false;
+    const bool ok = k.run(L + NS - 1, C + NS - 1, nl - NS + 1);
+    if constexpr (NS > 1) {
+        k.run(top + NS, C + nl, NS - 1);
+        k.run(bottom + NS - 1, C, NS - 1);
+    }
+    return ok;
+}
+
 // Shoup's product by a fixed factor s < p: its quotient floor(s*2^64/p) (one division), then for
 // any word x, x*s - floor(x*q/2^64)*p lies in [0, 2p) (p < 2^63).
 inline u64 shoup_quotient(u64 s, u64 p) {
@@ -192,6 +235,7 @@ inline constexpr i64 kShoupThin = 12;
 template <PrimeClass K, int NS>
     requires(NS >= 2 && NS <= 4)
 inline bool thin_product(const u64* s, const i64* L, i64 nl, i64* C, u64 p) {
+    if (const ThinKernel<NS> k = thin_kernel<NS>(s, nl, p); k.lanes != ThinLanes::kNone) return thin_vector_loops(k, L, nl, C, p);
     if constexpr (K == PrimeClass::k31) {
         const u64 m = ~u64{0} / p;
         return thin_loops<NS>(L, nl, C, p, [&](const u64* x) {
@@ -201,8 +245,10 @@ inline bool thin_product(const u64* s, const i64* L, i64 nl, i64* C, u64 p) {
             return static_cast<i64>(minus_if_above(r, p));
         });
     } else if (nl >= kShoupThin) {
+        // One division for the reciprocal, then each quotient floor(s*2^64/p) by its products.
         u64 sq[NS];
-        for (int j = 0; j < NS; ++j) sq[j] = shoup_quotient(s[j], p);
+        const Reciprocal R = make_reciprocal(p);
+        for (int j = 0; j < NS; ++j) sq[j] = reduce_normalised(s[j] << R.shift, 0, R.inverse, R.d0).q;
         return thin_loops<NS>(L, nl, C, p, [&](const u64* x) {
             u64 w = 0;
             for (int j = 0; j < NS; ++j) {
@@ -232,6 +278,7 @@ inline bool thin_product(const u64* s, const i64* L, i64 nl, i64* C, u64 p) {
 // C[k] = s*L[k] mod p for k = nl-1 down to 0 (C may be L), s canonical. The same checks as
 // thin_loops.
 inline bool scaled_copy(u64 s, const i64* L, i64 nl, i64* C, u64 p) {
+    if (const ThinKernel<1> k = thin_kernel<1>(&s, nl, p); k.lanes != ThinLanes::kNone) return thin_vector_loops(k, L, nl, C, p);
     const u64 sq = shoup_quotient(s, p);
     u64 bad = 0;
     for (i64 k = nl - 1; k >= 0; --k) {
@@ -247,6 +294,27 @@ inline bool scaled_copy(u64 s, const i64* L, i64 nl, i64* C, u64 p) {
 // there the classical loops' values are the result, whatever they read back of C.
 inline bool shifted_overlap(const i64* C, i64 n, const i64* X, i64 nx) { return C != X && overlap(C, n, X, nx); }
 
+// The same by the vector lanes for a short factor S of kThinMax + 1 .. kWideThinMax coefficients
+// (kNotShort, nothing written, where no lanes serve).
+template <int NS>
+inline i64 wide_thin_at(const u64* s, const i64* L, i64 nl, i64* C, i64 n, u64 p) {
+    const ThinKernel<NS> k = thin_kernel<NS>(s, nl, p);
+    if (k.lanes == ThinLanes::kNone) return kNotShort;
+    return thin_vector_loops(k, L, nl, C, p) ? degree_scan(C, n - 1) : kNotShort;
+}
+inline i64 wide_thin_product(const i64* S, const i64* L, i64 ns, i64 nl, i64* C, i64 n, u64 p) {
+    u64 s[kWideThinMax];
+    if (!load_canonical(S, ns, p, s)) return kNotShort;
+    if ((overlap(C, n, L, nl) || overlap(C, n, S, ns)) && !canonical(L, nl, p)) return kNotShort;
+    switch (ns) {
+        case 5: return wide_thin_at<5>(s, L, nl, C, n, p);
+        case 6: return wide_thin_at<6>(s, L, nl, C, n, p);
+        case 7: return wide_thin_at<7>(s, L, nl, C, n, p);
+        case 8: return wide_thin_at<8>(s, L, nl, C, n, p);
+        default: return kNotShort;
+    }
+}
+
 template <PrimeClass K>
 inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64 p) {
     const i64 na = dA + 1, nb = dB + 1, n = dA + dB + 1;
@@ -254,6 +322,7 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
     const bool a_short = na <= nb;
     const i64 *S = a_short ? A : B, *L = a_short ? B : A;
     const i64 ns = a_short ? na : nb, nl = a_short ? nb : na;
+    if (ns > kThinMax && nl >= kWideThinMin) return wide_thin_product(S, L, ns, nl, C, n, p);
     if (ns > kThinMax) {
         u64 a[kTinyMax], b[kTinyMax];
         if (!load_canonical(A, na, p, a) || !load_canonical(B, nb, p, b)) return kNotShort;
@@ -262,11 +331,6 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
     }
     u64 s[kThinMax];
     if (!load_canonical(S, ns, p, s)) return kNotShort;
-    if (nl == 1) {  // 1 by 1: one division
-        if (static_cast<u64>(L[0]) >= p) return kNotShort;
-        C[0] = static_cast<i64>(mul_div(s[0], static_cast<u64>(L[0]), p));
-        return degree_scan(C, 0);
-    }
     // L is checked on the way, which leaves C written but both factors intact on a failure; where
     // C overlaps a factor, L is checked before.
     if ((overlap(C, n, L, nl) || overlap(C, n, S, ns)) && !canonical(L, nl, p)) return kNotShort;
@@ -280,6 +344,47 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
     return ok ? degree_scan(C, n - 1) : kNotShort;
 }
 
+// t mod p for t < 2p*2^64: the high word brought below p, then one division.
+inline u64 divided(u128 t, u64 p) {
+    u64 q;
+    return div_rem(minus_if_above(static_cast<u64>(t >> 64), p), static_cast<u64>(t), p, &q);
+}
+
+// The squares of 2 and 3 coefficients a[0..d] as product_2x2, one division a coefficient (every
+// sum below 3p^2 < 2p*2^64).
+inline void square_by_divisions(const u64* a, i64 d, i64* B, u64 p) {
+    const auto sq = [&](int i) { return static_cast<u128>(a[i]) * a[i]; };
+    const auto twice = [&](int i, int j) { return (static_cast<u128>(a[i]) * a[j]) << 1; };
+    B[0] = static_cast<i64>(divided(sq(0), p));
+    B[1] = static_cast<i64>(divided(twice(0, 1), p));
+    if (d == 1) {
+        B[2] = static_cast<i64>(divided(sq(1), p));
+        return;
+    }
+    B[2] = static_cast<i64>(divided(twice(0, 2) + sq(1), p));
+    B[3] = static_cast<i64>(divided(twice(1, 2), p));
+    B[4] = static_cast<i64>(divided(sq(2), p));
+}
+
+// 2 by 2, the factors loaded first (C may be A or B; the caller rules out other overlaps): each
+// coefficient reduced by its own division (below 2^31 one-word ones), which on Zen 4 costs less
+// than the reciprocal (a division with a full 64-bit quotient) and three reductions by it
+// (measured at 2^63 - 25: 13 against 16 ns a call).
+inline i64 product_2x2(const i64* A, const i64* B, i64* C, u64 p) {
+    const u64 a0 = static_cast<u64>(A[0]), a1 = static_cast<u64>(A[1]), b0 = static_cast<u64>(B[0]), b1 = static_cast<u64>(B[1]);
+    if ((a0 >= p) | (a1 >= p) | (b0 >= p) | (b1 >= p)) return kNotShort;
+    if (word_scheme(p)) {
+        C[0] = static_cast<i64>(a0 * b0 % p);
+        C[1] = static_cast<i64>((a0 * b1 + a1 * b0) % p);  // below 2^63
+        C[2] = static_cast<i64>(a1 * b1 % p);
+    } else {
+        C[0] = static_cast<i64>(mul_div(a0, b0, p));
+        C[1] = static_cast<i64>(divided(static_cast<u128>(a0) * b1 + static_cast<u128>(a1) * b0, p));
+        C[2] = static_cast<i64>(mul_div(a1, b1, p));
+    }
+    return degree_scan(C, 2);
+}
+
 }  // namespace detail
 
 // C[0..dA+dB] = A*B for a short shape (short_shape(dA, dB, p), dA, dB >= 0, p admissible) with
@@ -287,6 +392,16 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
 // Otherwise detail::kNotShort, with C unchanged where C is A or B (elsewhere C may have been
 // written, the factors never are).
 inline i64 short_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64 p) {
+    if (dA == 0 && dB == 0) {  // one division (a one-word C is A, B or apart)
+        const u64 a = static_cast<u64>(A[0]), b = static_cast<u64>(B[0]);
+        if (a >= p || b >= p) return detail::kNotShort;
+        C[0] = static_cast<i64>(mul_div(a, b, p));
+        return C[0] == 0 ? -1 : 0;
+    }
+    if (dA == 1 && dB == 1) {
+        if (detail::shifted_overlap(C, 3, A, 2) || detail::shifted_overlap(C, 3, B, 2)) return detail::kNotShort;
+        return detail::product_2x2(A, B, C, p);
+    }
     switch (prime_class(p)) {
         case PrimeClass::k31: return detail::short_product_at<PrimeClass::k31>(A, B, C, dA, dB, p);
         case PrimeClass::k50: return detail::short_product_at<PrimeClass::k50>(A, B, C, dA, dB, p);
@@ -303,6 +418,10 @@ inline i64 short_square(const i64* A, i64* B, i64 d, u64 p) {
     if (d == 0) {
         B[0] = static_cast<i64>(mul_div(a[0], a[0], p));
         return degree_scan(B, 0);
+    }
+    if (d <= 2) {
+        detail::square_by_divisions(a, d, B, p);
+        return degree_scan(B, 2 * d);
     }
     switch (prime_class(p)) {
         case PrimeClass::k31: detail::tiny_square<PrimeClass::k31>(a, d + 1, B, p); break;

@@ -1,7 +1,8 @@
 // The short roads of the exported products and square (poly/short_product.hpp): every shape up to
-// 25 by 25 and long by 1-5 coefficients against the slow reference at the extreme primes, with
-// every aliasing the contracts allow; and a coefficient out of range anywhere in a factor hands
-// the call to the classical loops, whose values it keeps.
+// 25 by 25 and long by 1-8 coefficients (the thin lanes, at every level the test runs at) against
+// the slow reference on both sides of each prime class edge, with every aliasing the contracts
+// allow; and a coefficient out of range anywhere in a factor hands the call to the classical
+// loops, whose values it keeps.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -19,12 +20,12 @@ using namespace zpt;
 
 namespace {
 
-const i64 kShortPrimes[] = {2, 3, kP31, kP50Down, kP63};
+const i64 kShortPrimes[] = {2, 3, kP31, kP31Up, kP50Down, kP50Up, kP63};  // both sides of each lane scheme's edge
 
 using MulFn = int (*)(const int64_t*, const int64_t*, int64_t*, int, int, uint64_t);
 const MulFn kProducts[] = {polmul64s, polmulrec64s};
 
-// Degree pairs: all up to 24 by 24, then a factor of 1-5 coefficients by one of up to 200, both
+// Degree pairs: all up to 24 by 24, then a factor of 1-8 coefficients by one of up to 2003, both
 // orders (the long lengths all up to 48, a few beyond).
 std::vector<std::pair<int, int>> short_shapes() {
     std::vector<std::pair<int, int>> v;
@@ -34,7 +35,8 @@ std::vector<std::pair<int, int>> short_shapes() {
     for (int d = 25; d <= 48; ++d) longs.push_back(d);
     for (int d : {63, 64, 100, 127, 199}) longs.push_back(d);
     for (int d : longs)
-        for (int s = 0; s <= 4; ++s) v.emplace_back(d, s), v.emplace_back(s, d);
+        for (int s = 0; s <= 7; ++s) v.emplace_back(d, s), v.emplace_back(s, d);
+    for (int s : {0, 1, 4, 7}) v.emplace_back(2002, s), v.emplace_back(s, 2002);
     return v;
 }
 
@@ -87,8 +89,8 @@ TEST(ShortProduct, EveryShortShapeAndAliasing) {
 // (the checks before anything is written).
 TEST(ShortProduct, OutOfRangeCoefficientKeepsClassicalValues) {
     Rng rng;
-    const std::pair<int, int> shapes[] = {{0, 0}, {0, 1}, {1, 0}, {0, 9}, {9, 0}, {1, 9}, {2, 11}, {11, 3},
-                                          {5, 5}, {4, 12}, {15, 15}, {15, 3}};
+    const std::pair<int, int> shapes[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 2}, {0, 9}, {9, 0}, {1, 9}, {2, 11}, {11, 3},
+                                          {5, 5}, {4, 12}, {15, 15}, {15, 3}, {40, 0}, {1, 33}, {33, 3}, {40, 5}, {7, 31}};
     for (i64 p : {i64{3}, kP31, kP50Down, kP63}) {
         const u64 P = static_cast<u64>(p);
         const zp::Modulus M = zp::make_modulus(P);
@@ -126,7 +128,7 @@ TEST(ShortProduct, OutOfRangeCoefficientKeepsClassicalValues) {
 // values are those the classical loops leave in the same layout, as before the short roads.
 TEST(ShortProduct, ShiftedOverlapKeepsClassicalValues) {
     Rng rng;
-    const std::pair<int, int> shapes[] = {{0, 0}, {3, 0}, {9, 1}, {2, 11}, {5, 5}, {15, 3}, {40, 2}};
+    const std::pair<int, int> shapes[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {9, 1}, {2, 11}, {5, 5}, {15, 3}, {40, 2}, {40, 6}};
     for (i64 p : {kP31, kP63}) {
         const u64 P = static_cast<u64>(p);
         const zp::Modulus M = zp::make_modulus(P);

@@ -13,6 +13,8 @@ namespace zpt {
 // The lane schemes of the blocks, in the order of the kernels' BlockKind.
 enum BlockLanes { kWordLanes, kIfmaLanes, kFmaLanes, kIfmaWideLanes, kLimbLanes, kBlockLaneCount };
 inline bool needs_ifma(int lanes) { return lanes == kIfmaLanes || lanes == kIfmaWideLanes; }
+// The lane schemes of the thin products.
+enum ThinLanes { kThinWord, kThinIfma, kThinLimbs, kThinLaneCount };
 
 struct Avx512Set {
     const char* name;
@@ -42,6 +44,9 @@ struct Avx512Set {
     i64 (*linear_step)(i64* A, const i64* B, u64 a, u64 b, i64 dB, const zp::Modulus& M);
     // The same with the IFMA lanes below 2^50.
     i64 (*linear_step_ifma)(i64* A, const i64* B, u64 a, u64 b, i64 dB, const zp::Modulus& M);
+    // The thin products C[k] = sum s[j]*x[k-j] mod p, k < n, j < NS ([lanes][NS - 1]), with the
+    // Shoup quotients sq the lanes take; whether every x[k] was below p.
+    bool (*thin[kThinLaneCount][8])(const u64* s, const u64* sq, const i64* x, i64* C, i64 n, u64 p);
 };
 
 const Avx512Set& avx512_native();

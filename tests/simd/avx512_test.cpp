@@ -2,10 +2,12 @@
 // IFMA kernels where it has IFMA), against the scalar loops and slow references: every prime
 // class, both walking directions, term counts 0 to 40 and across every chunk boundary, inputs at
 // the kernels' bounds, blocks of products and squares (edges, in-place shapes, flushes), the rows
-// of the interpolation, the linear-quotient step, and operands against inaccessible pages.
+// of the interpolation, the linear-quotient step, the thin products, and operands against
+// inaccessible pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "field/accumulators.hpp"
 #include "field/modulus.hpp"
@@ -343,6 +345,74 @@ TEST(Avx512Kernels, LinearStepMatchesScalar) {
     }
 }
 
+// The thin products' lanes, their prime classes and Shoup quotients floor(s*2^b/p).
+bool thin_applies(const Avx512Set& s, int lanes, i64 p) {
+    if (lanes == kThinWord) return zp::word_scheme(static_cast<u64>(p));
+    if (lanes == kThinIfma) return s.runs_ifma && zp::unfolded_scheme(static_cast<u64>(p));
+    return true;
+}
+const char* const kThinName[kThinLaneCount] = {"word", "ifma", "limbs"};
+
+// Runs the thin lanes on x0[0..n-1] (x0[-ns+1..-1] below it) into C; the slow reference beside.
+bool run_thin(const Avx512Set& s, int lanes, const u64* c, int ns, const i64* x0, i64* C, i64 n, i64 p) {
+    const int b = lanes == kThinWord ? 32 : lanes == kThinIfma ? 52 : 64;
+    u64 sq[8];
+    for (int j = 0; j < ns; ++j) sq[j] = static_cast<u64>((static_cast<u128>(c[j]) << b) / static_cast<u64>(p));
+    return s.thin[lanes][ns - 1](c, sq, x0, C, n, static_cast<u64>(p));
+}
+Poly ref_thin(const u64* c, int ns, const i64* x0, i64 n, i64 p) {
+    Poly out(static_cast<std::size_t>(n));
+    for (i64 k = 0; k < n; ++k) {
+        u128 t = 0;
+        for (int j = 0; j < ns; ++j) t += static_cast<u128>(c[j]) * static_cast<u64>(x0[k - j]) % static_cast<u64>(p);
+        out[static_cast<std::size_t>(k)] = static_cast<i64>(t % static_cast<u64>(p));
+    }
+    return out;
+}
+
+// Every lane scheme at the prime class edges (and p = 2, 3 to 24 terms), one to eight terms,
+// lengths 0-40 (and 2003 at 1, 4 and 7 terms), random residues (and all p - 1 at every fourth
+// length): the residues to the bit, apart and in place (C = x), and a word out of range anywhere
+// in x[0..n-1] reported.
+TEST(Avx512Kernels, ThinProductsMatchReference) {
+    Rng rng;
+    std::vector<i64> counts;
+    for (i64 n = 0; n <= 40; ++n) counts.push_back(n);
+    counts.push_back(2003);
+    for (const Avx512Set* s : runnable()) {
+        for (i64 p : {i64{2}, i64{3}, kP31, kP31Up, kP50Down, kP50Up, kP63}) {
+            for (int lanes = 0; lanes < kThinLaneCount; ++lanes) {
+                if (!thin_applies(*s, lanes, p)) continue;
+                for (int ns = 1; ns <= 8; ++ns) {
+                    for (i64 n : counts) {
+                        if (n > 40 && ns % 3 != 1) continue;  // the long length at 1, 4 and 7 terms
+                        if (p < 5 && n > 24) continue;
+                        for (int top = 0; top < (n % 4 == 0 && n <= 40 ? 2 : 1); ++top) {
+                            SCOPED_TRACE(testing::Message() << s->name << " " << kThinName[lanes] << " p=" << p << " ns=" << ns << " n=" << n << " top " << top);
+                            const std::size_t w = static_cast<std::size_t>(n + ns - 1);
+                            const Poly x = top ? Poly(w, p - 1) : rng.residues(w, p);
+                            u64 c[8];
+                            for (int j = 0; j < ns; ++j) c[j] = top ? static_cast<u64>(p - 1) : rng.below(static_cast<u64>(p));
+                            const Poly want = ref_thin(c, ns, x.data() + ns - 1, n, p);
+                            Poly C(static_cast<std::size_t>(n));
+                            EXPECT_TRUE(run_thin(*s, lanes, c, ns, x.data() + ns - 1, C.data(), n, p));
+                            EXPECT_EQ(C, want) << "apart";
+                            Poly in = x;
+                            EXPECT_TRUE(run_thin(*s, lanes, c, ns, in.data() + ns - 1, in.data() + ns - 1, n, p));
+                            EXPECT_EQ(Poly(in.begin() + ns - 1, in.end()), want) << "in place";
+                            if (n == 0) continue;
+                            in = x;
+                            const i64 bad[] = {p, -1, INT64_MIN, INT64_MAX};
+                            in[static_cast<std::size_t>(ns - 1) + rng.below(static_cast<u64>(n))] = bad[rng.below(4)];
+                            EXPECT_FALSE(run_thin(*s, lanes, c, ns, in.data() + ns - 1, C.data(), n, p)) << "out of range";
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Operands against inaccessible pages: a read of one word too many faults and ends the program.
 TEST(Avx512Kernels, ReadOnlyTheirOperands) {
     Rng rng;
@@ -397,6 +467,23 @@ TEST(Avx512Kernels, ReadOnlyTheirOperands) {
                     ref_linear(want.data(), low, c, d, ni - 1, p);
                     s->linear_step_ifma(A, low, c, d, ni - 1, M);
                     EXPECT_EQ(Poly(A, A + n), want) << "ifma";
+                }
+                // The thin products: x from the page start and up to the page end, C at the end.
+                for (int lanes = 0; lanes < kThinLaneCount; ++lanes) {
+                    if (!thin_applies(*s, lanes, p)) continue;
+                    for (int ns = 1; ns <= 8 && ns <= ni; ++ns) {
+                        const u64 q = static_cast<u64>(p);
+                        const u64 cs[8] = {rng.below(q), q - 1, 1, rng.below(q), q - 1, rng.below(q), 0, q - 1};
+                        const i64 m = ni - ns + 1;
+                        for (i64* xs0 : {xs.ending(n), low}) {
+                            for (std::size_t i = 0; i < n; ++i) xs0[i] = rng.residue(p);
+                            const Poly want = ref_thin(cs, ns, xs0 + ns - 1, m, p);
+                            i64* C = ys.ending(static_cast<std::size_t>(m));
+                            if (xs0 == low) C = low + ns - 1;  // in place
+                            EXPECT_TRUE(run_thin(*s, lanes, cs, ns, xs0 + ns - 1, C, m, p));
+                            EXPECT_EQ(Poly(C, C + m), want) << kThinName[lanes] << " ns=" << ns;
+                        }
+                    }
                 }
             }
         }

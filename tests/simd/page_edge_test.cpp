@@ -1,12 +1,14 @@
 // The vector kernels read exactly the terms they are given: operands placed against
 // inaccessible pages (x ending at the page end; y ending there when walked upward and starting
 // at the page start when walked downward) for every term count up to 40 and up to a full page.
-// A read of one word too many faults and ends the test program.
+// A read of one word too many faults and ends the test program. The thin products likewise, at
+// every kernel level.
 #include <gtest/gtest.h>
 
 #include "field/modulus.hpp"
 #include "poly/divide.hpp"
 #include "poly/multiply.hpp"
+#include "poly/short_product.hpp"
 #include "kernels/sums.hpp"
 #include "simd/simd_support.hpp"
 #include "support/page_edge.hpp"
@@ -90,6 +92,39 @@ TEST(PageEdge, ProductAndDivisionStayInside) {
             const auto [q, r] = ref_divrem(big, b, p);
             EXPECT_EQ(Poly(D, D + deg(b)), r);
             EXPECT_EQ(Poly(D + deg(b), D + big.size()), q);
+        }
+    }
+}
+
+// The thin products (a factor of one to eight coefficients; the exported products' short road,
+// inline here so that the level applies) at every kernel level: the long factor against the page
+// end (the result ending at the other page's end) and against the page start (the result in place
+// over it).
+TEST(PageEdge, ThinProductsStayInside) {
+    ZPT_REQUIRE_AVX2();
+    Rng rng;
+    PageEdge ls, cs;
+    for (const zp::cpu::Level level : kLevels) {
+        ScopedLevel scope(level);
+        for (i64 p : {kP31, kP50Down, kP63}) {
+            for (std::size_t n : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17}, std::size_t{23}, std::size_t{40}, ls.words() - 7}) {
+                for (int ns = 1; ns <= 8; ++ns) {
+                    if (!zp::detail::short_shape(static_cast<i64>(n) - 1, ns - 1, static_cast<u64>(p))) continue;  // the classical road's
+                    SCOPED_TRACE(testing::Message() << level_name(level) << " p=" << p << " n=" << n << " ns=" << ns);
+                    const Poly l = rng.residues(n, p), sh = random_poly(rng, ns - 1, p);
+                    const Poly want = ref_mul(l, sh, p);
+                    const int dl = static_cast<int>(n) - 1, dw = exact_deg(want);
+                    i64* L = ls.ending(n);
+                    std::copy(l.begin(), l.end(), L);
+                    i64* C = cs.ending(want.size());
+                    EXPECT_EQ(zp::short_product(L, sh.data(), C, dl, ns - 1, static_cast<u64>(p)), dw);
+                    EXPECT_EQ(Poly(C, C + want.size()), want);
+                    L = ls.starting();
+                    std::copy(l.begin(), l.end(), L);
+                    EXPECT_EQ(zp::short_product(sh.data(), L, L, ns - 1, dl, static_cast<u64>(p)), dw);
+                    EXPECT_EQ(Poly(L, L + want.size()), want) << "in place";
+                }
+            }
         }
     }
 }
