@@ -55,12 +55,25 @@ ZP_AVX2_INLINE __m256d ntt_sub(__m256d x, __m256d y, const NttModulus& m) {
     const __m256d d = _mm256_sub_pd(x, y);
     return _mm256_blendv_pd(d, _mm256_add_pd(d, m.q), d);
 }
-ZP_AVX2_INLINE __m256d ntt_mul(__m256d a, __m256d b, const NttModulus& m) {
+// a*b mod q in (-q, q), before the correction. Valid for |a| < 2q too (the unreduced sums and
+// differences of fwd4): |a*b| < 2^101, |l| <= 2^47 < q/4, |h/q| < 2^51, so |Q - h/q| <= 3/4,
+// |r| <= 3q/4 and r + l lies in (-q, q).
+ZP_AVX2_INLINE __m256d ntt_mul_lazy(__m256d a, __m256d b, const NttModulus& m) {
     const __m256d h = _mm256_mul_pd(a, b);
     const __m256d l = _mm256_fmsub_pd(a, b, h);
     const __m256d Q = _mm256_sub_pd(_mm256_fmadd_pd(h, m.u, m.round), m.round);
-    const __m256d r = _mm256_add_pd(_mm256_fnmadd_pd(Q, m.q, h), l);
+    return _mm256_add_pd(_mm256_fnmadd_pd(Q, m.q, h), l);
+}
+ZP_AVX2_INLINE __m256d ntt_mul(__m256d a, __m256d b, const NttModulus& m) {
+    const __m256d r = ntt_mul_lazy(a, b, m);
     return _mm256_blendv_pd(r, _mm256_add_pd(r, m.q), r);
+}
+// x mod q for an integer 0 <= x < 4q (q2 = 2q).
+ZP_AVX2_INLINE __m256d ntt_reduce_twice(__m256d x, __m256d q2, const NttModulus& m) {
+    const __m256d t = _mm256_sub_pd(x, q2);
+    x = _mm256_blendv_pd(t, x, t);
+    const __m256d u = _mm256_sub_pd(x, m.q);
+    return _mm256_blendv_pd(u, x, u);
 }
 // x mod p for an integer 0 <= x < 2^50 and any modulus 2 <= p < 2^50 (the prime of the caller):
 // Q = the integer nearest to x*(1/p), within 5/8 of x/p, r = x - Q*p exact and in (-5p/8, 5p/8).
@@ -115,16 +128,20 @@ ZP_AVX2_INLINE void inv2(double* f, i64 s, const double* twi, const NttModulus& 
         st(f + s + i, ntt_sub(a, b, m));
     }
 }
-// Two forward stages, spans 2h and h (h >= 4), on a block of 4h points.
+// Two forward stages, spans 2h and h (h >= 4), on a block of 4h points. The first stage's
+// values are left unreduced: the sums a0, a1 in [0, 2q), the products a2, a3 in (-q, q); the
+// second stage's differences lie in (-2q, 2q), inputs the products take, and its sums in [0, 4q)
+// (a2 + a3 + 2q) are brought below q by two corrections.
 ZP_AVX2_INLINE void fwd4(double* f, i64 h, const double* tw, const NttModulus& m) {
+    const __m256d q2 = _mm256_add_pd(m.q, m.q);
     for (i64 i = 0; i < h; i += 4) {
         const __m256d x0 = ld(f + i), x1 = ld(f + h + i), x2 = ld(f + 2 * h + i), x3 = ld(f + 3 * h + i);
-        const __m256d a0 = ntt_add(x0, x2, m), a2 = ntt_mul(_mm256_sub_pd(x0, x2), ld(tw + 2 * h + i), m);
-        const __m256d a1 = ntt_add(x1, x3, m), a3 = ntt_mul(_mm256_sub_pd(x1, x3), ld(tw + 3 * h + i), m);
+        const __m256d a0 = _mm256_add_pd(x0, x2), a2 = ntt_mul_lazy(_mm256_sub_pd(x0, x2), ld(tw + 2 * h + i), m);
+        const __m256d a1 = _mm256_add_pd(x1, x3), a3 = ntt_mul_lazy(_mm256_sub_pd(x1, x3), ld(tw + 3 * h + i), m);
         const __m256d w = ld(tw + h + i);
-        st(f + i, ntt_add(a0, a1, m));
+        st(f + i, ntt_reduce_twice(_mm256_add_pd(a0, a1), q2, m));
         st(f + h + i, ntt_mul(_mm256_sub_pd(a0, a1), w, m));
-        st(f + 2 * h + i, ntt_add(a2, a3, m));
+        st(f + 2 * h + i, ntt_reduce_twice(_mm256_add_pd(_mm256_add_pd(a2, a3), q2), q2, m));
         st(f + 3 * h + i, ntt_mul(_mm256_sub_pd(a2, a3), w, m));
     }
 }
@@ -134,8 +151,9 @@ ZP_AVX2_INLINE void inv4(double* f, i64 h, const double* twi, const NttModulus& 
         const __m256d y0 = ld(f + i), y1 = ntt_mul(ld(f + h + i), w, m);
         const __m256d y2 = ld(f + 2 * h + i), y3 = ntt_mul(ld(f + 3 * h + i), w, m);
         const __m256d a0 = ntt_add(y0, y1, m), a1 = ntt_sub(y0, y1, m);
-        const __m256d a2 = ntt_mul(ntt_add(y2, y3, m), ld(twi + 2 * h + i), m);
-        const __m256d a3 = ntt_mul(ntt_sub(y2, y3, m), ld(twi + 3 * h + i), m);
+        // y2 + y3 - q and y2 - y3 lie in [-q, q): the products take them unreduced
+        const __m256d a2 = ntt_mul(_mm256_sub_pd(_mm256_add_pd(y2, y3), m.q), ld(twi + 2 * h + i), m);
+        const __m256d a3 = ntt_mul(_mm256_sub_pd(y2, y3), ld(twi + 3 * h + i), m);
         st(f + i, ntt_add(a0, a2, m));
         st(f + 2 * h + i, ntt_sub(a0, a2, m));
         st(f + h + i, ntt_add(a1, a3, m));
@@ -163,9 +181,13 @@ ZP_AVX2_INLINE void fwd_tail(double* f, i64 n, const double* tw, const NttModulu
         const __m256d p = _mm256_unpacklo_pd(a, c), r = _mm256_unpackhi_pd(a, c);
         __m256d s = ntt_add(p, r, m), d = ntt_sub(p, r, m);
         if constexpr (kProduct) {
-            s = ntt_mul(s, P.h ? ld(P.h + b) : s, m);
-            d = ntt_mul(d, P.h ? ld(P.h + b + 4) : d, m);
-            if (P.scaled) s = ntt_mul(s, P.scale, m), d = ntt_mul(d, P.scale, m);
+            if (P.scaled) {  // the first products unreduced, in (-q, q)
+                s = ntt_mul(ntt_mul_lazy(s, P.h ? ld(P.h + b) : s, m), P.scale, m);
+                d = ntt_mul(ntt_mul_lazy(d, P.h ? ld(P.h + b + 4) : d, m), P.scale, m);
+            } else {
+                s = ntt_mul(s, P.h ? ld(P.h + b) : s, m);
+                d = ntt_mul(d, P.h ? ld(P.h + b + 4) : d, m);
+            }
             st(P.out + b, s);
             st(P.out + b + 4, d);
         } else {

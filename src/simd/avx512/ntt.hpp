@@ -8,6 +8,8 @@
 //   mul: |a| < q, 0 <= b < q: h = fl(a*b), l = a*b - h exactly (FMA), |l| <= 2^46 < q/8;
 //     Q = the integer nearest h*(1/q) (add and subtract 1.5*2^52), |Q - h/q| <= 5/8;
 //     r = h - Q*q exact (|r| <= 5q/8); r + l exact in (-3q/4, 3q/4); one correction by q.
+//     The same holds for |a| < 2q (the unreduced sums and differences of fwd4): |a*b| < 2^101,
+//     |l| <= 2^47 < q/4, |h/q| < 2^51, so |Q - h/q| <= 3/4, |r| <= 3q/4 and r + l in (-q, q).
 // Every value is an integer below 2^53 in magnitude, never -0, so every step is exact and the
 // residues equal those of Ntt4 bit for bit.
 //
@@ -143,12 +145,21 @@ ZP_NTT512_INLINE __m512d sub(__m512d x, __m512d y, const Mod& m) {
     const __m512d d = _mm512_sub_pd(x, y);
     return umin(d, _mm512_add_pd(d, m.q));
 }
-ZP_NTT512_INLINE __m512d mul(__m512d a, __m512d b, const Mod& m) {
+// a*b mod q in (-q, q), before the correction (|a| < 2q, 0 <= b < q: see the header).
+ZP_NTT512_INLINE __m512d mul_lazy(__m512d a, __m512d b, const Mod& m) {
     const __m512d h = _mm512_mul_pd(a, b);
     const __m512d l = fmsub(a, b, h);
     const __m512d Q = _mm512_sub_pd(fmadd(h, m.u, m.round), m.round);
-    const __m512d r = _mm512_add_pd(fnmadd(Q, m.q, h), l);
+    return _mm512_add_pd(fnmadd(Q, m.q, h), l);
+}
+ZP_NTT512_INLINE __m512d mul(__m512d a, __m512d b, const Mod& m) {
+    const __m512d r = mul_lazy(a, b, m);
     return umin(r, _mm512_add_pd(r, m.q));
+}
+// x mod q for 0 <= x < 4q (q2 = 2q).
+ZP_NTT512_INLINE __m512d reduce_twice(__m512d x, __m512d q2, const Mod& m) {
+    x = umin(x, _mm512_sub_pd(x, q2));
+    return umin(x, _mm512_sub_pd(x, m.q));
 }
 // x mod p for an integer 0 <= x < 2^50, any 2 <= p < 2^50 (as ntt_reduce of Ntt4).
 ZP_NTT512_INLINE __m512d reduce(__m512d x, const Mod& m) {
@@ -228,15 +239,19 @@ ZP_NTT512_INLINE void inv2(double* f, i64 s, const double* twi, const Mod& m) {
         st(f + s + i, sub(a, b, m));
     }
 }
+// The first stage's values are left unreduced: the sums a0, a1 in [0, 2q), the products a2, a3
+// in (-q, q); the second stage's differences lie in (-2q, 2q), inputs the products take, and its
+// sums in [0, 4q) (a2 + a3 + 2q) are brought below q by two corrections.
 ZP_NTT512_INLINE void fwd4(double* f, i64 h, const double* tw, const Mod& m) {
+    const __m512d q2 = _mm512_add_pd(m.q, m.q);
     for (i64 i = 0; i < h; i += 8) {
         const __m512d x0 = ld(f + i), x1 = ld(f + h + i), x2 = ld(f + 2 * h + i), x3 = ld(f + 3 * h + i);
-        const __m512d a0 = add(x0, x2, m), a2 = mul(_mm512_sub_pd(x0, x2), ld(tw + 2 * h + i), m);
-        const __m512d a1 = add(x1, x3, m), a3 = mul(_mm512_sub_pd(x1, x3), ld(tw + 3 * h + i), m);
+        const __m512d a0 = _mm512_add_pd(x0, x2), a2 = mul_lazy(_mm512_sub_pd(x0, x2), ld(tw + 2 * h + i), m);
+        const __m512d a1 = _mm512_add_pd(x1, x3), a3 = mul_lazy(_mm512_sub_pd(x1, x3), ld(tw + 3 * h + i), m);
         const __m512d w = ld(tw + h + i);
-        st(f + i, add(a0, a1, m));
+        st(f + i, reduce_twice(_mm512_add_pd(a0, a1), q2, m));
         st(f + h + i, mul(_mm512_sub_pd(a0, a1), w, m));
-        st(f + 2 * h + i, add(a2, a3, m));
+        st(f + 2 * h + i, reduce_twice(_mm512_add_pd(_mm512_add_pd(a2, a3), q2), q2, m));
         st(f + 3 * h + i, mul(_mm512_sub_pd(a2, a3), w, m));
     }
 }
@@ -246,8 +261,9 @@ ZP_NTT512_INLINE void inv4(double* f, i64 h, const double* twi, const Mod& m) {
         const __m512d y0 = ld(f + i), y1 = mul(ld(f + h + i), w, m);
         const __m512d y2 = ld(f + 2 * h + i), y3 = mul(ld(f + 3 * h + i), w, m);
         const __m512d a0 = add(y0, y1, m), a1 = sub(y0, y1, m);
-        const __m512d a2 = mul(add(y2, y3, m), ld(twi + 2 * h + i), m);
-        const __m512d a3 = mul(sub(y2, y3, m), ld(twi + 3 * h + i), m);
+        // y2 + y3 - q and y2 - y3 lie in [-q, q): the products take them unreduced
+        const __m512d a2 = mul(_mm512_sub_pd(_mm512_add_pd(y2, y3), m.q), ld(twi + 2 * h + i), m);
+        const __m512d a3 = mul(_mm512_sub_pd(y2, y3), ld(twi + 3 * h + i), m);
         st(f + i, add(a0, a2, m));
         st(f + 2 * h + i, sub(a0, a2, m));
         st(f + h + i, add(a1, a3, m));
@@ -265,8 +281,8 @@ struct Product {
 template <bool kProduct>
 ZP_NTT512_INLINE void finish(double* f, i64 at, __m512d v, const Mod& m, const Product& P) {
     if constexpr (kProduct) {
-        v = mul(v, P.h ? ld(P.h + at) : v, m);
-        if (P.scaled) v = mul(v, P.scale, m);
+        if (P.scaled) v = mul(mul_lazy(v, P.h ? ld(P.h + at) : v, m), P.scale, m);
+        else v = mul(v, P.h ? ld(P.h + at) : v, m);
         st(P.out + at, v);
     } else {
         st(f + at, v);
