@@ -109,8 +109,7 @@ struct NttPrime {
     // kFixed from them, the shorter ones (fixed = those of ntt::kSpans) copied.
     static void spans(double* t, i64 M, u64 w, u64 q, const double* fixed) {
         K::powers(t + M / 2, M / 2, w, q);
-        for (i64 s = M / 4; s >= ntt::kFixed; s /= 2)
-            for (i64 i = 0; i < s; ++i) t[s + i] = t[2 * s + 2 * i];
+        K::halve_spans(t, M / 2, ntt::kFixed);
         for (i64 i = 0; i < ntt::kFixed; ++i) t[i] = fixed[i];
     }
     // The constants of prime j for tables at T (made there already, or by init).

@@ -161,6 +161,19 @@ ZP_NTT512_INLINE __m512d reduce_twice(__m512d x, __m512d q2, const Mod& m) {
     x = umin(x, _mm512_sub_pd(x, q2));
     return umin(x, _mm512_sub_pd(x, m.q));
 }
+// The inverse passes below the last keep balanced residues, integers in (-q, q) (never -0: see
+// balanced()). balanced(x) = x - Q*q, Q the integer nearest x*(1/q), for an integer |x| < 4q:
+// |Q - x/q| <= 1/2 + 2^-50, so the result lies within q/2 + 1 of 0, exact (one FMA), and +0
+// where it is zero. canonical(r) brings a balanced r into [0, q).
+ZP_NTT512_INLINE __m512d balanced(__m512d x, const Mod& m) {
+    return fnmadd(_mm512_sub_pd(fmadd(x, m.u, m.round), m.round), m.q, x);
+}
+ZP_NTT512_INLINE __m512d canonical(__m512d r, const Mod& m) { return umin(r, _mm512_add_pd(r, m.q)); }
+template <bool kLast>
+ZP_NTT512_INLINE __m512d inverse_out(__m512d x, const Mod& m) {
+    x = balanced(x, m);
+    return kLast ? canonical(x, m) : x;
+}
 // x mod p for an integer 0 <= x < 2^50, any 2 <= p < 2^50 (as ntt_reduce of Ntt4).
 ZP_NTT512_INLINE __m512d reduce(__m512d x, const Mod& m) {
     const __m512d Q = _mm512_sub_pd(fmadd(x, m.u, m.round), m.round);
@@ -232,11 +245,16 @@ ZP_NTT512_INLINE void fwd2(double* f, i64 s, const double* tw, const Mod& m) {
         st(f + s + i, mul(_mm512_sub_pd(x, y), ld(tw + s + i), m));
     }
 }
+// The inverse passes take balanced (or canonical) residues and give balanced ones, canonical
+// for the last pass (kLast): products of inputs below 2q in magnitude, unreduced, in (-q, q);
+// sums and differences of two balanced values below 2q, of three below 3q, each brought back by
+// balanced() alone.
+template <bool kLast>
 ZP_NTT512_INLINE void inv2(double* f, i64 s, const double* twi, const Mod& m) {
     for (i64 i = 0; i < s; i += 8) {
-        const __m512d a = ld(f + i), b = mul(ld(f + s + i), ld(twi + s + i), m);
-        st(f + i, add(a, b, m));
-        st(f + s + i, sub(a, b, m));
+        const __m512d a = ld(f + i), b = mul_lazy(ld(f + s + i), ld(twi + s + i), m);
+        st(f + i, inverse_out<kLast>(_mm512_add_pd(a, b), m));
+        st(f + s + i, inverse_out<kLast>(_mm512_sub_pd(a, b), m));
     }
 }
 // The first stage's values are left unreduced: the sums a0, a1 in [0, 2q), the products a2, a3
@@ -255,19 +273,19 @@ ZP_NTT512_INLINE void fwd4(double* f, i64 h, const double* tw, const Mod& m) {
         st(f + 3 * h + i, mul(_mm512_sub_pd(a2, a3), w, m));
     }
 }
+template <bool kLast>
 ZP_NTT512_INLINE void inv4(double* f, i64 h, const double* twi, const Mod& m) {
     for (i64 i = 0; i < h; i += 8) {
         const __m512d w = ld(twi + h + i);
-        const __m512d y0 = ld(f + i), y1 = mul(ld(f + h + i), w, m);
-        const __m512d y2 = ld(f + 2 * h + i), y3 = mul(ld(f + 3 * h + i), w, m);
-        const __m512d a0 = add(y0, y1, m), a1 = sub(y0, y1, m);
-        // y2 + y3 - q and y2 - y3 lie in [-q, q): the products take them unreduced
-        const __m512d a2 = mul(_mm512_sub_pd(_mm512_add_pd(y2, y3), m.q), ld(twi + 2 * h + i), m);
-        const __m512d a3 = mul(_mm512_sub_pd(y2, y3), ld(twi + 3 * h + i), m);
-        st(f + i, add(a0, a2, m));
-        st(f + 2 * h + i, sub(a0, a2, m));
-        st(f + h + i, add(a1, a3, m));
-        st(f + 3 * h + i, sub(a1, a3, m));
+        const __m512d y0 = ld(f + i), y1 = mul_lazy(ld(f + h + i), w, m);
+        const __m512d y2 = ld(f + 2 * h + i), y3 = mul_lazy(ld(f + 3 * h + i), w, m);
+        const __m512d a0 = _mm512_add_pd(y0, y1), a1 = _mm512_sub_pd(y0, y1);
+        const __m512d a2 = mul_lazy(_mm512_add_pd(y2, y3), ld(twi + 2 * h + i), m);
+        const __m512d a3 = mul_lazy(_mm512_sub_pd(y2, y3), ld(twi + 3 * h + i), m);
+        st(f + i, inverse_out<kLast>(_mm512_add_pd(a0, a2), m));
+        st(f + 2 * h + i, inverse_out<kLast>(_mm512_sub_pd(a0, a2), m));
+        st(f + h + i, inverse_out<kLast>(_mm512_add_pd(a1, a3), m));
+        st(f + 3 * h + i, inverse_out<kLast>(_mm512_sub_pd(a1, a3), m));
     }
 }
 
@@ -370,14 +388,22 @@ ZP_NTT512 inline void fwd_block(double* f, i64 N, const double* tw, const Mod& m
         for (i64 b = 0; b < N; b += 2 * s) fwd4(f + b, s / 2, tw, m);
     fwd_tail<kProduct>(f, N, tw, m, P);
 }
+// The stages of span 8 and up in the reverse order of the forward ones, a radix-2 stage first
+// (span 8) where their number is odd, so that the last pass, the one giving canonical residues
+// (kLast), is a radix-4 one wherever N >= 32.
+template <bool kLast>
 ZP_NTT512 inline void inv_block(double* f, i64 N, const double* twi, const Mod& m) {
     if (N == 8) return inv8(f, twi, m);
     inv_tail(f, N, twi, m);
     i64 h = 8;
-    for (; 4 * h <= N; h *= 4)
-        for (i64 b = 0; b < N; b += 4 * h) inv4(f + b, h, twi, m);
-    if (h < N)
-        for (i64 b = 0; b < N; b += 2 * h) inv2(f + b, h, twi, m);
+    if ((__builtin_ctzll(static_cast<u64>(N)) - 3) & 1) {
+        if (N == 16) return inv2<kLast>(f, 8, twi, m);
+        for (i64 b = 0; b < N; b += 16) inv2<false>(f + b, 8, twi, m);
+        h = 16;
+    }
+    for (; 4 * h < N; h *= 4)
+        for (i64 b = 0; b < N; b += 4 * h) inv4<false>(f + b, h, twi, m);
+    inv4<kLast>(f, h, twi, m);
 }
 template <bool kProduct>
 ZP_NTT512 inline void fwd_rec(double* f, i64 N, const double* tw, const Mod& m, const Product& P) {
@@ -388,10 +414,11 @@ ZP_NTT512 inline void fwd_rec(double* f, i64 N, const double* tw, const Mod& m, 
         fwd_rec<kProduct>(f + o, N / 4, tw, m, Product{P.h ? P.h + o : nullptr, P.out ? P.out + o : nullptr, P.scale, P.scaled});
     }
 }
+template <bool kLast>
 ZP_NTT512 inline void inv_rec(double* f, i64 N, const double* twi, const Mod& m) {
-    if (N <= kBlock) return inv_block(f, N, twi, m);
-    for (int k = 0; k < 4; ++k) inv_rec(f + k * (N / 4), N / 4, twi, m);
-    inv4(f, N / 4, twi, m);
+    if (N <= kBlock) return inv_block<kLast>(f, N, twi, m);
+    for (int k = 0; k < 4; ++k) inv_rec<false>(f + k * (N / 4), N / 4, twi, m);
+    inv4<kLast>(f, N / 4, twi, m);
 }
 
 // Garner's digits, as Ntt4::Garner.
@@ -456,6 +483,16 @@ struct Ntt8 {
         }
     }
 
+    // t[i] = t[2s + 2i], i < s, for the spans s = top/2, top/4, .. >= least of a span table
+    // (top and least powers of two, least >= 8): each span the even powers of the one above.
+    ZP_NTT512 static void halve_spans(double* t, i64 top, i64 least) {
+        using namespace ntt512;
+        const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
+        for (i64 s = top / 2; s >= least; s /= 2)
+            for (i64 i = 0; i < s; i += 8)
+                st(t + s + i, _mm512_permutex2var_pd(ld(t + 2 * s + 2 * i), even, ld(t + 2 * s + 2 * i + 8)));
+    }
+
     ZP_NTT512 static void forward(double* f, i64 M, const double* tw, u64 q) {
         using namespace ntt512;
         fwd_rec<false>(f, M, tw, modulus(q), Product{nullptr, nullptr, _mm512_setzero_pd(), false});
@@ -467,7 +504,7 @@ struct Ntt8 {
     }
     ZP_NTT512 static void inverse(double* f, i64 M, const double* twi, u64 q) {
         using namespace ntt512;
-        inv_rec(f, M, twi, modulus(q));
+        inv_rec<true>(f, M, twi, modulus(q));
     }
 
     // The radix-3 layer, as Ntt4's (M a multiple of 8).
@@ -475,13 +512,15 @@ struct Ntt8 {
         using namespace ntt512;
         const Mod m = modulus(q);
         const __m512d hv = _mm512_set1_pd(static_cast<double>(half)), cv = _mm512_set1_pd(static_cast<double>(c));
+        // unreduced: s in [0, 2q), e and t in (-q, q), t -/+ e in (-2q, 2q), x0 + s in [0, 3q)
+        const __m512d q2 = _mm512_add_pd(m.q, m.q);
         for (i64 i = 0; i < M; i += 8) {
             const __m512d x0 = ld(f + i), x1 = ld(f + M + i), x2 = ld(f + 2 * M + i);
-            const __m512d s = add(x1, x2, m);
-            const __m512d e = mul(_mm512_sub_pd(x1, x2), cv, m);
-            const __m512d t = sub(x0, mul(s, hv, m), m);
-            st(f + i, add(x0, s, m));
-            st(f + M + i, mul(add(t, e, m), ld(t1 + i), m));
+            const __m512d s = _mm512_add_pd(x1, x2);
+            const __m512d e = mul_lazy(_mm512_sub_pd(x1, x2), cv, m);
+            const __m512d t = _mm512_sub_pd(x0, mul(s, hv, m));
+            st(f + i, reduce_twice(_mm512_add_pd(x0, s), q2, m));
+            st(f + M + i, mul(_mm512_add_pd(t, e), ld(t1 + i), m));
             st(f + 2 * M + i, mul(_mm512_sub_pd(t, e), ld(t2 + i), m));
         }
     }
@@ -549,8 +588,10 @@ struct Ntt8 {
             __m512d t[K];
             for (int j = 0; j < K; ++j) t[j] = whole ? ld(r[j] + i) : load_part_pd(r[j] + i, n - i);
             G.digits(t);
+            // a digit d < 2^50 times c < p needs no reduction first: |d*c| < 2^50*p keeps
+            // |l| < p/8 and |h/p| < 2^50, the bounds of the product
             __m512d v = reduce(t[0], m);
-            for (int j = 1; j < K; ++j) v = add(v, mul(reduce(t[j], m), cv[j], m), m);
+            for (int j = 1; j < K; ++j) v = add(v, mul(t[j], cv[j], m), m);
             if constexpr (kAdd) v = add(v, from_words(whole ? load_words(C + i) : load_part(C + i, n - i)), m);
             if (whole) store_words(C + i, to_words(v));
             else store_part(C + i, n - i, to_words(v));
