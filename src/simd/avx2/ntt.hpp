@@ -189,43 +189,46 @@ struct NttProduct {
     __m256d scale;
     bool scaled;
 };
+ZP_AVX2_INLINE void ntt_pointwise(__m256d v, i64 at, const NttProduct& P, const NttModulus& m) {
+    const __m256d x = P.h ? v : ntt_balanced(v, m), y = P.h ? ld(P.h + at) : x;
+    st(P.out + at, P.scaled ? ntt_mul(ntt_mul_lazy(x, y, m), P.scale, m) : ntt_mul(x, y, m));
+}
 template <bool kProduct>
 ZP_AVX2_INLINE void fwd_tail(double* f, i64 n, const double* tw, const NttModulus& m, const NttProduct& P) {
     const __m256d w8 = ld(tw + 4), w4 = _mm256_setr_pd(tw[2], tw[3], tw[2], tw[3]);
     for (i64 b = 0; b < n; b += 8) {
         const __m256d v0 = ld(f + b), v1 = ld(f + b + 4);
-        const __m256d u0 = ntt_add(v0, v1, m), u1 = ntt_mul(_mm256_sub_pd(v0, v1), w8, m);
+        // balanced residues (ntt_balanced) within; the last sums s, d below 2q in magnitude,
+        // stored balanced, a product with the other factor's balanced transform taken as they
+        // are, a square after ntt_balanced(); the products' results canonical
+        const __m256d u0 = ntt_balanced(_mm256_add_pd(v0, v1), m), u1 = ntt_mul_lazy(_mm256_sub_pd(v0, v1), w8, m);
         const __m256d x = _mm256_permute2f128_pd(u0, u1, 0x20), y = _mm256_permute2f128_pd(u0, u1, 0x31);
-        const __m256d a = ntt_add(x, y, m), c = ntt_mul(_mm256_sub_pd(x, y), w4, m);
+        const __m256d a = ntt_balanced(_mm256_add_pd(x, y), m), c = ntt_mul_lazy(_mm256_sub_pd(x, y), w4, m);
         const __m256d p = _mm256_unpacklo_pd(a, c), r = _mm256_unpackhi_pd(a, c);
-        __m256d s = ntt_add(p, r, m), d = ntt_sub(p, r, m);
+        const __m256d s = _mm256_add_pd(p, r), d = _mm256_sub_pd(p, r);
         if constexpr (kProduct) {
-            if (P.scaled) {  // the first products unreduced, in (-q, q)
-                s = ntt_mul(ntt_mul_lazy(s, P.h ? ld(P.h + b) : s, m), P.scale, m);
-                d = ntt_mul(ntt_mul_lazy(d, P.h ? ld(P.h + b + 4) : d, m), P.scale, m);
-            } else {
-                s = ntt_mul(s, P.h ? ld(P.h + b) : s, m);
-                d = ntt_mul(d, P.h ? ld(P.h + b + 4) : d, m);
-            }
-            st(P.out + b, s);
-            st(P.out + b + 4, d);
+            ntt_pointwise(s, b, P, m);
+            ntt_pointwise(d, b + 4, P, m);
         } else {
-            st(f + b, s);
-            st(f + b + 4, d);
+            st(f + b, ntt_balanced(s, m));
+            st(f + b + 4, ntt_balanced(d, m));
         }
     }
 }
+// Canonical residues in, balanced ones out (canonical for the last pass, kLast): p, r below 2q
+// in magnitude, the products balanced, their sums below 3q.
+template <bool kLast>
 ZP_AVX2_INLINE void inv_tail(double* f, i64 n, const double* twi, const NttModulus& m) {
     const __m256d w8 = ld(twi + 4), w4 = _mm256_setr_pd(twi[2], twi[3], twi[2], twi[3]);
     for (i64 b = 0; b < n; b += 8) {
         const __m256d s = ld(f + b), d = ld(f + b + 4);
-        const __m256d p = ntt_add(s, d, m), r = ntt_sub(s, d, m);
-        const __m256d a = _mm256_unpacklo_pd(p, r), c = ntt_mul(_mm256_unpackhi_pd(p, r), w4, m);
-        const __m256d x = ntt_add(a, c, m), y = ntt_sub(a, c, m);
+        const __m256d p = _mm256_add_pd(s, d), r = _mm256_sub_pd(s, d);
+        const __m256d a = _mm256_unpacklo_pd(p, r), c = ntt_mul_lazy(_mm256_unpackhi_pd(p, r), w4, m);
+        const __m256d x = ntt_balanced(_mm256_add_pd(a, c), m), y = ntt_balanced(_mm256_sub_pd(a, c), m);
         const __m256d u0 = _mm256_permute2f128_pd(x, y, 0x20);
-        const __m256d u1 = ntt_mul(_mm256_permute2f128_pd(x, y, 0x31), w8, m);
-        st(f + b, ntt_add(u0, u1, m));
-        st(f + b + 4, ntt_sub(u0, u1, m));
+        const __m256d u1 = ntt_mul_lazy(_mm256_permute2f128_pd(x, y, 0x31), w8, m);
+        st(f + b, ntt_inverse_out<kLast>(_mm256_add_pd(u0, u1), m));
+        st(f + b + 4, ntt_inverse_out<kLast>(_mm256_sub_pd(u0, u1), m));
     }
 }
 
@@ -250,8 +253,8 @@ ZP_AVX2 inline void fwd_block(double* f, i64 N, const double* tw, const NttModul
 // (kLast), is a radix-4 one wherever N >= 32.
 template <bool kLast>
 ZP_AVX2 inline void inv_block(double* f, i64 N, const double* twi, const NttModulus& m) {
-    inv_tail(f, N, twi, m);
-    if (N == 8) return;
+    if (N == 8) return inv_tail<kLast>(f, N, twi, m);
+    inv_tail<false>(f, N, twi, m);
     i64 h = 8;
     if ((__builtin_ctzll(static_cast<u64>(N)) - 3) & 1) {
         if (N == 16) return inv2<kLast>(f, 8, twi, m);

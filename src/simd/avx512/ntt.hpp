@@ -297,13 +297,16 @@ struct Product {
     bool scaled;
 };
 template <bool kProduct>
+// v: the unreduced sum or difference of two balanced values (below 2q in magnitude). Stored
+// balanced; a product with the other factor's balanced transform h taken as it is, a square
+// after balanced(); the products' results canonical.
 ZP_NTT512_INLINE void finish(double* f, i64 at, __m512d v, const Mod& m, const Product& P) {
     if constexpr (kProduct) {
-        if (P.scaled) v = mul(mul_lazy(v, P.h ? ld(P.h + at) : v, m), P.scale, m);
-        else v = mul(v, P.h ? ld(P.h + at) : v, m);
+        const __m512d x = P.h ? v : balanced(v, m), y = P.h ? ld(P.h + at) : x;
+        v = P.scaled ? mul(mul_lazy(x, y, m), P.scale, m) : mul(x, y, m);
         st(P.out + at, v);
     } else {
-        st(f + at, v);
+        st(f + at, balanced(v, m));
     }
 }
 
@@ -320,12 +323,12 @@ ZP_NTT512_INLINE void fwd_tail(double* f, i64 n, const double* tw, const Mod& m,
     for (i64 b = 0; b < n; b += 16) {
         const __m512d v0 = ld(f + b), v1 = ld(f + b + 8);
         const __m512d x = _mm512_shuffle_f64x2(v0, v1, 0x44), y = _mm512_shuffle_f64x2(v0, v1, 0xEE);
-        const __m512d a = add(x, y, m), c = mul(_mm512_sub_pd(x, y), w8, m);
+        const __m512d a = balanced(_mm512_add_pd(x, y), m), c = mul_lazy(_mm512_sub_pd(x, y), w8, m);
         const __m512d x2 = _mm512_shuffle_f64x2(a, c, 0x88), y2 = _mm512_shuffle_f64x2(a, c, 0xDD);
-        const __m512d a2 = add(x2, y2, m), c2 = mul(_mm512_sub_pd(x2, y2), w4, m);
+        const __m512d a2 = balanced(_mm512_add_pd(x2, y2), m), c2 = mul_lazy(_mm512_sub_pd(x2, y2), w4, m);
         const __m512d p = _mm512_unpacklo_pd(a2, c2), r = _mm512_unpackhi_pd(a2, c2);
-        finish<kProduct>(f, b, add(p, r, m), m, P);
-        finish<kProduct>(f, b + 8, sub(p, r, m), m, P);
+        finish<kProduct>(f, b, _mm512_add_pd(p, r), m, P);
+        finish<kProduct>(f, b + 8, _mm512_sub_pd(p, r), m, P);
     }
 }
 ZP_NTT512_INLINE void inv_tail(double* f, i64 n, const double* twi, const Mod& m) {
@@ -333,12 +336,14 @@ ZP_NTT512_INLINE void inv_tail(double* f, i64 n, const double* twi, const Mod& m
     const __m512d w4 = _mm512_setr_pd(twi[2], twi[3], twi[2], twi[3], twi[2], twi[3], twi[2], twi[3]);
     const __m512i lo = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), hi = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
     for (i64 b = 0; b < n; b += 16) {
+        // balanced in and out (the tail is never the last pass: inv_block): p, r below 2q in
+        // magnitude, the products balanced, their sums below 3q
         const __m512d s = ld(f + b), d = ld(f + b + 8);
-        const __m512d p = add(s, d, m), r = sub(s, d, m);
-        const __m512d a2 = _mm512_unpacklo_pd(p, r), c2 = mul(_mm512_unpackhi_pd(p, r), w4, m);
-        const __m512d x2 = add(a2, c2, m), y2 = sub(a2, c2, m);
-        const __m512d a = _mm512_permutex2var_pd(x2, lo, y2), c = mul(_mm512_permutex2var_pd(x2, hi, y2), w8, m);
-        const __m512d x = add(a, c, m), y = sub(a, c, m);
+        const __m512d p = _mm512_add_pd(s, d), r = _mm512_sub_pd(s, d);
+        const __m512d a2 = _mm512_unpacklo_pd(p, r), c2 = mul_lazy(_mm512_unpackhi_pd(p, r), w4, m);
+        const __m512d x2 = balanced(_mm512_add_pd(a2, c2), m), y2 = balanced(_mm512_sub_pd(a2, c2), m);
+        const __m512d a = _mm512_permutex2var_pd(x2, lo, y2), c = mul_lazy(_mm512_permutex2var_pd(x2, hi, y2), w8, m);
+        const __m512d x = balanced(_mm512_add_pd(a, c), m), y = balanced(_mm512_sub_pd(a, c), m);
         st(f + b, _mm512_shuffle_f64x2(x, y, 0x44));
         st(f + b + 8, _mm512_shuffle_f64x2(x, y, 0xEE));
     }
