@@ -166,6 +166,31 @@ struct NttPrime {
             K::forward_product(f, s.M, tw, q, h, out, sc);
         }
     }
+    // The loads of A (n canonical coefficients) into f and its forward transform (with
+    // product: f = its product with h as forward_product); for n <= M/2 of a power-of-two
+    // length M >= 64 the load takes the first two stages (the upper half of the input is zero)
+    // and the quarters are transformed apart (of 16 points and more: their last stages keep
+    // the order of the whole's).
+    static bool spread(i64 n, const NttShape& s) { return !s.three && s.M >= 64 && 2 * n <= s.M; }
+    void load_forward(const i64* A, i64 n, double* f, const NttShape& s, bool words) const {
+        if (!spread(n, s)) {
+            K::load(A, n, f, s.L, q, words);
+            return forward(f, s);
+        }
+        const i64 h = s.M / 4;
+        K::load_spread(A, n, f, s.M, tw, q, words);
+        for (int k = 0; k < 4; ++k) K::forward(f + k * h, h, tw, q);
+    }
+    void load_forward_product(const i64* A, i64 n, double* f, const NttShape& s, bool words, const double* h,
+                              double* out, u64 sc) const {
+        if (!spread(n, s)) {
+            K::load(A, n, f, s.L, q, words);
+            return forward_product(f, s, h, out, sc);
+        }
+        const i64 d = s.M / 4;
+        K::load_spread(A, n, f, s.M, tw, q, words);
+        for (int k = 0; k < 4; ++k) K::forward_product(f + k * d, d, tw, q, h ? h + k * d : nullptr, out + k * d, sc);
+    }
     void inverse(double* f, const NttShape& s) const {
         if (s.three) {
             for (int b = 0; b < 3; ++b) K::inverse(f + b * s.M, s.M, twi, q);
@@ -232,13 +257,11 @@ template <class K>
         for (int j = 0; j < k; ++j) {
             NttPrime<K> P;
             P.init(j, s, rest);
-            K::load(A, na, img[j], L, P.q, words);
             if (square) {
-                P.forward_product(img[j], s, nullptr, img[j], P.scale);
+                P.load_forward_product(A, na, img[j], s, words, nullptr, img[j], P.scale);
             } else {
-                P.forward(img[j], s);
-                K::load(B, nb, g, L, P.q, words);
-                P.forward_product(g, s, img[j], img[j], P.scale);
+                P.load_forward(A, na, img[j], s, words);
+                P.load_forward_product(B, nb, g, s, words, img[j], img[j], P.scale);
             }
             P.inverse(img[j], s);
         }

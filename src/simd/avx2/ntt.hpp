@@ -303,6 +303,33 @@ struct Ntt4 {
         for (; i < L; i += 4) st(f + i, _mm256_setzero_pd());
     }
 
+    // The load and the first two stages (spans M/2, M/4: fwd4 with zero inputs x2, x3) of a
+    // forward transform of M >= 64 points for n <= M/2 coefficients, the upper half of the
+    // input being zero; canonical residues out.
+    ZP_AVX2 static void load_spread(const i64* A, i64 n, double* f, i64 M, const double* tw, u64 q, bool words) {
+        const NttModulus m = ntt_modulus(q);
+        const __m256d c32 = _mm256_set1_pd(static_cast<double>((u64{1} << 32) % q));
+        const i64 h = M / 4;
+        for (i64 i = 0; i < h; i += 4) {
+            __m256d x[2];
+            for (int k = 0; k < 2; ++k) {
+                const i64 at = i + k * h;
+                if (at >= n) {
+                    x[k] = _mm256_setzero_pd();
+                    continue;
+                }
+                const __m256i v = at + 4 <= n ? avx2::load(A + at) : load_x_part(A, at, n - at);
+                x[k] = words ? ntt_reduce_word(v, c32, m) : ntt_reduce_once(ntt_from_words(v), m);
+            }
+            const __m256d w = ld(tw + h + i);
+            const __m256d a2 = ntt_mul(x[0], ld(tw + 2 * h + i), m), a3 = ntt_mul(x[1], ld(tw + 3 * h + i), m);
+            st(f + i, ntt_add(x[0], x[1], m));
+            st(f + h + i, ntt_mul(_mm256_sub_pd(x[0], x[1]), w, m));
+            st(f + 2 * h + i, ntt_add(a2, a3, m));
+            st(f + 3 * h + i, ntt_mul(_mm256_sub_pd(a2, a3), w, m));
+        }
+    }
+
     // t[0..n-1] = w^0..w^(n-1) mod q, n >= 4 a multiple of 4 (the first four one by one, then
     // doubling: t[len + i] = t[i]*w^len), all by the products above.
     ZP_AVX2 static void powers(double* t, i64 n, u64 w, u64 q) {

@@ -471,6 +471,29 @@ struct Ntt8 {
         for (; i < L; i += 8) st(f + i, _mm512_setzero_pd());
     }
 
+    // The load and the first two stages (spans M/2, M/4: fwd4 with zero inputs x2, x3) of a
+    // forward transform of M >= 64 points for n <= M/2 coefficients, the upper half of the
+    // input being zero; canonical residues out.
+    ZP_NTT512 static void load_spread(const i64* A, i64 n, double* f, i64 M, const double* tw, u64 q, bool words) {
+        using namespace ntt512;
+        const Mod m = modulus(q);
+        const __m512d c32 = _mm512_set1_pd(static_cast<double>((u64{1} << 32) % q));
+        const auto get = [&](i64 at) ZP_NTT512_LAMBDA {
+            if (at >= n) return _mm512_setzero_pd();
+            const __m512i v = at + 8 <= n ? load_words(A + at) : load_part(A + at, n - at);
+            return words ? reduce_word(v, c32, m) : reduce_once(from_words(v), m);
+        };
+        const i64 h = M / 4;
+        for (i64 i = 0; i < h; i += 8) {
+            const __m512d x0 = get(i), x1 = get(h + i), w = ld(tw + h + i);
+            const __m512d a2 = mul(x0, ld(tw + 2 * h + i), m), a3 = mul(x1, ld(tw + 3 * h + i), m);
+            st(f + i, add(x0, x1, m));
+            st(f + h + i, mul(_mm512_sub_pd(x0, x1), w, m));
+            st(f + 2 * h + i, add(a2, a3, m));
+            st(f + 3 * h + i, mul(_mm512_sub_pd(a2, a3), w, m));
+        }
+    }
+
     // t[0..n-1] = w^0..w^(n-1) mod q, n >= 4 a multiple of 4: the first eight one by one, then
     // doubling, t[len + i] = t[i]*w^len.
     ZP_NTT512 static void powers(double* t, i64 n, u64 w, u64 q) {
