@@ -14,8 +14,9 @@
 // coefficients against one transform of the short one per prime (overlap-add), L chosen for the
 // least estimated cost. Squares take one forward transform per prime.
 //
-// Memory: everything through one Temp (the tables of roots are made per call in it: nothing is
-// kept between calls); false, nothing written, when it cannot be had. Stack: the Temp's buffer
+// Memory: everything through one Temp (the tables of roots of transforms above 2^11 points are
+// made per call in it, the shorter ones' are constants: nothing is kept between calls); false,
+// nothing written, when it cannot be had. Stack: the Temp's buffer
 // (kNttStackBytes) and a few frames. The rounding mode: MXCSR is saved at entry, set to nearest
 // with every exception masked, and restored (with the host's flags) on return, so the host's
 // mode does not matter.
