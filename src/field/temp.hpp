@@ -6,7 +6,7 @@
 //    result by its bounded path (Karatsuba or the classical loops within the stack bound). A
 //    routine whose contract allocates nothing thus never prints "out of memory" and never
 //    changes its result for want of memory.
-//  - Blocks of 2 MiB and more are laid on huge pages where the system allows (temp::heap_block).
+//  - Blocks of 32 MiB and more are laid on huge pages where the system allows (temp::heap_block).
 //  - Everything is released when the Temp goes out of scope (also when an exception unwinds
 //    through it): nothing is held after the call returns.
 //
@@ -33,16 +33,19 @@ inline std::size_t bytes_for(std::int64_t n, std::size_t elem) {
     if (n < 0 || static_cast<std::uint64_t>(n) > (std::uint64_t{1} << 56) / elem) return 0;
     return static_cast<std::size_t>(n) * elem;
 }
-// need bytes (a multiple of 64) from the heap, or nullptr. Blocks of megabytes (the long
-// transforms) are aligned to and advised onto 2 MiB pages where the system offers them on
-// request: the heap maps such blocks afresh at most calls, and faulting them in by 4 KiB pages
-// cost up to half the product's time (at 2^20 coefficients, 70 of 150 ms); the larger pages also
-// spare the transforms' top passes most TLB misses.
+// need bytes (a multiple of 64) from the heap, or nullptr. Blocks below kHugeFrom come from the
+// allocator as they are: after the first free of a block that size it serves the next from its
+// heap, already faulted in and warm (at 65536 coefficients an aligned block on huge pages was
+// mapped, zeroed by the kernel and unmapped at every call, a fifth of the product's time).
+// Larger blocks, which the allocator always maps afresh, are aligned to and advised onto 2 MiB
+// pages where the system offers them on request: faulting them in by 4 KiB pages cost up to half
+// the product's time (at 2^20 coefficients, 70 of 150 ms).
 inline constexpr std::size_t kHugeBlock = std::size_t{1} << 21;
+inline constexpr std::size_t kHugeFrom = std::size_t{32} << 20;  // glibc's largest mmap threshold
 inline void* heap_block(std::size_t need) {
     if (need == 0) return std::aligned_alloc(64, 64);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (need >= kHugeBlock) {
+    if (need >= kHugeFrom) {
         const std::size_t whole = (need + kHugeBlock - 1) & ~(kHugeBlock - 1);
         void* q = std::aligned_alloc(kHugeBlock, whole);
         if (q != nullptr) madvise(q, whole, MADV_HUGEPAGE);  // advice only: its failure changes nothing

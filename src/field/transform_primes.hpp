@@ -11,7 +11,8 @@
 // q0*q1*q2 > 2^149.99999 (three: every p < 2^63 up to min(na, nb) = 16777129, just below 2^24),
 // four primes (> 2^199.99) above that, i.e. for p near 2^63 from min(na, nb) ~ 2^24 on.
 //
-// No twiddle tables live here: roots are powers of the generators, tables are made per call.
+// Roots are powers of the generators. The span tables of the short transforms (kSpans, up to
+// 2^kLogFixed points) are made at compile time; longer transforms make theirs per call.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +65,31 @@ constexpr RootTable make_roots() {
 }
 inline constexpr RootTable kRoots = make_roots();
 static_assert(kRoots.pow2[0][1] == kPrime[0] - 1 && kRoots.pow3[1][0] == root_of_unity(1, 3));
+
+// The span tables of simd/avx2/ntt.hpp for every transform of up to 2^kLogFixed points: entries
+// s..2s-1 hold w^0..w^(s-1), w the root of order 2s (or its inverse), for each span s; they do not
+// depend on the transform's length, so one table serves every length. 128 KiB.
+inline constexpr int kLogFixed = 11;
+inline constexpr i64 kFixed = i64{1} << kLogFixed;
+struct SpanTables {
+    double tw[kPrimes][kFixed], twi[kPrimes][kFixed];
+};
+constexpr SpanTables make_span_tables() {
+    SpanTables t{};
+    for (int j = 0; j < kPrimes; ++j) {
+        const u64 q = kPrime[j];
+        t.tw[j][0] = t.twi[j][0] = 1;
+        for (int e = 1; e <= kLogFixed; ++e) {
+            const i64 sp = i64{1} << (e - 1);
+            const u64 w = kRoots.pow2[j][e], wi = kRoots.pow2_inv[j][e];
+            u64 x = 1, y = 1;
+            for (i64 i = 0; i < sp; ++i, x = mul_c(x, w, q), y = mul_c(y, wi, q))
+                t.tw[j][sp + i] = static_cast<double>(x), t.twi[j][sp + i] = static_cast<double>(y);
+        }
+    }
+    return t;
+}
+alignas(64) inline constexpr SpanTables kSpans = make_span_tables();
 
 // 1/L modulo q for a transform of L points (L divides q - 1, so L*((q-1)/L) = -1).
 constexpr u64 inverse_length(u64 q, i64 L) { return q - (q - 1) / static_cast<u64>(L); }

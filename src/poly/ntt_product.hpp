@@ -14,8 +14,9 @@
 // coefficients against one transform of the short one per prime (overlap-add), L chosen for the
 // least estimated cost. Squares take one forward transform per prime.
 //
-// Memory: everything through one Temp (the tables of roots are made per call in it: nothing is
-// kept between calls); false, nothing written, when it cannot be had. Stack: the Temp's buffer
+// Memory: everything through one Temp (the tables of roots of transforms above 2^11 points are
+// made per call in it, the shorter ones' are constants: nothing is kept between calls); false,
+// nothing written, when it cannot be had. Stack: the Temp's buffer
 // (kNttStackBytes) and a few frames. The rounding mode: MXCSR is saved at entry, set to nearest
 // with every exception masked, and restored (with the host's flags) on return, so the host's
 // mode does not matter.
@@ -93,32 +94,41 @@ inline NttShape ntt_shape(i64 na, i64 nb, bool square, u64 p) {
 }
 
 // The tables of one prime for transforms of M (times 3) points: tw, twi (M each, the span
-// tables of simd/avx2/ntt.hpp for the roots and their inverses), and for 3M points the radix-3
-// powers W^i, W^2i and their inverses (M each).
-inline i64 ntt_table_size(const NttShape& s) { return s.three ? 6 * s.M : 2 * s.M; }
+// tables of simd/avx2/ntt.hpp for the roots and their inverses; for M <= ntt::kFixed those of
+// ntt::kSpans, made at compile time, in their place), and for 3M points the radix-3 powers W^i,
+// W^2i and their inverses (M each).
+inline bool ntt_fixed_spans(const NttShape& s) { return s.M <= ntt::kFixed; }
+inline i64 ntt_table_size(const NttShape& s) { return (ntt_fixed_spans(s) ? 0 : 2 * s.M) + (s.three ? 4 * s.M : 0); }
 
 template <class K>
 struct NttPrime {
     u64 q, half, c, ci, scale;
-    double *tw, *twi, *t1, *t2, *u1, *u2;
+    const double *tw, *twi;
+    double *t1, *t2, *u1, *u2;
 
-    static void spans(double* t, i64 M, u64 w, u64 q) {
+    // The span tables for M > ntt::kFixed points: the top span's powers, the spans down to
+    // kFixed from them, the shorter ones (fixed = those of ntt::kSpans) copied.
+    static void spans(double* t, i64 M, u64 w, u64 q, const double* fixed) {
         K::powers(t + M / 2, M / 2, w, q);
-        for (i64 s = M / 4; s >= 1; s /= 2)
-            for (i64 i = 0; i < s; ++i) t[s + i] = t[2 * s + 2 * i];
-        t[0] = 1;
+        K::halve_spans(t, M / 2, ntt::kFixed);
+        for (i64 i = 0; i < ntt::kFixed; ++i) t[i] = fixed[i];
     }
     // The constants of prime j for tables at T (made there already, or by init).
     void attach(int j, const NttShape& s, double* T) {
         q = ntt::kPrime[j];
         const i64 M = s.M;
-        tw = T, twi = T + M;
+        if (ntt_fixed_spans(s)) {
+            tw = ntt::kSpans.tw[j], twi = ntt::kSpans.twi[j];
+        } else {
+            tw = T, twi = T + M;
+            T += 2 * M;
+        }
         half = (q + 1) / 2;
         scale = ntt::inverse_length(q, s.L);
         c = ci = 0;
         t1 = t2 = u1 = u2 = nullptr;
         if (s.three) {
-            t1 = T + 2 * M, t2 = T + 3 * M, u1 = T + 4 * M, u2 = T + 5 * M;
+            t1 = T, t2 = T + M, u1 = T + 2 * M, u2 = T + 3 * M;
             c = ntt::kRoots.radix3[j];  // (w - w^2)/2
             ci = q - c;
         }
@@ -128,8 +138,10 @@ struct NttPrime {
         attach(j, s, T);
         const i64 M = s.M;
         const int e = __builtin_ctzll(static_cast<u64>(M));
-        spans(tw, M, ntt::kRoots.pow2[j][e], q);
-        spans(twi, M, ntt::kRoots.pow2_inv[j][e], q);
+        if (!ntt_fixed_spans(s)) {
+            spans(T, M, ntt::kRoots.pow2[j][e], q, ntt::kSpans.tw[j]);
+            spans(T + M, M, ntt::kRoots.pow2_inv[j][e], q, ntt::kSpans.twi[j]);
+        }
         if (s.three) {
             K::powers(t1, M, ntt::kRoots.pow3[j][e], q);
             K::powers(t2, M, ntt::kRoots.pow3[j][e - 1], q);  // W^2
@@ -154,6 +166,31 @@ struct NttPrime {
         } else {
             K::forward_product(f, s.M, tw, q, h, out, sc);
         }
+    }
+    // The loads of A (n canonical coefficients) into f and its forward transform (with
+    // product: f = its product with h as forward_product); for n <= M/2 of a power-of-two
+    // length M >= 64 the load takes the first two stages (the upper half of the input is zero)
+    // and the quarters are transformed apart (of 16 points and more: their last stages keep
+    // the order of the whole's).
+    static bool spread(i64 n, const NttShape& s) { return !s.three && s.M >= 64 && 2 * n <= s.M; }
+    void load_forward(const i64* A, i64 n, double* f, const NttShape& s, bool words) const {
+        if (!spread(n, s)) {
+            K::load(A, n, f, s.L, q, words);
+            return forward(f, s);
+        }
+        const i64 h = s.M / 4;
+        K::load_spread(A, n, f, s.M, tw, q, words);
+        for (int k = 0; k < 4; ++k) K::forward(f + k * h, h, tw, q);
+    }
+    void load_forward_product(const i64* A, i64 n, double* f, const NttShape& s, bool words, const double* h,
+                              double* out, u64 sc) const {
+        if (!spread(n, s)) {
+            K::load(A, n, f, s.L, q, words);
+            return forward_product(f, s, h, out, sc);
+        }
+        const i64 d = s.M / 4;
+        K::load_spread(A, n, f, s.M, tw, q, words);
+        for (int k = 0; k < 4; ++k) K::forward_product(f + k * d, d, tw, q, h ? h + k * d : nullptr, out + k * d, sc);
     }
     void inverse(double* f, const NttShape& s) const {
         if (s.three) {
@@ -221,13 +258,11 @@ template <class K>
         for (int j = 0; j < k; ++j) {
             NttPrime<K> P;
             P.init(j, s, rest);
-            K::load(A, na, img[j], L, P.q, words);
             if (square) {
-                P.forward_product(img[j], s, nullptr, img[j], P.scale);
+                P.load_forward_product(A, na, img[j], s, words, nullptr, img[j], P.scale);
             } else {
-                P.forward(img[j], s);
-                K::load(B, nb, g, L, P.q, words);
-                P.forward_product(g, s, img[j], img[j], P.scale);
+                P.load_forward(A, na, img[j], s, words);
+                P.load_forward_product(B, nb, g, s, words, img[j], img[j], P.scale);
             }
             P.inverse(img[j], s);
         }

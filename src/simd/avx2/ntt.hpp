@@ -55,12 +55,40 @@ ZP_AVX2_INLINE __m256d ntt_sub(__m256d x, __m256d y, const NttModulus& m) {
     const __m256d d = _mm256_sub_pd(x, y);
     return _mm256_blendv_pd(d, _mm256_add_pd(d, m.q), d);
 }
-ZP_AVX2_INLINE __m256d ntt_mul(__m256d a, __m256d b, const NttModulus& m) {
+// a*b mod q in (-q, q), before the correction. Valid for |a| < 2q too (the unreduced sums and
+// differences of fwd4): |a*b| < 2^101, |l| <= 2^47 < q/4, |h/q| < 2^51, so |Q - h/q| <= 3/4,
+// |r| <= 3q/4 and r + l lies in (-q, q).
+ZP_AVX2_INLINE __m256d ntt_mul_lazy(__m256d a, __m256d b, const NttModulus& m) {
     const __m256d h = _mm256_mul_pd(a, b);
     const __m256d l = _mm256_fmsub_pd(a, b, h);
     const __m256d Q = _mm256_sub_pd(_mm256_fmadd_pd(h, m.u, m.round), m.round);
-    const __m256d r = _mm256_add_pd(_mm256_fnmadd_pd(Q, m.q, h), l);
+    return _mm256_add_pd(_mm256_fnmadd_pd(Q, m.q, h), l);
+}
+ZP_AVX2_INLINE __m256d ntt_mul(__m256d a, __m256d b, const NttModulus& m) {
+    const __m256d r = ntt_mul_lazy(a, b, m);
     return _mm256_blendv_pd(r, _mm256_add_pd(r, m.q), r);
+}
+// x mod q for an integer 0 <= x < 4q (q2 = 2q).
+ZP_AVX2_INLINE __m256d ntt_reduce_twice(__m256d x, __m256d q2, const NttModulus& m) {
+    const __m256d t = _mm256_sub_pd(x, q2);
+    x = _mm256_blendv_pd(t, x, t);
+    const __m256d u = _mm256_sub_pd(x, m.q);
+    return _mm256_blendv_pd(u, x, u);
+}
+// The inverse passes below the last keep balanced residues, integers in (-q, q), never -0.
+// ntt_balanced(x) = x - Q*q, Q the integer nearest x*(1/q), for an integer |x| < 4q:
+// |Q - x/q| <= 1/2 + 2^-50, so the result lies within q/2 + 1 of 0, exact (one FMA), and +0
+// where it is zero (x is never -0). ntt_canonical(r) brings a balanced r into [0, q).
+ZP_AVX2_INLINE __m256d ntt_balanced(__m256d x, const NttModulus& m) {
+    return _mm256_fnmadd_pd(_mm256_sub_pd(_mm256_fmadd_pd(x, m.u, m.round), m.round), m.q, x);
+}
+ZP_AVX2_INLINE __m256d ntt_canonical(__m256d r, const NttModulus& m) {
+    return _mm256_blendv_pd(r, _mm256_add_pd(r, m.q), r);
+}
+template <bool kLast>
+ZP_AVX2_INLINE __m256d ntt_inverse_out(__m256d x, const NttModulus& m) {
+    x = ntt_balanced(x, m);
+    return kLast ? ntt_canonical(x, m) : x;
 }
 // x mod p for an integer 0 <= x < 2^50 and any modulus 2 <= p < 2^50 (the prime of the caller):
 // Q = the integer nearest to x*(1/p), within 5/8 of x/p, r = x - Q*p exact and in (-5p/8, 5p/8).
@@ -107,39 +135,48 @@ ZP_AVX2_INLINE void fwd2(double* f, i64 s, const double* tw, const NttModulus& m
         st(f + s + i, ntt_mul(_mm256_sub_pd(x, y), ld(tw + s + i), m));
     }
 }
-// Its inverse (times 2): (a, b) -> (a + b/w, a - b/w).
+// Its inverse (times 2): (a, b) -> (a + b/w, a - b/w). The inverse passes take balanced (or
+// canonical) residues and give balanced ones, canonical for the last pass (kLast): products of
+// inputs below 2q in magnitude, unreduced, in (-q, q); sums and differences of two balanced
+// values below 2q, of three below 3q, each brought back by ntt_balanced() alone.
+template <bool kLast>
 ZP_AVX2_INLINE void inv2(double* f, i64 s, const double* twi, const NttModulus& m) {
     for (i64 i = 0; i < s; i += 4) {
-        const __m256d a = ld(f + i), b = ntt_mul(ld(f + s + i), ld(twi + s + i), m);
-        st(f + i, ntt_add(a, b, m));
-        st(f + s + i, ntt_sub(a, b, m));
+        const __m256d a = ld(f + i), b = ntt_mul_lazy(ld(f + s + i), ld(twi + s + i), m);
+        st(f + i, ntt_inverse_out<kLast>(_mm256_add_pd(a, b), m));
+        st(f + s + i, ntt_inverse_out<kLast>(_mm256_sub_pd(a, b), m));
     }
 }
-// Two forward stages, spans 2h and h (h >= 4), on a block of 4h points.
+// Two forward stages, spans 2h and h (h >= 4), on a block of 4h points. The first stage's
+// values are left unreduced: the sums a0, a1 in [0, 2q), the products a2, a3 in (-q, q); the
+// second stage's differences lie in (-2q, 2q), inputs the products take, and its sums in [0, 4q)
+// (a2 + a3 + 2q) are brought below q by two corrections.
 ZP_AVX2_INLINE void fwd4(double* f, i64 h, const double* tw, const NttModulus& m) {
+    const __m256d q2 = _mm256_add_pd(m.q, m.q);
     for (i64 i = 0; i < h; i += 4) {
         const __m256d x0 = ld(f + i), x1 = ld(f + h + i), x2 = ld(f + 2 * h + i), x3 = ld(f + 3 * h + i);
-        const __m256d a0 = ntt_add(x0, x2, m), a2 = ntt_mul(_mm256_sub_pd(x0, x2), ld(tw + 2 * h + i), m);
-        const __m256d a1 = ntt_add(x1, x3, m), a3 = ntt_mul(_mm256_sub_pd(x1, x3), ld(tw + 3 * h + i), m);
+        const __m256d a0 = _mm256_add_pd(x0, x2), a2 = ntt_mul_lazy(_mm256_sub_pd(x0, x2), ld(tw + 2 * h + i), m);
+        const __m256d a1 = _mm256_add_pd(x1, x3), a3 = ntt_mul_lazy(_mm256_sub_pd(x1, x3), ld(tw + 3 * h + i), m);
         const __m256d w = ld(tw + h + i);
-        st(f + i, ntt_add(a0, a1, m));
+        st(f + i, ntt_reduce_twice(_mm256_add_pd(a0, a1), q2, m));
         st(f + h + i, ntt_mul(_mm256_sub_pd(a0, a1), w, m));
-        st(f + 2 * h + i, ntt_add(a2, a3, m));
+        st(f + 2 * h + i, ntt_reduce_twice(_mm256_add_pd(_mm256_add_pd(a2, a3), q2), q2, m));
         st(f + 3 * h + i, ntt_mul(_mm256_sub_pd(a2, a3), w, m));
     }
 }
+template <bool kLast>
 ZP_AVX2_INLINE void inv4(double* f, i64 h, const double* twi, const NttModulus& m) {
     for (i64 i = 0; i < h; i += 4) {
         const __m256d w = ld(twi + h + i);
-        const __m256d y0 = ld(f + i), y1 = ntt_mul(ld(f + h + i), w, m);
-        const __m256d y2 = ld(f + 2 * h + i), y3 = ntt_mul(ld(f + 3 * h + i), w, m);
-        const __m256d a0 = ntt_add(y0, y1, m), a1 = ntt_sub(y0, y1, m);
-        const __m256d a2 = ntt_mul(ntt_add(y2, y3, m), ld(twi + 2 * h + i), m);
-        const __m256d a3 = ntt_mul(ntt_sub(y2, y3, m), ld(twi + 3 * h + i), m);
-        st(f + i, ntt_add(a0, a2, m));
-        st(f + 2 * h + i, ntt_sub(a0, a2, m));
-        st(f + h + i, ntt_add(a1, a3, m));
-        st(f + 3 * h + i, ntt_sub(a1, a3, m));
+        const __m256d y0 = ld(f + i), y1 = ntt_mul_lazy(ld(f + h + i), w, m);
+        const __m256d y2 = ld(f + 2 * h + i), y3 = ntt_mul_lazy(ld(f + 3 * h + i), w, m);
+        const __m256d a0 = _mm256_add_pd(y0, y1), a1 = _mm256_sub_pd(y0, y1);
+        const __m256d a2 = ntt_mul_lazy(_mm256_add_pd(y2, y3), ld(twi + 2 * h + i), m);
+        const __m256d a3 = ntt_mul_lazy(_mm256_sub_pd(y2, y3), ld(twi + 3 * h + i), m);
+        st(f + i, ntt_inverse_out<kLast>(_mm256_add_pd(a0, a2), m));
+        st(f + 2 * h + i, ntt_inverse_out<kLast>(_mm256_sub_pd(a0, a2), m));
+        st(f + h + i, ntt_inverse_out<kLast>(_mm256_add_pd(a1, a3), m));
+        st(f + 3 * h + i, ntt_inverse_out<kLast>(_mm256_sub_pd(a1, a3), m));
     }
 }
 // The stages of span 4, 2 and 1 on each group of eight points of f[0..n-1] (the output order
@@ -152,39 +189,46 @@ struct NttProduct {
     __m256d scale;
     bool scaled;
 };
+ZP_AVX2_INLINE void ntt_pointwise(__m256d v, i64 at, const NttProduct& P, const NttModulus& m) {
+    const __m256d x = P.h ? v : ntt_balanced(v, m), y = P.h ? ld(P.h + at) : x;
+    st(P.out + at, P.scaled ? ntt_mul(ntt_mul_lazy(x, y, m), P.scale, m) : ntt_mul(x, y, m));
+}
 template <bool kProduct>
 ZP_AVX2_INLINE void fwd_tail(double* f, i64 n, const double* tw, const NttModulus& m, const NttProduct& P) {
     const __m256d w8 = ld(tw + 4), w4 = _mm256_setr_pd(tw[2], tw[3], tw[2], tw[3]);
     for (i64 b = 0; b < n; b += 8) {
         const __m256d v0 = ld(f + b), v1 = ld(f + b + 4);
-        const __m256d u0 = ntt_add(v0, v1, m), u1 = ntt_mul(_mm256_sub_pd(v0, v1), w8, m);
+        // balanced residues (ntt_balanced) within; the last sums s, d below 2q in magnitude,
+        // stored balanced, a product with the other factor's balanced transform taken as they
+        // are, a square after ntt_balanced(); the products' results canonical
+        const __m256d u0 = ntt_balanced(_mm256_add_pd(v0, v1), m), u1 = ntt_mul_lazy(_mm256_sub_pd(v0, v1), w8, m);
         const __m256d x = _mm256_permute2f128_pd(u0, u1, 0x20), y = _mm256_permute2f128_pd(u0, u1, 0x31);
-        const __m256d a = ntt_add(x, y, m), c = ntt_mul(_mm256_sub_pd(x, y), w4, m);
+        const __m256d a = ntt_balanced(_mm256_add_pd(x, y), m), c = ntt_mul_lazy(_mm256_sub_pd(x, y), w4, m);
         const __m256d p = _mm256_unpacklo_pd(a, c), r = _mm256_unpackhi_pd(a, c);
-        __m256d s = ntt_add(p, r, m), d = ntt_sub(p, r, m);
+        const __m256d s = _mm256_add_pd(p, r), d = _mm256_sub_pd(p, r);
         if constexpr (kProduct) {
-            s = ntt_mul(s, P.h ? ld(P.h + b) : s, m);
-            d = ntt_mul(d, P.h ? ld(P.h + b + 4) : d, m);
-            if (P.scaled) s = ntt_mul(s, P.scale, m), d = ntt_mul(d, P.scale, m);
-            st(P.out + b, s);
-            st(P.out + b + 4, d);
+            ntt_pointwise(s, b, P, m);
+            ntt_pointwise(d, b + 4, P, m);
         } else {
-            st(f + b, s);
-            st(f + b + 4, d);
+            st(f + b, ntt_balanced(s, m));
+            st(f + b + 4, ntt_balanced(d, m));
         }
     }
 }
+// Canonical residues in, balanced ones out (canonical for the last pass, kLast): p, r below 2q
+// in magnitude, the products balanced, their sums below 3q.
+template <bool kLast>
 ZP_AVX2_INLINE void inv_tail(double* f, i64 n, const double* twi, const NttModulus& m) {
     const __m256d w8 = ld(twi + 4), w4 = _mm256_setr_pd(twi[2], twi[3], twi[2], twi[3]);
     for (i64 b = 0; b < n; b += 8) {
         const __m256d s = ld(f + b), d = ld(f + b + 4);
-        const __m256d p = ntt_add(s, d, m), r = ntt_sub(s, d, m);
-        const __m256d a = _mm256_unpacklo_pd(p, r), c = ntt_mul(_mm256_unpackhi_pd(p, r), w4, m);
-        const __m256d x = ntt_add(a, c, m), y = ntt_sub(a, c, m);
+        const __m256d p = _mm256_add_pd(s, d), r = _mm256_sub_pd(s, d);
+        const __m256d a = _mm256_unpacklo_pd(p, r), c = ntt_mul_lazy(_mm256_unpackhi_pd(p, r), w4, m);
+        const __m256d x = ntt_balanced(_mm256_add_pd(a, c), m), y = ntt_balanced(_mm256_sub_pd(a, c), m);
         const __m256d u0 = _mm256_permute2f128_pd(x, y, 0x20);
-        const __m256d u1 = ntt_mul(_mm256_permute2f128_pd(x, y, 0x31), w8, m);
-        st(f + b, ntt_add(u0, u1, m));
-        st(f + b + 4, ntt_sub(u0, u1, m));
+        const __m256d u1 = ntt_mul_lazy(_mm256_permute2f128_pd(x, y, 0x31), w8, m);
+        st(f + b, ntt_inverse_out<kLast>(_mm256_add_pd(u0, u1), m));
+        st(f + b + 4, ntt_inverse_out<kLast>(_mm256_sub_pd(u0, u1), m));
     }
 }
 
@@ -204,13 +248,22 @@ ZP_AVX2 inline void fwd_block(double* f, i64 N, const double* tw, const NttModul
         for (i64 b = 0; b < N; b += 2 * s) fwd4(f + b, s / 2, tw, m);
     fwd_tail<kProduct>(f, N, tw, m, P);
 }
+// The stages of span 8 and up in the reverse order of the forward ones, a radix-2 stage first
+// (span 8) where their number is odd, so that the last pass, the one giving canonical residues
+// (kLast), is a radix-4 one wherever N >= 32.
+template <bool kLast>
 ZP_AVX2 inline void inv_block(double* f, i64 N, const double* twi, const NttModulus& m) {
-    inv_tail(f, N, twi, m);
+    if (N == 8) return inv_tail<kLast>(f, N, twi, m);
+    inv_tail<false>(f, N, twi, m);
     i64 h = 8;
-    for (; 4 * h <= N; h *= 4)
-        for (i64 b = 0; b < N; b += 4 * h) inv4(f + b, h, twi, m);
-    if (h < N)
-        for (i64 b = 0; b < N; b += 2 * h) inv2(f + b, h, twi, m);
+    if ((__builtin_ctzll(static_cast<u64>(N)) - 3) & 1) {
+        if (N == 16) return inv2<kLast>(f, 8, twi, m);
+        for (i64 b = 0; b < N; b += 16) inv2<false>(f + b, 8, twi, m);
+        h = 16;
+    }
+    for (; 4 * h < N; h *= 4)
+        for (i64 b = 0; b < N; b += 4 * h) inv4<false>(f + b, h, twi, m);
+    inv4<kLast>(f, h, twi, m);
 }
 template <bool kProduct>
 ZP_AVX2 inline void fwd_rec(double* f, i64 N, const double* tw, const NttModulus& m, const NttProduct& P) {
@@ -221,10 +274,11 @@ ZP_AVX2 inline void fwd_rec(double* f, i64 N, const double* tw, const NttModulus
         fwd_rec<kProduct>(f + o, N / 4, tw, m, NttProduct{P.h ? P.h + o : nullptr, P.out ? P.out + o : nullptr, P.scale, P.scaled});
     }
 }
+template <bool kLast>
 ZP_AVX2 inline void inv_rec(double* f, i64 N, const double* twi, const NttModulus& m) {
-    if (N <= kNttBlock) return inv_block(f, N, twi, m);
-    for (int k = 0; k < 4; ++k) inv_rec(f + k * (N / 4), N / 4, twi, m);
-    inv4(f, N / 4, twi, m);
+    if (N <= kNttBlock) return inv_block<kLast>(f, N, twi, m);
+    for (int k = 0; k < 4; ++k) inv_rec<false>(f + k * (N / 4), N / 4, twi, m);
+    inv4<kLast>(f, N / 4, twi, m);
 }
 
 // ---- the kernel type of the engine --------------------------------------------------------
@@ -249,6 +303,33 @@ struct Ntt4 {
         for (; i < L; i += 4) st(f + i, _mm256_setzero_pd());
     }
 
+    // The load and the first two stages (spans M/2, M/4: fwd4 with zero inputs x2, x3) of a
+    // forward transform of M >= 64 points for n <= M/2 coefficients, the upper half of the
+    // input being zero; canonical residues out.
+    ZP_AVX2 static void load_spread(const i64* A, i64 n, double* f, i64 M, const double* tw, u64 q, bool words) {
+        const NttModulus m = ntt_modulus(q);
+        const __m256d c32 = _mm256_set1_pd(static_cast<double>((u64{1} << 32) % q));
+        const i64 h = M / 4;
+        for (i64 i = 0; i < h; i += 4) {
+            __m256d x[2];
+            for (int k = 0; k < 2; ++k) {
+                const i64 at = i + k * h;
+                if (at >= n) {
+                    x[k] = _mm256_setzero_pd();
+                    continue;
+                }
+                const __m256i v = at + 4 <= n ? avx2::load(A + at) : load_x_part(A, at, n - at);
+                x[k] = words ? ntt_reduce_word(v, c32, m) : ntt_reduce_once(ntt_from_words(v), m);
+            }
+            const __m256d w = ld(tw + h + i);
+            const __m256d a2 = ntt_mul(x[0], ld(tw + 2 * h + i), m), a3 = ntt_mul(x[1], ld(tw + 3 * h + i), m);
+            st(f + i, ntt_add(x[0], x[1], m));
+            st(f + h + i, ntt_mul(_mm256_sub_pd(x[0], x[1]), w, m));
+            st(f + 2 * h + i, ntt_add(a2, a3, m));
+            st(f + 3 * h + i, ntt_mul(_mm256_sub_pd(a2, a3), w, m));
+        }
+    }
+
     // t[0..n-1] = w^0..w^(n-1) mod q, n >= 4 a multiple of 4 (the first four one by one, then
     // doubling: t[len + i] = t[i]*w^len), all by the products above.
     ZP_AVX2 static void powers(double* t, i64 n, u64 w, u64 q) {
@@ -263,6 +344,17 @@ struct Ntt4 {
         }
     }
 
+    // t[i] = t[2s + 2i], i < s, for the spans s = top/2, top/4, .. >= least of a span table
+    // (top and least powers of two, least >= 8): each span the even powers of the one above.
+    ZP_AVX2 static void halve_spans(double* t, i64 top, i64 least) {
+        for (i64 s = top / 2; s >= least; s /= 2)
+            for (i64 i = 0; i < s; i += 4) {
+                const __m256d lo = ld(t + 2 * s + 2 * i), hi = ld(t + 2 * s + 2 * i + 4);
+                // the even elements, in the order 0 4 2 6 -> 0 2 4 6
+                st(t + s + i, _mm256_permute4x64_pd(_mm256_unpacklo_pd(lo, hi), 0xD8));
+            }
+    }
+
     // Transforms of M = 2^k >= 8 points in place (tw / twi: the tables of the header).
     ZP_AVX2 static void forward(double* f, i64 M, const double* tw, u64 q) {
         fwd_rec<false>(f, M, tw, ntt_modulus(q), NttProduct{nullptr, nullptr, _mm256_setzero_pd(), false});
@@ -274,7 +366,7 @@ struct Ntt4 {
         fwd_rec<true>(g, M, tw, ntt_modulus(q),
                       NttProduct{h, out, _mm256_set1_pd(static_cast<double>(scale)), scale != 1});
     }
-    ZP_AVX2 static void inverse(double* f, i64 M, const double* twi, u64 q) { inv_rec(f, M, twi, ntt_modulus(q)); }
+    ZP_AVX2 static void inverse(double* f, i64 M, const double* twi, u64 q) { inv_rec<true>(f, M, twi, ntt_modulus(q)); }
 
     // The radix-3 layer of a transform of 3M points, W a primitive 3M-th root and w = W^M:
     // (x0, x1, x2) at i, i + M, i + 2M -> (x0 + x1 + x2, (x0 + w x1 + w^2 x2) W^i,
@@ -284,13 +376,15 @@ struct Ntt4 {
     ZP_AVX2 static void radix3_forward(double* f, i64 M, const double* t1, const double* t2, u64 half, u64 c, u64 q) {
         const NttModulus m = ntt_modulus(q);
         const __m256d hv = _mm256_set1_pd(static_cast<double>(half)), cv = _mm256_set1_pd(static_cast<double>(c));
+        // unreduced: s in [0, 2q), e and t in (-q, q), t -/+ e in (-2q, 2q), x0 + s in [0, 3q)
+        const __m256d q2 = _mm256_add_pd(m.q, m.q);
         for (i64 i = 0; i < M; i += 4) {
             const __m256d x0 = ld(f + i), x1 = ld(f + M + i), x2 = ld(f + 2 * M + i);
-            const __m256d s = ntt_add(x1, x2, m);
-            const __m256d e = ntt_mul(_mm256_sub_pd(x1, x2), cv, m);
-            const __m256d t = ntt_sub(x0, ntt_mul(s, hv, m), m);
-            st(f + i, ntt_add(x0, s, m));
-            st(f + M + i, ntt_mul(ntt_add(t, e, m), ld(t1 + i), m));
+            const __m256d s = _mm256_add_pd(x1, x2);
+            const __m256d e = ntt_mul_lazy(_mm256_sub_pd(x1, x2), cv, m);
+            const __m256d t = _mm256_sub_pd(x0, ntt_mul(s, hv, m));
+            st(f + i, ntt_reduce_twice(_mm256_add_pd(x0, s), q2, m));
+            st(f + M + i, ntt_mul(_mm256_add_pd(t, e), ld(t1 + i), m));
             st(f + 2 * M + i, ntt_mul(_mm256_sub_pd(t, e), ld(t2 + i), m));
         }
     }
@@ -367,7 +461,7 @@ struct Ntt4 {
     }
 
     // C[i] = x_i mod p (kAdd: C[i] + x_i mod p) for i < n, x_i the integer with the residues
-    // r[j][i], by its digits in doubles modulo p < 2^50: the digits reduced (below 2^50), times
+    // r[j][i], by its digits in doubles modulo p < 2^50: the digits (below 2^50) times
     // c[j] = q0*..*q_{j-1} mod p, summed. The last partial vector of C is read and stored masked.
     template <int K, bool kAdd>
     ZP_AVX2 static void combine_k(const double* const* r, i64 n, i64* C, const u64* c, u64 p) {
@@ -379,8 +473,10 @@ struct Ntt4 {
             __m256d t[K];
             for (int j = 0; j < K; ++j) t[j] = _mm256_loadu_pd(r[j] + i);
             G.digits(t);
+            // a digit d < 2^50 times c < p needs no reduction first: |d*c| < 2^50*p keeps
+            // |l| < p/8 and |h/p| < 2^50, the bounds of the product
             __m256d v = ntt_reduce(t[0], m);
-            for (int j = 1; j < K; ++j) v = ntt_add(v, ntt_mul(ntt_reduce(t[j], m), cv[j], m), m);
+            for (int j = 1; j < K; ++j) v = ntt_add(v, ntt_mul(t[j], cv[j], m), m);
             const bool whole = n - i >= 4;
             if constexpr (kAdd) {
                 const __m256i old = whole ? avx2::load(C + i) : load_x_part(C, i, n - i);

@@ -8,6 +8,8 @@
 //   mul: |a| < q, 0 <= b < q: h = fl(a*b), l = a*b - h exactly (FMA), |l| <= 2^46 < q/8;
 //     Q = the integer nearest h*(1/q) (add and subtract 1.5*2^52), |Q - h/q| <= 5/8;
 //     r = h - Q*q exact (|r| <= 5q/8); r + l exact in (-3q/4, 3q/4); one correction by q.
+//     The same holds for |a| < 2q (the unreduced sums and differences of fwd4): |a*b| < 2^101,
+//     |l| <= 2^47 < q/4, |h/q| < 2^51, so |Q - h/q| <= 3/4, |r| <= 3q/4 and r + l in (-q, q).
 // Every value is an integer below 2^53 in magnitude, never -0, so every step is exact and the
 // residues equal those of Ntt4 bit for bit.
 //
@@ -143,12 +145,34 @@ ZP_NTT512_INLINE __m512d sub(__m512d x, __m512d y, const Mod& m) {
     const __m512d d = _mm512_sub_pd(x, y);
     return umin(d, _mm512_add_pd(d, m.q));
 }
-ZP_NTT512_INLINE __m512d mul(__m512d a, __m512d b, const Mod& m) {
+// a*b mod q in (-q, q), before the correction (|a| < 2q, 0 <= b < q: see the header).
+ZP_NTT512_INLINE __m512d mul_lazy(__m512d a, __m512d b, const Mod& m) {
     const __m512d h = _mm512_mul_pd(a, b);
     const __m512d l = fmsub(a, b, h);
     const __m512d Q = _mm512_sub_pd(fmadd(h, m.u, m.round), m.round);
-    const __m512d r = _mm512_add_pd(fnmadd(Q, m.q, h), l);
+    return _mm512_add_pd(fnmadd(Q, m.q, h), l);
+}
+ZP_NTT512_INLINE __m512d mul(__m512d a, __m512d b, const Mod& m) {
+    const __m512d r = mul_lazy(a, b, m);
     return umin(r, _mm512_add_pd(r, m.q));
+}
+// x mod q for 0 <= x < 4q (q2 = 2q).
+ZP_NTT512_INLINE __m512d reduce_twice(__m512d x, __m512d q2, const Mod& m) {
+    x = umin(x, _mm512_sub_pd(x, q2));
+    return umin(x, _mm512_sub_pd(x, m.q));
+}
+// The inverse passes below the last keep balanced residues, integers in (-q, q) (never -0: see
+// balanced()). balanced(x) = x - Q*q, Q the integer nearest x*(1/q), for an integer |x| < 4q:
+// |Q - x/q| <= 1/2 + 2^-50, so the result lies within q/2 + 1 of 0, exact (one FMA), and +0
+// where it is zero. canonical(r) brings a balanced r into [0, q).
+ZP_NTT512_INLINE __m512d balanced(__m512d x, const Mod& m) {
+    return fnmadd(_mm512_sub_pd(fmadd(x, m.u, m.round), m.round), m.q, x);
+}
+ZP_NTT512_INLINE __m512d canonical(__m512d r, const Mod& m) { return umin(r, _mm512_add_pd(r, m.q)); }
+template <bool kLast>
+ZP_NTT512_INLINE __m512d inverse_out(__m512d x, const Mod& m) {
+    x = balanced(x, m);
+    return kLast ? canonical(x, m) : x;
 }
 // x mod p for an integer 0 <= x < 2^50, any 2 <= p < 2^50 (as ntt_reduce of Ntt4).
 ZP_NTT512_INLINE __m512d reduce(__m512d x, const Mod& m) {
@@ -221,37 +245,47 @@ ZP_NTT512_INLINE void fwd2(double* f, i64 s, const double* tw, const Mod& m) {
         st(f + s + i, mul(_mm512_sub_pd(x, y), ld(tw + s + i), m));
     }
 }
+// The inverse passes take balanced (or canonical) residues and give balanced ones, canonical
+// for the last pass (kLast): products of inputs below 2q in magnitude, unreduced, in (-q, q);
+// sums and differences of two balanced values below 2q, of three below 3q, each brought back by
+// balanced() alone.
+template <bool kLast>
 ZP_NTT512_INLINE void inv2(double* f, i64 s, const double* twi, const Mod& m) {
     for (i64 i = 0; i < s; i += 8) {
-        const __m512d a = ld(f + i), b = mul(ld(f + s + i), ld(twi + s + i), m);
-        st(f + i, add(a, b, m));
-        st(f + s + i, sub(a, b, m));
+        const __m512d a = ld(f + i), b = mul_lazy(ld(f + s + i), ld(twi + s + i), m);
+        st(f + i, inverse_out<kLast>(_mm512_add_pd(a, b), m));
+        st(f + s + i, inverse_out<kLast>(_mm512_sub_pd(a, b), m));
     }
 }
+// The first stage's values are left unreduced: the sums a0, a1 in [0, 2q), the products a2, a3
+// in (-q, q); the second stage's differences lie in (-2q, 2q), inputs the products take, and its
+// sums in [0, 4q) (a2 + a3 + 2q) are brought below q by two corrections.
 ZP_NTT512_INLINE void fwd4(double* f, i64 h, const double* tw, const Mod& m) {
+    const __m512d q2 = _mm512_add_pd(m.q, m.q);
     for (i64 i = 0; i < h; i += 8) {
         const __m512d x0 = ld(f + i), x1 = ld(f + h + i), x2 = ld(f + 2 * h + i), x3 = ld(f + 3 * h + i);
-        const __m512d a0 = add(x0, x2, m), a2 = mul(_mm512_sub_pd(x0, x2), ld(tw + 2 * h + i), m);
-        const __m512d a1 = add(x1, x3, m), a3 = mul(_mm512_sub_pd(x1, x3), ld(tw + 3 * h + i), m);
+        const __m512d a0 = _mm512_add_pd(x0, x2), a2 = mul_lazy(_mm512_sub_pd(x0, x2), ld(tw + 2 * h + i), m);
+        const __m512d a1 = _mm512_add_pd(x1, x3), a3 = mul_lazy(_mm512_sub_pd(x1, x3), ld(tw + 3 * h + i), m);
         const __m512d w = ld(tw + h + i);
-        st(f + i, add(a0, a1, m));
+        st(f + i, reduce_twice(_mm512_add_pd(a0, a1), q2, m));
         st(f + h + i, mul(_mm512_sub_pd(a0, a1), w, m));
-        st(f + 2 * h + i, add(a2, a3, m));
+        st(f + 2 * h + i, reduce_twice(_mm512_add_pd(_mm512_add_pd(a2, a3), q2), q2, m));
         st(f + 3 * h + i, mul(_mm512_sub_pd(a2, a3), w, m));
     }
 }
+template <bool kLast>
 ZP_NTT512_INLINE void inv4(double* f, i64 h, const double* twi, const Mod& m) {
     for (i64 i = 0; i < h; i += 8) {
         const __m512d w = ld(twi + h + i);
-        const __m512d y0 = ld(f + i), y1 = mul(ld(f + h + i), w, m);
-        const __m512d y2 = ld(f + 2 * h + i), y3 = mul(ld(f + 3 * h + i), w, m);
-        const __m512d a0 = add(y0, y1, m), a1 = sub(y0, y1, m);
-        const __m512d a2 = mul(add(y2, y3, m), ld(twi + 2 * h + i), m);
-        const __m512d a3 = mul(sub(y2, y3, m), ld(twi + 3 * h + i), m);
-        st(f + i, add(a0, a2, m));
-        st(f + 2 * h + i, sub(a0, a2, m));
-        st(f + h + i, add(a1, a3, m));
-        st(f + 3 * h + i, sub(a1, a3, m));
+        const __m512d y0 = ld(f + i), y1 = mul_lazy(ld(f + h + i), w, m);
+        const __m512d y2 = ld(f + 2 * h + i), y3 = mul_lazy(ld(f + 3 * h + i), w, m);
+        const __m512d a0 = _mm512_add_pd(y0, y1), a1 = _mm512_sub_pd(y0, y1);
+        const __m512d a2 = mul_lazy(_mm512_add_pd(y2, y3), ld(twi + 2 * h + i), m);
+        const __m512d a3 = mul_lazy(_mm512_sub_pd(y2, y3), ld(twi + 3 * h + i), m);
+        st(f + i, inverse_out<kLast>(_mm512_add_pd(a0, a2), m));
+        st(f + 2 * h + i, inverse_out<kLast>(_mm512_sub_pd(a0, a2), m));
+        st(f + h + i, inverse_out<kLast>(_mm512_add_pd(a1, a3), m));
+        st(f + 3 * h + i, inverse_out<kLast>(_mm512_sub_pd(a1, a3), m));
     }
 }
 
@@ -263,13 +297,16 @@ struct Product {
     bool scaled;
 };
 template <bool kProduct>
+// v: the unreduced sum or difference of two balanced values (below 2q in magnitude). Stored
+// balanced; a product with the other factor's balanced transform h taken as it is, a square
+// after balanced(); the products' results canonical.
 ZP_NTT512_INLINE void finish(double* f, i64 at, __m512d v, const Mod& m, const Product& P) {
     if constexpr (kProduct) {
-        v = mul(v, P.h ? ld(P.h + at) : v, m);
-        if (P.scaled) v = mul(v, P.scale, m);
+        const __m512d x = P.h ? v : balanced(v, m), y = P.h ? ld(P.h + at) : x;
+        v = P.scaled ? mul(mul_lazy(x, y, m), P.scale, m) : mul(x, y, m);
         st(P.out + at, v);
     } else {
-        st(f + at, v);
+        st(f + at, balanced(v, m));
     }
 }
 
@@ -286,12 +323,12 @@ ZP_NTT512_INLINE void fwd_tail(double* f, i64 n, const double* tw, const Mod& m,
     for (i64 b = 0; b < n; b += 16) {
         const __m512d v0 = ld(f + b), v1 = ld(f + b + 8);
         const __m512d x = _mm512_shuffle_f64x2(v0, v1, 0x44), y = _mm512_shuffle_f64x2(v0, v1, 0xEE);
-        const __m512d a = add(x, y, m), c = mul(_mm512_sub_pd(x, y), w8, m);
+        const __m512d a = balanced(_mm512_add_pd(x, y), m), c = mul_lazy(_mm512_sub_pd(x, y), w8, m);
         const __m512d x2 = _mm512_shuffle_f64x2(a, c, 0x88), y2 = _mm512_shuffle_f64x2(a, c, 0xDD);
-        const __m512d a2 = add(x2, y2, m), c2 = mul(_mm512_sub_pd(x2, y2), w4, m);
+        const __m512d a2 = balanced(_mm512_add_pd(x2, y2), m), c2 = mul_lazy(_mm512_sub_pd(x2, y2), w4, m);
         const __m512d p = _mm512_unpacklo_pd(a2, c2), r = _mm512_unpackhi_pd(a2, c2);
-        finish<kProduct>(f, b, add(p, r, m), m, P);
-        finish<kProduct>(f, b + 8, sub(p, r, m), m, P);
+        finish<kProduct>(f, b, _mm512_add_pd(p, r), m, P);
+        finish<kProduct>(f, b + 8, _mm512_sub_pd(p, r), m, P);
     }
 }
 ZP_NTT512_INLINE void inv_tail(double* f, i64 n, const double* twi, const Mod& m) {
@@ -299,12 +336,14 @@ ZP_NTT512_INLINE void inv_tail(double* f, i64 n, const double* twi, const Mod& m
     const __m512d w4 = _mm512_setr_pd(twi[2], twi[3], twi[2], twi[3], twi[2], twi[3], twi[2], twi[3]);
     const __m512i lo = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), hi = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
     for (i64 b = 0; b < n; b += 16) {
+        // balanced in and out (the tail is never the last pass: inv_block): p, r below 2q in
+        // magnitude, the products balanced, their sums below 3q
         const __m512d s = ld(f + b), d = ld(f + b + 8);
-        const __m512d p = add(s, d, m), r = sub(s, d, m);
-        const __m512d a2 = _mm512_unpacklo_pd(p, r), c2 = mul(_mm512_unpackhi_pd(p, r), w4, m);
-        const __m512d x2 = add(a2, c2, m), y2 = sub(a2, c2, m);
-        const __m512d a = _mm512_permutex2var_pd(x2, lo, y2), c = mul(_mm512_permutex2var_pd(x2, hi, y2), w8, m);
-        const __m512d x = add(a, c, m), y = sub(a, c, m);
+        const __m512d p = _mm512_add_pd(s, d), r = _mm512_sub_pd(s, d);
+        const __m512d a2 = _mm512_unpacklo_pd(p, r), c2 = mul_lazy(_mm512_unpackhi_pd(p, r), w4, m);
+        const __m512d x2 = balanced(_mm512_add_pd(a2, c2), m), y2 = balanced(_mm512_sub_pd(a2, c2), m);
+        const __m512d a = _mm512_permutex2var_pd(x2, lo, y2), c = mul_lazy(_mm512_permutex2var_pd(x2, hi, y2), w8, m);
+        const __m512d x = balanced(_mm512_add_pd(a, c), m), y = balanced(_mm512_sub_pd(a, c), m);
         st(f + b, _mm512_shuffle_f64x2(x, y, 0x44));
         st(f + b + 8, _mm512_shuffle_f64x2(x, y, 0xEE));
     }
@@ -354,14 +393,22 @@ ZP_NTT512 inline void fwd_block(double* f, i64 N, const double* tw, const Mod& m
         for (i64 b = 0; b < N; b += 2 * s) fwd4(f + b, s / 2, tw, m);
     fwd_tail<kProduct>(f, N, tw, m, P);
 }
+// The stages of span 8 and up in the reverse order of the forward ones, a radix-2 stage first
+// (span 8) where their number is odd, so that the last pass, the one giving canonical residues
+// (kLast), is a radix-4 one wherever N >= 32.
+template <bool kLast>
 ZP_NTT512 inline void inv_block(double* f, i64 N, const double* twi, const Mod& m) {
     if (N == 8) return inv8(f, twi, m);
     inv_tail(f, N, twi, m);
     i64 h = 8;
-    for (; 4 * h <= N; h *= 4)
-        for (i64 b = 0; b < N; b += 4 * h) inv4(f + b, h, twi, m);
-    if (h < N)
-        for (i64 b = 0; b < N; b += 2 * h) inv2(f + b, h, twi, m);
+    if ((__builtin_ctzll(static_cast<u64>(N)) - 3) & 1) {
+        if (N == 16) return inv2<kLast>(f, 8, twi, m);
+        for (i64 b = 0; b < N; b += 16) inv2<false>(f + b, 8, twi, m);
+        h = 16;
+    }
+    for (; 4 * h < N; h *= 4)
+        for (i64 b = 0; b < N; b += 4 * h) inv4<false>(f + b, h, twi, m);
+    inv4<kLast>(f, h, twi, m);
 }
 template <bool kProduct>
 ZP_NTT512 inline void fwd_rec(double* f, i64 N, const double* tw, const Mod& m, const Product& P) {
@@ -372,10 +419,11 @@ ZP_NTT512 inline void fwd_rec(double* f, i64 N, const double* tw, const Mod& m, 
         fwd_rec<kProduct>(f + o, N / 4, tw, m, Product{P.h ? P.h + o : nullptr, P.out ? P.out + o : nullptr, P.scale, P.scaled});
     }
 }
+template <bool kLast>
 ZP_NTT512 inline void inv_rec(double* f, i64 N, const double* twi, const Mod& m) {
-    if (N <= kBlock) return inv_block(f, N, twi, m);
-    for (int k = 0; k < 4; ++k) inv_rec(f + k * (N / 4), N / 4, twi, m);
-    inv4(f, N / 4, twi, m);
+    if (N <= kBlock) return inv_block<kLast>(f, N, twi, m);
+    for (int k = 0; k < 4; ++k) inv_rec<false>(f + k * (N / 4), N / 4, twi, m);
+    inv4<kLast>(f, N / 4, twi, m);
 }
 
 // Garner's digits, as Ntt4::Garner.
@@ -423,6 +471,29 @@ struct Ntt8 {
         for (; i < L; i += 8) st(f + i, _mm512_setzero_pd());
     }
 
+    // The load and the first two stages (spans M/2, M/4: fwd4 with zero inputs x2, x3) of a
+    // forward transform of M >= 64 points for n <= M/2 coefficients, the upper half of the
+    // input being zero; canonical residues out.
+    ZP_NTT512 static void load_spread(const i64* A, i64 n, double* f, i64 M, const double* tw, u64 q, bool words) {
+        using namespace ntt512;
+        const Mod m = modulus(q);
+        const __m512d c32 = _mm512_set1_pd(static_cast<double>((u64{1} << 32) % q));
+        const auto get = [&](i64 at) ZP_NTT512_LAMBDA {
+            if (at >= n) return _mm512_setzero_pd();
+            const __m512i v = at + 8 <= n ? load_words(A + at) : load_part(A + at, n - at);
+            return words ? reduce_word(v, c32, m) : reduce_once(from_words(v), m);
+        };
+        const i64 h = M / 4;
+        for (i64 i = 0; i < h; i += 8) {
+            const __m512d x0 = get(i), x1 = get(h + i), w = ld(tw + h + i);
+            const __m512d a2 = mul(x0, ld(tw + 2 * h + i), m), a3 = mul(x1, ld(tw + 3 * h + i), m);
+            st(f + i, add(x0, x1, m));
+            st(f + h + i, mul(_mm512_sub_pd(x0, x1), w, m));
+            st(f + 2 * h + i, add(a2, a3, m));
+            st(f + 3 * h + i, mul(_mm512_sub_pd(a2, a3), w, m));
+        }
+    }
+
     // t[0..n-1] = w^0..w^(n-1) mod q, n >= 4 a multiple of 4: the first eight one by one, then
     // doubling, t[len + i] = t[i]*w^len.
     ZP_NTT512 static void powers(double* t, i64 n, u64 w, u64 q) {
@@ -440,6 +511,16 @@ struct Ntt8 {
         }
     }
 
+    // t[i] = t[2s + 2i], i < s, for the spans s = top/2, top/4, .. >= least of a span table
+    // (top and least powers of two, least >= 8): each span the even powers of the one above.
+    ZP_NTT512 static void halve_spans(double* t, i64 top, i64 least) {
+        using namespace ntt512;
+        const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
+        for (i64 s = top / 2; s >= least; s /= 2)
+            for (i64 i = 0; i < s; i += 8)
+                st(t + s + i, _mm512_permutex2var_pd(ld(t + 2 * s + 2 * i), even, ld(t + 2 * s + 2 * i + 8)));
+    }
+
     ZP_NTT512 static void forward(double* f, i64 M, const double* tw, u64 q) {
         using namespace ntt512;
         fwd_rec<false>(f, M, tw, modulus(q), Product{nullptr, nullptr, _mm512_setzero_pd(), false});
@@ -451,7 +532,7 @@ struct Ntt8 {
     }
     ZP_NTT512 static void inverse(double* f, i64 M, const double* twi, u64 q) {
         using namespace ntt512;
-        inv_rec(f, M, twi, modulus(q));
+        inv_rec<true>(f, M, twi, modulus(q));
     }
 
     // The radix-3 layer, as Ntt4's (M a multiple of 8).
@@ -459,13 +540,15 @@ struct Ntt8 {
         using namespace ntt512;
         const Mod m = modulus(q);
         const __m512d hv = _mm512_set1_pd(static_cast<double>(half)), cv = _mm512_set1_pd(static_cast<double>(c));
+        // unreduced: s in [0, 2q), e and t in (-q, q), t -/+ e in (-2q, 2q), x0 + s in [0, 3q)
+        const __m512d q2 = _mm512_add_pd(m.q, m.q);
         for (i64 i = 0; i < M; i += 8) {
             const __m512d x0 = ld(f + i), x1 = ld(f + M + i), x2 = ld(f + 2 * M + i);
-            const __m512d s = add(x1, x2, m);
-            const __m512d e = mul(_mm512_sub_pd(x1, x2), cv, m);
-            const __m512d t = sub(x0, mul(s, hv, m), m);
-            st(f + i, add(x0, s, m));
-            st(f + M + i, mul(add(t, e, m), ld(t1 + i), m));
+            const __m512d s = _mm512_add_pd(x1, x2);
+            const __m512d e = mul_lazy(_mm512_sub_pd(x1, x2), cv, m);
+            const __m512d t = _mm512_sub_pd(x0, mul(s, hv, m));
+            st(f + i, reduce_twice(_mm512_add_pd(x0, s), q2, m));
+            st(f + M + i, mul(_mm512_add_pd(t, e), ld(t1 + i), m));
             st(f + 2 * M + i, mul(_mm512_sub_pd(t, e), ld(t2 + i), m));
         }
     }
@@ -533,8 +616,10 @@ struct Ntt8 {
             __m512d t[K];
             for (int j = 0; j < K; ++j) t[j] = whole ? ld(r[j] + i) : load_part_pd(r[j] + i, n - i);
             G.digits(t);
+            // a digit d < 2^50 times c < p needs no reduction first: |d*c| < 2^50*p keeps
+            // |l| < p/8 and |h/p| < 2^50, the bounds of the product
             __m512d v = reduce(t[0], m);
-            for (int j = 1; j < K; ++j) v = add(v, mul(reduce(t[j], m), cv[j], m), m);
+            for (int j = 1; j < K; ++j) v = add(v, mul(t[j], cv[j], m), m);
             if constexpr (kAdd) v = add(v, from_words(whole ? load_words(C + i) : load_part(C + i, n - i)), m);
             if (whole) store_words(C + i, to_words(v));
             else store_part(C + i, n - i, to_words(v));
