@@ -45,9 +45,10 @@
 #define ZP_NTT512
 #define ZP_NTT512_INLINE inline
 #define ZP_NTT512_LAMBDA
-#ifndef _mm512_shuffle_f64x2  // SIMDe has the operation but not its native name
+// SIMDe has the operation but not its native name; clang's own header makes that name a macro
+// of the native builtin, which an emulated build must not reach.
+#undef _mm512_shuffle_f64x2
 #define _mm512_shuffle_f64x2(a, b, imm8) simde_mm512_shuffle_f64x2(a, b, imm8)
-#endif
 #else
 #include "simd/intrinsics.hpp"
 #define ZP_NTT512_NS avx512
