@@ -34,6 +34,7 @@
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
 #include "kernels/transform.hpp"
+#include "poly/peeled_product.hpp"
 
 namespace zp {
 
@@ -80,7 +81,7 @@ inline void kara_combine(i64* r, i64* mid, i64 l, i64 h, i64 p) {
 // callers' stack buffers are sized by the recursion, which the compiler cannot follow.)
 [[gnu::noinline]] inline void kara_mul(const i64* a, const i64* b, i64 n, i64* r, i64* w, const KaraPlan& t,
                                        const Modulus& M) {
-    if (n >= t.transform && transform_product(a, n, b, n, r, false, M)) return;
+    if (n >= t.transform && peeled_transform_product(a, n, b, n, r, false, M)) return;
     if (n < t.split) {
         poly_mul_classical(a, b, r, n - 1, n - 1, M);
         return;
@@ -104,7 +105,7 @@ inline void kara_combine(i64* r, i64* mid, i64 l, i64 h, i64 p) {
 
 // r[0..2n-2] = a^2; r overlaps neither a nor w.
 [[gnu::noinline]] inline void kara_sqr(const i64* a, i64 n, i64* r, i64* w, const KaraPlan& t, const Modulus& M) {
-    if (n >= t.transform && transform_product(a, n, a, n, r, true, M)) return;
+    if (n >= t.transform && peeled_transform_product(a, n, a, n, r, true, M)) return;
     if (n < t.split) {
         poly_sqr_classical(a, r, n - 1, M);
         return;

@@ -13,6 +13,7 @@
 #include "poly/degree.hpp"
 #include "poly/karatsuba.hpp"
 #include "kernels/transform.hpp"
+#include "poly/peeled_product.hpp"
 
 namespace zp {
 
@@ -29,7 +30,7 @@ inline KaraPlan kara_plan(const tuning::Product& t) {
 inline bool fast_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
     const tuning::Product& t = tuning::product(M);
     const i64 shorter = (dA < dB ? dA : dB) + 1;
-    if (shorter >= t.transform && transform_product(A, dA + 1, B, dB + 1, C, false, M)) return true;
+    if (shorter >= t.transform && peeled_transform_product(A, dA + 1, B, dB + 1, C, false, M)) return true;
     if (shorter < t.karatsuba) return false;
     karatsuba_product<false>(A, B, C, dA, dB, -1, kara_plan(t), M);
     return true;

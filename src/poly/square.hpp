@@ -46,7 +46,7 @@ inline i64 poly_sqr(const i64* A, i64* B, i64 d, const Modulus& M) {
     if (n >= least || n < t.square_by_product) {
         if (!canonical(A, n, M.p)) return poly_sqr_classical(A, B, d, M);
         if (n < t.square_by_product) return poly_mul_classical(A, A, B, d, d, M);
-        if (n >= t.square_transform && detail::transform_product(A, n, A, n, B, true, M)) return degree_scan(B, 2 * d);
+        if (n >= t.square_transform && detail::peeled_transform_product(A, n, A, n, B, true, M)) return degree_scan(B, 2 * d);
         if (n >= t.square_karatsuba) {
             detail::karatsuba_square(A, B, d, detail::KaraPlan{t.square_karatsuba, t.square_transform}, M);
             return degree_scan(B, 2 * d);

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "field/modulus.hpp"
+#include "field/temp.hpp"
 #include "field/transform_primes.hpp"
 #include "kernels/tuning.hpp"
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
 #include "poly/multiply.hpp"
+#include "poly/peeled_product.hpp"
 #include "poly/square.hpp"
 #include "simd/cpu.hpp"
 #include "support/poly_reference.hpp"
@@ -93,6 +95,46 @@ TEST(Chooser, BothSidesOfEveryCrossover) {
                 check_product(a, b, p);
                 check_product(a, random_poly(rng, d / 8, p), p);
                 check_product(random_poly(rng, 8 * d + 3, p), b, p);
+            }
+        }
+        zp::cpu::set_vector_level(before);
+    }
+}
+
+// Products one or a few coefficients past a transform length (2^k or 3*2^k), whose top
+// coefficients are peeled off into thin products: balanced, unbalanced within a factor of two
+// (peeled from the longer factor alone, or from both), squares, and with no heap for the thin
+// parts (the classical loops then). Against the classical loops at every level with transforms.
+TEST(Chooser, PeeledProductsPastATransformLength) {
+    struct Shape {
+        i64 na, nb;
+    };
+    const std::vector<Shape> shapes{{65, 65}, {97, 97}, {129, 130}, {1025, 1025}, {1027, 1025}, {1537, 1537},
+                                    {1030, 1000}, {1000, 1030}, {700, 1353}};
+    Rng rng;
+    for (int level = zp::cpu::kAvx2; level <= zp::cpu::detect_level(); ++level) {
+        const zp::cpu::Level before = zp::cpu::set_vector_level(static_cast<zp::cpu::Level>(level));
+        for (i64 p : {i64{3}, kP31, kP50Down, kP63}) {
+            const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+            for (const Shape& sh : shapes) {
+                for (bool square : {false, true}) {
+                    if (square && sh.na != sh.nb) continue;
+                    for (bool no_heap : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << "level=" << level << " p=" << p << " " << sh.na << "x" << sh.nb
+                                                        << (square ? " square" : "") << (no_heap ? " no heap" : ""));
+                        const Poly a = random_poly(rng, static_cast<int>(sh.na - 1), p);
+                        const Poly b = square ? a : random_poly(rng, static_cast<int>(sh.nb - 1), p);
+                        const std::size_t n = static_cast<std::size_t>(sh.na + sh.nb - 1);
+                        Poly want(n), got(n, -1);
+                        zp::poly_mul_classical(a.data(), b.data(), want.data(), deg(a), deg(b), M);
+                        zp::temp::heap_fails = no_heap;
+                        const bool ran = zp::detail::peeled_transform_product(a.data(), sh.na, b.data(), sh.nb, got.data(), square, M);
+                        zp::temp::heap_fails = false;
+                        if (ran) {
+                            EXPECT_EQ(got, want);
+                        }
+                    }
+                }
             }
         }
         zp::cpu::set_vector_level(before);
