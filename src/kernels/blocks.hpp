@@ -100,7 +100,9 @@ inline void square_block(const i64* A, i64 d, i64 k0, u64* out, const Modulus& M
 // C[0..na+nb-2] = a*b for canonical local factors of 1..16 coefficients (poly/short_product.hpp's
 // tiny shapes) by the AVX-512 tiny kernels (simd/avx512/tiny.hpp): every class at this level
 // with IFMA, words below 2^31 without; false (nothing written) elsewhere. R is p's reciprocal.
-// On Zen 4 at 16 by 16 they take about half the time of the scalar sums in every class.
+// Measured on Zen 4 through polmul64s at 16 by 16: about 0.5 of the scalar sums' time below 2^50,
+// about 0.9 above (the limb pairs' seven multiply-adds per eight products cost about what eight
+// scalar multiplies do, and each coefficient is still reduced by the reciprocal).
 inline bool tiny_vector_products(u64 p) {
 #if ZP_X86_VECTOR
     return cpu::avx512() && (word_scheme(p) || cpu::ifma());

@@ -8,8 +8,8 @@
 //
 // Lane schemes, each with the bound of its single-sum kernel (simd/avx512/sum_*.hpp):
 //   WordBlock (p <= 2^31 - 1): words congruent to the sum, four products summed (below 2^64)
-//     and added with the carry step of simd/avx512/sum_word.hpp (add_carry), one at the edges;
-//     two sets of lanes, reduced once (reduce_carry_words).
+//     and added with the carry step of simd/avx512/sum_word.hpp (add_carry), the edge terms'
+//     likewise four at a time; two sets of lanes, reduced once (reduce_carry_words).
 //   IfmaBlock (p <= 2^50 - 1, IFMA): low and high 52-bit halves of each product, below 2^52 and
 //     2^48; a lane stays below 2^63 for 2^11 terms, so the lanes are flushed into a two-word sum
 //     per coefficient (high word kept below p) every 2^11 terms.
@@ -69,14 +69,16 @@ inline void add_two_word(u64& hi, u64& lo, u128 v, const Modulus& M) {
 template <int V>
 struct WordBlock {
     static constexpr i64 kWidth = 8 * V;
-    // Two sets of lanes, alternate groups of four terms (and alternate edge terms), so that a
-    // group's carry step does not wait for the one before it on its set.
+    // Two sets of lanes, alternate groups of four terms, so that a group's carry step does not
+    // wait for the one before it on its set; the edge terms' products are summed plainly in
+    // `edges`, four at most, before each carry step into set 0.
     __m512i acc[2][V];
+    __m512i edges[V];
     __m512i R;  // 2^64 mod p
-    bool odd_edge = false;
+    int pending = 0;  // products in edges
 
     ZP_AVX512_INLINE explicit WordBlock(const Modulus& M) : R(bc(reduce2(1, 0, M.R))) {
-        for (int v = 0; v < V; ++v) acc[0][v] = acc[1][v] = _mm512_setzero_si512();
+        for (int v = 0; v < V; ++v) acc[0][v] = acc[1][v] = edges[v] = _mm512_setzero_si512();
     }
     ZP_AVX512_INLINE __m512i add_carry(__m512i a, __m512i s) const { return ZP_AVX512_NS::add_carry(a, s, R); }
     // Set k plus the products of A[i..i+r-1] with their B blocks (r <= 4: below 4(p-1)^2 < 2^64).
@@ -110,19 +112,14 @@ struct WordBlock {
             default: break;
         }
     }
-    // One product per lane, on set k.
-    template <int k>
-    ZP_AVX512_INLINE void add1(__m512i a, const __m512i* b) {
-#pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) acc[k][v] = add_carry(acc[k][v], _mm512_mul_epu32(a, b[v]));
-    }
     ZP_AVX512_INLINE void edge(const i64* B, i64 base, i64 lowest, i64 dB, i64 ai) {
-        __m512i b[V];
-        for (int v = 0; v < V; ++v) b[v] = load_b_inside(B, base + 8 * v, lowest, dB);
-        // alternate sets (a branch taken every other time: predicted, and the sets stay in registers)
-        if (odd_edge) add1<1>(_mm512_set1_epi64(ai), b);
-        else add1<0>(_mm512_set1_epi64(ai), b);
-        odd_edge = !odd_edge;
+        const __m512i a = _mm512_set1_epi64(ai);
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) edges[v] = _mm512_add_epi64(edges[v], _mm512_mul_epu32(a, load_b_inside(B, base + 8 * v, lowest, dB)));
+        if (++pending == 4) {
+            for (int v = 0; v < V; ++v) acc[0][v] = add_carry(acc[0][v], edges[v]), edges[v] = _mm512_setzero_si512();
+            pending = 0;
+        }
     }
     // Terms c = 0..len-1 of a row: lane j gathers a[c]*T[c*W + j] (W = kWidth), four per carry
     // step, alternate groups on the two sets.
@@ -153,7 +150,8 @@ struct WordBlock {
     }
     ZP_AVX512_INLINE void finish(u64* out, const Modulus& M) const {
         const __m512i vP = bc(M.p << 32), c32 = bc(reduce2(0, u64{1} << 32, M.R));
-        for (int v = 0; v < V; ++v) _mm512_storeu_si512(out + 8 * v, reduce_carry_words(acc[0][v], acc[1][v], c32, vP, M.p));
+        for (int v = 0; v < V; ++v)
+            _mm512_storeu_si512(out + 8 * v, reduce_carry_words(add_carry(acc[0][v], edges[v]), acc[1][v], c32, vP, M.p));
     }
 };
 
