@@ -122,6 +122,11 @@ inline bool tiny_vector_product(const u64* a, const u64* b, i64 na, i64 nb, i64*
     return false;
 #endif
 }
+// The same for squares (a = b): not above 2^50, where the scalar cross sums (half the
+// products) measured faster.
+inline bool tiny_vector_square(const u64* a, i64 n, i64* B, u64 p, const Reciprocal& R) {
+    return unfolded_scheme(p) && tiny_vector_product(a, a, n, n, B, p, R);
+}
 
 // Q dot products of one matrix row with Q columns (the bivariate interpolation) by the vector
 // rows, when this level has them for Q; false (nothing written) otherwise.

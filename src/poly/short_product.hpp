@@ -134,7 +134,7 @@ inline void tiny_product(const u64* a, const u64* b, i64 na, i64 nb, i64* C, u64
 template <PrimeClass K>
 inline void tiny_square(const u64* a, i64 n, i64* B, u64 p) {
     const Reciprocal R = make_reciprocal(p);
-    if (tiny_vector_product(a, a, n, n, B, p, R)) return;  // every product, in vector lanes
+    if (tiny_vector_square(a, n, B, p, R)) return;  // every product, in vector lanes
     for (i64 k = 0; k <= 2 * n - 2; ++k) {
         const i64 lo = k < n ? 0 : k - n + 1, hi = k - lo;
         ShortSum<K> s;
