@@ -7,9 +7,10 @@
 // blocks take the cross terms only (i < k - i), masked at the diagonal.
 //
 // Lane schemes, each with the bound of its single-sum kernel (simd/avx512/sum_*.hpp):
-//   WordBlock (p <= 2^31 - 1): words congruent to the sum, four products summed (below 2^64)
-//     and added with the carry step of simd/avx512/sum_word.hpp (add_carry), the edge terms'
-//     likewise four at a time; two sets of lanes, reduced once (reduce_carry_words).
+//   WordBlock (p <= 2^31 - 1): lanes in [0, P) congruent to minus the sum, P = p*2^32; two
+//     products subtracted between folds (min(t, t + P) unsigned), one at the edges. (Two sets
+//     of lanes with four products per carry step, as the tiny products take them, measured
+//     within the noise of this machine at 129 to 383 coefficients and slower at 23 to 64.)
 //   IfmaBlock (p <= 2^50 - 1, IFMA): low and high 52-bit halves of each product, below 2^52 and
 //     2^48; a lane stays below 2^63 for 2^11 terms, so the lanes are flushed into a two-word sum
 //     per coefficient (high word kept below p) every 2^11 terms.
@@ -69,89 +70,60 @@ inline void add_two_word(u64& hi, u64& lo, u128 v, const Modulus& M) {
 template <int V>
 struct WordBlock {
     static constexpr i64 kWidth = 8 * V;
-    // Two sets of lanes, alternate groups of four terms, so that a group's carry step does not
-    // wait for the one before it on its set; the edge terms' products are summed plainly in
-    // `edges`, four at most, before each carry step into set 0.
-    __m512i acc[2][V];
-    __m512i edges[V];
-    __m512i R;  // 2^64 mod p
-    int pending = 0;  // products in edges
+    __m512i acc[V];
+    __m512i P;
 
-    ZP_AVX512_INLINE explicit WordBlock(const Modulus& M) : R(bc(reduce2(1, 0, M.R))) {
-        for (int v = 0; v < V; ++v) acc[0][v] = acc[1][v] = edges[v] = _mm512_setzero_si512();
-    }
-    ZP_AVX512_INLINE __m512i add_carry(__m512i a, __m512i s) const { return ZP_AVX512_NS::add_carry(a, s, R); }
-    // Set k plus the products of A[i..i+r-1] with their B blocks (r <= 4: below 4(p-1)^2 < 2^64).
-    template <int k, int r>
-    ZP_AVX512_INLINE void group(const i64* A, const i64* B, i64 base, i64 i) {
-        __m512i a[r];
-        for (int j = 0; j < r; ++j) a[j] = _mm512_set1_epi64(A[i + j]);
-#pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) {
-            __m512i m[r];
-            for (int j = 0; j < r; ++j) m[j] = _mm512_mul_epu32(a[j], load(B + base - j + 8 * v));
-            __m512i s = m[0];
-            if constexpr (r == 4) s = _mm512_add_epi64(_mm512_add_epi64(m[0], m[1]), _mm512_add_epi64(m[2], m[3]));
-            if constexpr (r == 3) s = _mm512_add_epi64(_mm512_add_epi64(m[0], m[1]), m[2]);
-            if constexpr (r == 2) s = _mm512_add_epi64(m[0], m[1]);
-            acc[k][v] = add_carry(acc[k][v], s);
-        }
+    ZP_AVX512_INLINE explicit WordBlock(i64 scale) : P(_mm512_set1_epi64(scale)) {
+        for (int v = 0; v < V; ++v) acc[v] = _mm512_setzero_si512();
     }
     // Terms i = i0..i1, all lanes inside; base = k0 - i0.
     ZP_AVX512_INLINE void full(const i64* A, const i64* B, i64 base, i64 i0, i64 i1) {
         i64 i = i0;
-        for (; i + 7 <= i1; i += 8, base -= 8) {
-            group<0, 4>(A, B, base, i);
-            group<1, 4>(A, B, base - 4, i + 4);
+        for (; i + 1 <= i1; i += 2, base -= 2) {
+            const __m512i a0 = _mm512_set1_epi64(A[i]), a1 = _mm512_set1_epi64(A[i + 1]);
+#pragma GCC unroll 4
+            for (int v = 0; v < V; ++v) {
+                const __m512i s = _mm512_add_epi64(_mm512_mul_epu32(a0, load(B + base + 8 * v)),
+                                                   _mm512_mul_epu32(a1, load(B + base - 1 + 8 * v)));
+                acc[v] = fold_word(_mm512_sub_epi64(acc[v], s), P);
+            }
         }
-        if (i + 3 <= i1) group<0, 4>(A, B, base, i), i += 4, base -= 4;
-        switch (i1 - i + 1) {
-            case 3: group<1, 3>(A, B, base, i); break;
-            case 2: group<1, 2>(A, B, base, i); break;
-            case 1: group<1, 1>(A, B, base, i); break;
-            default: break;
+        if (i <= i1) {
+            const __m512i a = _mm512_set1_epi64(A[i]);
+#pragma GCC unroll 4
+            for (int v = 0; v < V; ++v)
+                acc[v] = fold_word(_mm512_sub_epi64(acc[v], _mm512_mul_epu32(a, load(B + base + 8 * v))), P);
         }
     }
     ZP_AVX512_INLINE void edge(const i64* B, i64 base, i64 lowest, i64 dB, i64 ai) {
         const __m512i a = _mm512_set1_epi64(ai);
 #pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) edges[v] = _mm512_add_epi64(edges[v], _mm512_mul_epu32(a, load_b_inside(B, base + 8 * v, lowest, dB)));
-        if (++pending == 4) {
-            for (int v = 0; v < V; ++v) acc[0][v] = add_carry(acc[0][v], edges[v]), edges[v] = _mm512_setzero_si512();
-            pending = 0;
-        }
-    }
-    // Terms c = 0..len-1 of a row: lane j gathers a[c]*T[c*W + j] (W = kWidth), four per carry
-    // step, alternate groups on the two sets.
-    template <int k, int r>
-    ZP_AVX512_INLINE void row_group(const i64* a, const i64* T, i64 c) {
-        __m512i x[r];
-        for (int j = 0; j < r; ++j) x[j] = _mm512_set1_epi64(a[c + j]);
-#pragma GCC unroll 4
         for (int v = 0; v < V; ++v) {
-            __m512i s = _mm512_mul_epu32(x[0], load(T + c * kWidth + 8 * v));
-            for (int j = 1; j < r; ++j) s = _mm512_add_epi64(s, _mm512_mul_epu32(x[j], load(T + (c + j) * kWidth + 8 * v)));
-            acc[k][v] = add_carry(acc[k][v], s);
+            const __m512i b = load_b_inside(B, base + 8 * v, lowest, dB);
+            acc[v] = fold_word(_mm512_sub_epi64(acc[v], _mm512_mul_epu32(a, b)), P);
         }
     }
+    // Terms c = 0..len-1 of a row: lane j gathers a[c]*T[c*W + j] (W = kWidth), two per fold.
     ZP_AVX512_INLINE void row(const i64* a, const i64* T, i64 len) {
         i64 c = 0;
-        for (; c + 8 <= len; c += 8) {
-            row_group<0, 4>(a, T, c);
-            row_group<1, 4>(a, T, c + 4);
+        for (; c + 2 <= len; c += 2, T += 2 * kWidth) {
+            const __m512i a0 = _mm512_set1_epi64(a[c]), a1 = _mm512_set1_epi64(a[c + 1]);
+#pragma GCC unroll 4
+            for (int v = 0; v < V; ++v) {
+                const __m512i s = _mm512_add_epi64(_mm512_mul_epu32(a0, load(T + 8 * v)),
+                                                   _mm512_mul_epu32(a1, load(T + kWidth + 8 * v)));
+                acc[v] = fold_word(_mm512_sub_epi64(acc[v], s), P);
+            }
         }
-        if (c + 4 <= len) row_group<0, 4>(a, T, c), c += 4;
-        switch (len - c) {
-            case 3: row_group<1, 3>(a, T, c); break;
-            case 2: row_group<1, 2>(a, T, c); break;
-            case 1: row_group<1, 1>(a, T, c); break;
-            default: break;
+        if (c < len) {
+            const __m512i a0 = _mm512_set1_epi64(a[c]);
+#pragma GCC unroll 4
+            for (int v = 0; v < V; ++v)
+                acc[v] = fold_word(_mm512_sub_epi64(acc[v], _mm512_mul_epu32(a0, load(T + 8 * v))), P);
         }
     }
     ZP_AVX512_INLINE void finish(u64* out, const Modulus& M) const {
-        const __m512i vP = bc(M.p << 32), c32 = bc(reduce2(0, u64{1} << 32, M.R));
-        for (int v = 0; v < V; ++v)
-            _mm512_storeu_si512(out + 8 * v, reduce_carry_words(add_carry(acc[0][v], edges[v]), acc[1][v], c32, vP, M.p));
+        for (int v = 0; v < V; ++v) _mm512_storeu_si512(out + 8 * v, reduce_negated_words(acc[v], P, M.p));
     }
 };
 
@@ -381,7 +353,7 @@ struct LimbBlock {
 
 template <int V, bool kCross = false>
 ZP_AVX512 inline void word_product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
-    WordBlock<V> blk(M);
+    WordBlock<V> blk(WordAcc::scale(M.p));
     walk::product_block<kCross>(blk, A, B, dA, dB, k0);
     blk.finish(out, M);
 }
@@ -462,7 +434,7 @@ ZP_AVX512_IFMA_INLINE void row_with_ifma(Block blk, const i64* a, const i64* T, 
 }
 template <int V>
 ZP_AVX512 inline void word_row_block(const i64* a, const i64* T, i64 len, u64* out, const Modulus& M) {
-    WordBlock<V> blk(M);
+    WordBlock<V> blk(WordAcc::scale(M.p));
     blk.row(a, T, len);
     blk.finish(out, M);
 }

@@ -46,7 +46,11 @@ ZP_AVX512 inline void tiny_product_word(const u64* a, const u64* b, i64 na, i64 
     alignas(64) u64 w[48];
     tiny_window(b, nb, w);
     const i64 n = na + nb - 1;
-    const __m512i R64 = bc(reduce2(1, 0, R)), c32 = bc(reduce2(0, u64{1} << 32, R)), vP = bc(p << 32);
+    // 2^64 mod p and 2^32 mod p (or p where they are 0, p = 2) from m = floor((2^64 - 1)/p):
+    // 2^64 - 1 - m*p in [0, p) plus 1, and 2^32 - floor(m/2^32)*p (floor(m/2^32) = floor(2^32/p),
+    // one less for p = 2), without two reductions by the reciprocal.
+    const u64 m = detail::word_reciprocal(R);
+    const __m512i R64 = bc(~(m * p) + 1), c32 = bc((u64{1} << 32) - (m >> 32) * p), vP = bc(p << 32);
     for (i64 v = 0; 8 * v < n; ++v) {
         const i64 hi = tiny_hi(v, na);
         const u64* y = w + 16 + 8 * v;
