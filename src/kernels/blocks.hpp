@@ -8,6 +8,7 @@
 #include "field/reciprocal.hpp"
 #include "simd/avx2/blocks.hpp"
 #include "simd/avx512/blocks.hpp"
+#include "simd/avx512/tiny.hpp"
 #include "simd/cpu.hpp"
 
 namespace zp {
@@ -33,12 +34,24 @@ inline bool vector_blocks(i64 dA, i64 dB, u64 p) {
 #endif
 }
 
+// Whether the AVX-512 blocks serve this class: not the double lanes below 2^50 without IFMA,
+// which with their flushes and scalar reductions measured 10 to 30% slower on Zen 4 than the
+// AVX2 double lanes (those reduce four sums at a time in doubles); the AVX2 blocks take them.
+inline bool avx512_blocks(u64 p) {
+#if ZP_X86_VECTOR
+    return cpu::avx512() && (cpu::ifma() || !unfolded_scheme(p) || word_scheme(p));
+#else
+    (void)p;
+    return false;
+#endif
+}
+
 // Coefficients k0..k0+kBlockWidth-1 of A*B into out, for callers that have asked vector_blocks()
 // (kCross: the cross sums of A = B only, each pair i < j once; see square_block).
 template <bool kCross = false>
 inline void product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
 #if ZP_X86_VECTOR
-    if (cpu::avx512()) return avx512::product_block16<kCross>(avx512::block_kind(M, cpu::ifma()), A, B, dA, dB, k0, out, M);
+    if (avx512_blocks(M.p)) return avx512::product_block16<kCross>(avx512::block_kind(M, cpu::ifma()), A, B, dA, dB, k0, out, M);
     if (word_scheme(M) && (dA < dB ? dA : dB) + 1 >= kWideBlockTerms) {
         avx2::word_product_block<4, kCross>(A, B, dA, dB, k0, out, M);
         return;
@@ -71,7 +84,7 @@ inline constexpr i64 kAvx512SquareBlockTerms = 16;
 
 inline bool vector_square_blocks(i64 d, u64 p) {
 #if ZP_X86_VECTOR
-    if (cpu::avx512()) return d + 1 >= kAvx512SquareBlockTerms;
+    if (avx512_blocks(p)) return d + 1 >= kAvx512SquareBlockTerms;
     return d + 1 >= (word_scheme(p) ? 16 : unfolded_scheme(p) ? 32 : 96) && cpu::avx2();
 #else
     (void)d, (void)p;
@@ -82,6 +95,37 @@ inline bool vector_square_blocks(i64 d, u64 p) {
 // The cross sums (each pair i < j once) of coefficients k0..k0+15 of A^2, reduced, into out.
 inline void square_block(const i64* A, i64 d, i64 k0, u64* out, const Modulus& M) {
     product_block<true>(A, A, d, d, k0, out, M);
+}
+
+// C[0..na+nb-2] = a*b for canonical local factors of 1..16 coefficients (poly/short_product.hpp's
+// tiny shapes) by the AVX-512 tiny kernels (simd/avx512/tiny.hpp): every class at this level
+// with IFMA, words below 2^31 without; false (nothing written) elsewhere. R is p's reciprocal.
+// Measured on Zen 4 through polmul64s at 16 by 16: about 0.5 of the scalar sums' time below 2^50,
+// about 0.9 above (the limb pairs' seven multiply-adds per eight products cost about what eight
+// scalar multiplies do, and each coefficient is still reduced by the reciprocal).
+inline bool tiny_vector_products(u64 p) {
+#if ZP_X86_VECTOR
+    return cpu::avx512() && (word_scheme(p) || cpu::ifma());
+#else
+    (void)p;
+    return false;
+#endif
+}
+inline bool tiny_vector_product(const u64* a, const u64* b, i64 na, i64 nb, i64* C, u64 p, const Reciprocal& R) {
+#if ZP_X86_VECTOR
+    if (!tiny_vector_products(p)) return false;
+    if (word_scheme(p)) return avx512::tiny_product_word(a, b, na, nb, C, p, R), true;
+    if (unfolded_scheme(p)) return avx512::tiny_product_ifma(a, b, na, nb, C, p, R), true;
+    return avx512::tiny_product_wide(a, b, na, nb, C, p, R), true;
+#else
+    (void)a, (void)b, (void)na, (void)nb, (void)C, (void)p, (void)R;
+    return false;
+#endif
+}
+// The same for squares (a = b): not above 2^50, where the scalar cross sums (half the
+// products) measured faster.
+inline bool tiny_vector_square(const u64* a, i64 n, i64* B, u64 p, const Reciprocal& R) {
+    return unfolded_scheme(p) && tiny_vector_product(a, a, n, n, B, p, R);
 }
 
 // Q dot products of one matrix row with Q columns (the bivariate interpolation) by the vector

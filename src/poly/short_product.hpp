@@ -30,6 +30,7 @@
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "field/vectors.hpp"
+#include "kernels/blocks.hpp"
 #include "kernels/thin.hpp"
 #include "poly/degree.hpp"
 
@@ -47,10 +48,12 @@ inline constexpr i64 kNotShort = -2;  // the short roads did not take the call (
 inline constexpr i64 kWideThinMax = 8;
 inline constexpr i64 kWideThinMin = 32;
 
-// Below 2^50 the classical vector blocks win from 16 by 16 on (measured on Zen 4).
+// Below 2^50 the classical vector blocks win from 16 by 16 on over the scalar sums (measured on
+// Zen 4), not over the AVX-512 tiny kernels.
 inline bool short_shape(i64 dA, i64 dB, u64 p) {
     const i64 shorter = (dA < dB ? dA : dB) + 1, longer = (dA < dB ? dB : dA) + 1;
-    return shorter <= kThinMax || longer < kTinyMax || (longer == kTinyMax && !unfolded_scheme(p)) ||
+    return shorter <= kThinMax || longer < kTinyMax ||
+           (longer == kTinyMax && (!unfolded_scheme(p) || tiny_vector_products(p))) ||
            (shorter <= kWideThinMax && longer >= kWideThinMin && thin_lanes(shorter, longer, p) != ThinLanes::kNone);
 }
 
@@ -131,6 +134,7 @@ inline bool load_canonical(const i64* A, i64 n, u64 p, u64* a) {
 template <PrimeClass K>
 inline void tiny_product(const u64* a, const u64* b, i64 na, i64 nb, i64* C, u64 p) {
     const Reciprocal R = make_reciprocal(p);
+    if (tiny_vector_product(a, b, na, nb, C, p, R)) return;
     for (i64 k = 0; k < na + nb - 1; ++k) {
         const i64 lo = k < nb ? 0 : k - nb + 1, hi = k < na ? k : na - 1;
         ShortSum<K> s;
@@ -143,6 +147,7 @@ inline void tiny_product(const u64* a, const u64* b, i64 na, i64 nb, i64* C, u64
 template <PrimeClass K>
 inline void tiny_square(const u64* a, i64 n, i64* B, u64 p) {
     const Reciprocal R = make_reciprocal(p);
+    if (tiny_vector_square(a, n, B, p, R)) return;  // every product, in vector lanes
     for (i64 k = 0; k <= 2 * n - 2; ++k) {
         const i64 lo = k < n ? 0 : k - n + 1, hi = k - lo;
         ShortSum<K> s;

@@ -6,6 +6,7 @@
 
 #include "field/accumulators.hpp"
 #include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
 #include "support/primes.hpp"
 
 namespace zpt {
@@ -40,6 +41,9 @@ struct Avx512Set {
     // (L < 2^63 + 2^52, H < 2^60 - 2^12, odd 2^31 < p < 2^50).
     void (*reduce_words)(const u64* t, u64* out, u64 p);
     void (*reduce_ifma)(const u64* L, const u64* H, u64* out, u64 p);
+    // The tiny products C[0..na+nb-2] = a*b (1 <= na, nb <= 16, canonical words): [0] words
+    // (p <= 2^31 - 1), [1] IFMA halves (2^31 < p < 2^50), [2] IFMA limb pairs (2^50 < p < 2^63).
+    void (*tiny_product[3])(const u64* a, const u64* b, i64 na, i64 nb, i64* C, u64 p, const Reciprocal& R);
     // The linear-quotient step on terms 1..dB (word, FMA, limb lanes); the kernel's term count.
     i64 (*linear_step)(i64* A, const i64* B, u64 a, u64 b, i64 dB, const zp::Modulus& M);
     // The same with the IFMA lanes below 2^50.

@@ -160,14 +160,14 @@ TEST(Avx512Kernels, SumsAtTheirBounds) {
     }
 }
 
-// The blocks' lane reductions at the ends of their ranges and where u / p lies next to an
-// integer (a rounded quotient one off either way).
+// The blocks' lane reductions at the ends of their ranges (P itself: a zero sum of the carry
+// lanes) and where u / p lies next to an integer (a rounded quotient one off either way).
 TEST(Avx512Kernels, LaneReductions) {
     Rng rng;
     for (const Avx512Set* s : runnable()) {
         for (i64 pi : {i64{2}, i64{3}, i64{7}, i64{65537}, i64{2147483629}, kP31}) {
             const u64 p = static_cast<u64>(pi), P = p << 32;
-            std::vector<u64> ts = {0, 1, 2, P - 1, P - 2, P - p, P - p + 1, P - p - 1, p, p - 1, p + 1};
+            std::vector<u64> ts = {0, 1, 2, P - 1, P - 2, P - p, P - p + 1, P - p - 1, p, p - 1, p + 1, P};
             for (int k = 0; k < 29; ++k) {
                 const u64 q = rng.below(u64{1} << 32);
                 for (u64 d : {u64{0}, u64{1}, p - 1}) ts.push_back(q * p + d < P ? P - (q * p + d) : 0);
@@ -249,6 +249,34 @@ TEST(Avx512Kernels, ProductAndSquareBlocks) {
                         const Poly b = kind ? all_max(db, p) : random_poly(rng, db, p);
                         check_blocks(*s, lanes, false, a, b, p);
                         if (da == db) check_blocks(*s, lanes, true, a, a, p);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The tiny products at every shape up to 16 by 16, random and all-(p-1) factors, each product
+// ending at an inaccessible page (the last vector's masked store writes nothing beyond it).
+TEST(Avx512Kernels, TinyProducts) {
+    Rng rng;
+    PageEdge page;
+    for (const Avx512Set* s : runnable()) {
+        for (i64 p : prime_classes()) {
+            const u64 P = static_cast<u64>(p);
+            const int cls = zp::word_scheme(P) ? 0 : zp::unfolded_scheme(P) ? 1 : 2;
+            if (cls > 0 && !s->runs_ifma) continue;
+            const Reciprocal R = recip1(P);
+            for (i64 na = 1; na <= 16; ++na) {
+                for (i64 nb = 1; nb <= 16; ++nb) {
+                    for (int kind = 0; kind < 2; ++kind) {
+                        SCOPED_TRACE(testing::Message() << s->name << " p=" << p << " " << na << " by " << nb << " kind " << kind);
+                        const Poly a = kind ? all_max(static_cast<int>(na) - 1, p) : random_poly(rng, static_cast<int>(na) - 1, p);
+                        const Poly b = kind ? all_max(static_cast<int>(nb) - 1, p) : random_poly(rng, static_cast<int>(nb) - 1, p);
+                        const std::vector<u64> ua(a.begin(), a.end()), ub(b.begin(), b.end());
+                        i64* C = page.ending(static_cast<std::size_t>(na + nb - 1));
+                        s->tiny_product[cls](ua.data(), ub.data(), na, nb, C, P, R);
+                        for (i64 k = 0; k < na + nb - 1; ++k) ASSERT_EQ(static_cast<u64>(C[k]), ref_coefficient(a, b, k, false, p)) << "k=" << k;
                     }
                 }
             }

@@ -8,7 +8,9 @@
 //
 // Lane schemes, each with the bound of its single-sum kernel (simd/avx512/sum_*.hpp):
 //   WordBlock (p <= 2^31 - 1): lanes in [0, P) congruent to minus the sum, P = p*2^32; two
-//     products subtracted between folds (min(t, t + P) unsigned), one at the edges.
+//     products subtracted between folds (min(t, t + P) unsigned), one at the edges. (Two sets
+//     of lanes with four products per carry step, as the tiny products take them, measured
+//     within the noise of this machine at 129 to 383 coefficients and slower at 23 to 64.)
 //   IfmaBlock (p <= 2^50 - 1, IFMA): low and high 52-bit halves of each product, below 2^52 and
 //     2^48; a lane stays below 2^63 for 2^11 terms, so the lanes are flushed into a two-word sum
 //     per coefficient (high word kept below p) every 2^11 terms.

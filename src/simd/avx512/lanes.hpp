@@ -9,8 +9,9 @@
 //               same intrinsic names mapped onto SIMDe's portable code, which runs on any
 //               x86-64, and exact emulations below for what SIMDe lacks or only approximates
 //               (masked loads and stores, the 52-bit multiply-adds, fused multiply-adds,
-//               rounding to the nearest integer, and wrapping 64-bit sums, differences and
-//               products, which SIMDe forms on signed words); namespace zp::avx512_emulated.
+//               rounding to the nearest integer, unsigned less-than masks, and wrapping 64-bit
+//               sums, differences and products, which SIMDe forms on signed words); namespace
+//               zp::avx512_emulated.
 // The kernels use _mm512_* intrinsics directly, and the names of this file (mask8, maskz_load,
 // mask_store, madd52lo/madd52hi, fmadd/fmsub/fnmadd, round_nearest) for the operations above.
 //
@@ -117,6 +118,12 @@ inline __m512i mask_add_epi64(__m512i src, mask8 k, __m512i a, __m512i b) {
     for (int j = 0; j < 8; ++j) w[j] = (k >> j) & 1 ? word(a, j) + word(b, j) : word(src, j);
     return from_words(w);
 }
+// Lanes where a < b unsigned (SIMDe has no _mm512_cmplt_epu64_mask).
+inline mask8 cmplt_epu64_mask(__m512i a, __m512i b) {
+    unsigned k = 0;
+    for (int j = 0; j < 8; ++j) k |= (word(a, j) < word(b, j) ? 1u : 0u) << j;
+    return static_cast<mask8>(k);
+}
 #undef _mm512_add_epi64
 #undef _mm512_sub_epi64
 #undef _mm512_mullo_epi64
@@ -125,6 +132,7 @@ inline __m512i mask_add_epi64(__m512i src, mask8 k, __m512i a, __m512i b) {
 #define _mm512_sub_epi64(a, b) sub_epi64(a, b)
 #define _mm512_mullo_epi64(a, b) mullo_epi64(a, b)
 #define _mm512_mask_add_epi64(src, k, a, b) mask_add_epi64(src, k, a, b)
+#define _mm512_cmplt_epu64_mask(a, b) cmplt_epu64_mask(a, b)
 
 // Fused multiply-adds rounded once, in the rounding direction in force (SIMDe forms a*b + c with
 // two roundings).

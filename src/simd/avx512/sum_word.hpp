@@ -47,6 +47,32 @@ ZP_AVX512_INLINE __m512i reduce_negated_words(__m512i t, __m512i vP, u64 p) {
     return _mm512_min_epu64(r, _mm512_sub_epi64(r, vp));
 }
 
+// Word lanes without folds (the product blocks and the tiny products): a lane is any word
+// congruent modulo p to its sum. Up to four products of residues (below 4(p-1)^2 < 2^64) are
+// summed first, then added with add_carry: where the addition wraps (the result is then below
+// s < 2^64 - 2^34) R = 2^64 mod p (any R <= p congruent to it: below 2^31) is added back,
+// which cannot wrap again.
+ZP_AVX512_INLINE __m512i add_carry(__m512i acc, __m512i s, __m512i R) {
+    const __m512i t = _mm512_add_epi64(acc, s);
+    return _mm512_mask_add_epi64(t, _mm512_cmplt_epu64_mask(t, s), t, R);
+}
+
+// Such a lane u in [0, 2^64) to [0, P), P = p*2^32: u = uh*2^32 + ul becomes uh*c32 + ul with
+// c32 = 2^32 mod p (or any c32 <= p congruent to it), below (2^32 - 1)p + 2^32 <= P + 2^32 <= 2P,
+// then min(x, x - P) unsigned.
+ZP_AVX512_INLINE __m512i scaled_word(__m512i u, __m512i c32, __m512i vP) {
+    const __m512i x = _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(u, 32), c32), _mm512_and_si512(u, bc(0xffffffff)));
+    return _mm512_min_epu64(x, _mm512_sub_epi64(x, vP));
+}
+
+// The residues of two such lanes' sum (reduce_negated_words of P - (a + b folded to [0, P)),
+// which takes P itself, the state of a zero sum, as well).
+ZP_AVX512_INLINE __m512i reduce_carry_words(__m512i a, __m512i b, __m512i c32, __m512i vP, u64 p) {
+    __m512i u = _mm512_add_epi64(scaled_word(a, c32, vP), scaled_word(b, c32, vP));  // below 2P < 2^64
+    u = _mm512_min_epu64(u, _mm512_sub_epi64(u, vP));
+    return reduce_negated_words(_mm512_sub_epi64(vP, u), vP, p);
+}
+
 // The lane state less the two blocks of terms t..t+15.
 template <int S>
 ZP_AVX512_INLINE __m512i sub_pair(__m512i acc, const i64* x, const i64* y, i64 t, __m512i P) {
