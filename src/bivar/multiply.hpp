@@ -149,7 +149,7 @@ inline void rows_times_columns(const i64* Mrow, i64 rows, i64 len, const i64* T,
         for (i64 r = 0; r < rows; ++r, Mrow += len) {
             const i64 i = first + r * step;
             if (i > limit) continue;
-            u64 v[Q];
+            u64 v[Q] = {};  // zeroed: without row blocks (aarch64) the compiler sees no write
             detail::row_block<Q>(Mrow, T, len, v, M);
             for (int q = 0; q < Q; ++q) dst[q][i] = static_cast<i64>(v[q]);
         }
