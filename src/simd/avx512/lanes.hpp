@@ -11,15 +11,17 @@
 //               (masked loads and stores, the 52-bit multiply-adds, fused multiply-adds,
 //               rounding to the nearest integer, and wrapping 64-bit sums, differences and
 //               products, which SIMDe forms on signed words); namespace zp::avx512_emulated.
-// The kernels (the sums and blocks, and the transforms of simd/avx512/ntt.hpp) use _mm512_*
-// intrinsics directly, and the names of this file (mask8, maskz_load, mask_store and their _pd
-// forms, madd52lo/madd52hi, fmadd/fmsub/fnmadd, round_nearest) for the operations above.
+// The kernels use _mm512_* intrinsics directly, and the names of this file (mask8, maskz_load,
+// mask_store, madd52lo/madd52hi, fmadd/fmsub/fnmadd, round_nearest) for the operations above.
 //
 // Loads: the kernels sum x[t] * y[S*t] (see kernels/sums.hpp). The x block of term t is
 // x[t..t+7] in lane order; the y block the same for S = +1 and, for S = -1, the words y[-t],
 // y[-t-1], ..., y[-t-7] in lane order (one load and one permutation). A partial block is read
 // with a masked load: lanes past the last term are zero and their memory is not touched (a
 // masked-off lane never faults), so a kernel reads exactly x[0..n-1] and y[S*0..S*(n-1)].
+// The transforms (simd/avx512/ntt.hpp) take this machinery too, and the _pd forms of the masked
+// loads and stores.
+//
 // Included once for each way (a test may take native kernels' headers first and then, with
 // ZP_AVX512_EMULATED defined, emulated ones); the macros below follow the latest.
 #if defined(ZP_AVX512_EMULATED) ? !defined(ZP_AVX512_LANES_EMULATED) : !defined(ZP_AVX512_LANES_NATIVE)
