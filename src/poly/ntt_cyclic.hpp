@@ -31,20 +31,11 @@ struct CyclicRoom {
     double* work;       // primes * L
 };
 
-// The cheapest transform length L >= n (by ntt_cost), for terms-term sums modulo p; L = 0 when
+// The cheapest transform length L >= n (ntt_length), for terms-term sums modulo p; L = 0 when
 // n exceeds the longest transform.
 inline CyclicLayout cyclic_layout(i64 n, i64 terms, u64 p) {
     CyclicLayout c;
-    double cost = 0;
-    for (int e = 3; e <= ntt::kLogMax; ++e) {
-        for (int three = 0; three < 2; ++three) {
-            const i64 M = i64{1} << e, L = three ? 3 * M : M;
-            if (L > ntt::kMax || L < n) continue;
-            const double k = ntt_cost(L, three);
-            if (c.s.L == 0 || k < cost) c.s = NttShape{L, M, three != 0, L, 1, 0}, cost = k;
-        }
-        if ((i64{1} << e) >= n) break;
-    }
+    c.s = ntt_length(n);
     if (c.s.L == 0) return c;
     c.s.primes = ntt_primes(terms < 1 ? 1 : terms, p);
     c.tab = ntt_table_size(c.s);

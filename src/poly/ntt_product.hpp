@@ -73,6 +73,23 @@ inline double ntt_cost(i64 L, bool three) {
     return static_cast<double>(L) * (__builtin_ctzll(static_cast<u64>(M)) + (three ? 2.7 : 0.0) + 3.0);
 }
 
+// The cheapest transform of L >= n points (by ntt_cost), in one block, for the sums of products
+// and the cyclic products; L = 0 when n exceeds the longest transform.
+inline NttShape ntt_length(i64 n) {
+    NttShape s;
+    double cost = 0;
+    for (int e = 3; e <= ntt::kLogMax; ++e) {
+        for (int three = 0; three < 2; ++three) {
+            const i64 M = i64{1} << e, L = three ? 3 * M : M;
+            if (L > ntt::kMax || L < n) continue;
+            const double c = ntt_cost(L, three);
+            if (s.L == 0 || c < cost) s = NttShape{L, M, three != 0, L, 1, 0}, cost = c;
+        }
+        if ((i64{1} << e) >= n) break;  // longer transforms only cost more
+    }
+    return s;
+}
+
 // The shape for factors of na >= nb coefficients (a square: na = nb, one block).
 inline NttShape ntt_shape(i64 na, i64 nb, bool square, u64 p) {
     NttShape best;
@@ -351,15 +368,7 @@ template <class K>
         }
         if (b > bound) bound = b;
     }
-    NttShape s;
-    double cost = 0;
-    for (int e = 3; e <= ntt::kLogMax; ++e)
-        for (int three = 0; three < 2; ++three) {
-            const i64 Mp = i64{1} << e, L = three ? 3 * Mp : Mp;
-            if (L > ntt::kMax || L < longest) continue;
-            const double c = ntt_cost(L, three);
-            if (s.L == 0 || c < cost) s = NttShape{L, Mp, three != 0, longest, 1, 0}, cost = c;
-        }
+    const NttShape s = ntt_length(longest);
     if (s.L == 0) return false;
     const int k = ntt_primes(bound, Mod.p);
     const bool words = !unfolded_scheme(Mod);

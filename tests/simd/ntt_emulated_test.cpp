@@ -16,7 +16,7 @@
 #include "support/primes.hpp"
 
 // After every native header: the emulation's names apply to this kernel text only.
-#define ZP_NTT512_EMULATED 1
+#define ZP_AVX512_EMULATED 1
 #include "simd/avx512/ntt.hpp"
 
 #if ZP_X86_VECTOR

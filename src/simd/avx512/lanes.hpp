@@ -5,7 +5,7 @@
 //   native      (the library): intrinsics of <immintrin.h>, each function compiled for AVX-512
 //               F/VL/DQ/BW (ZP_AVX512) or with IFMA as well (ZP_AVX512_IFMA), reached only through
 //               the run-time dispatch; namespace zp::avx512.
-//   emulated    (ZP_AVX512_EMULATED defined before the first include; test programs only): the
+//   emulated    (ZP_AVX512_EMULATED defined before including it; test programs only): the
 //               same intrinsic names mapped onto SIMDe's portable code, which runs on any
 //               x86-64, and exact emulations below for what SIMDe lacks or only approximates
 //               (masked loads and stores, the 52-bit multiply-adds, fused multiply-adds,
@@ -20,7 +20,17 @@
 // y[-t-1], ..., y[-t-7] in lane order (one load and one permutation). A partial block is read
 // with a masked load: lanes past the last term are zero and their memory is not touched (a
 // masked-off lane never faults), so a kernel reads exactly x[0..n-1] and y[S*0..S*(n-1)].
-#pragma once
+// The transforms (simd/avx512/ntt.hpp) take this machinery too, and the _pd forms of the masked
+// loads and stores.
+//
+// Included once for each way (a test may take native kernels' headers first and then, with
+// ZP_AVX512_EMULATED defined, emulated ones); the macros below follow the latest.
+#if defined(ZP_AVX512_EMULATED) ? !defined(ZP_AVX512_LANES_EMULATED) : !defined(ZP_AVX512_LANES_NATIVE)
+#if defined(ZP_AVX512_EMULATED)
+#define ZP_AVX512_LANES_EMULATED
+#else
+#define ZP_AVX512_LANES_NATIVE
+#endif
 
 #include "simd/cpu.hpp"
 
@@ -32,9 +42,20 @@
 
 #include "field/residue.hpp"
 
+#undef ZP_AVX512_NS
+#undef ZP_AVX512
+#undef ZP_AVX512_IFMA
+#undef ZP_AVX512_INLINE
+#undef ZP_AVX512_IFMA_INLINE
+#undef ZP_AVX512_LAMBDA
+#undef ZP_AVX512_IFMA_LAMBDA
 #if defined(ZP_AVX512_EMULATED)
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <simde/x86/avx512.h>
+// SIMDe has the operation but not its native name; clang's own header makes that name a macro
+// of the native builtin, which an emulated build must not reach.
+#undef _mm512_shuffle_f64x2
+#define _mm512_shuffle_f64x2(a, b, imm8) simde_mm512_shuffle_f64x2(a, b, imm8)
 #define ZP_AVX512_NS avx512_emulated
 #define ZP_AVX512
 #define ZP_AVX512_IFMA
@@ -85,6 +106,8 @@ inline void mask_store(void* q, mask8 k, __m512i v) {
         std::memcpy(reinterpret_cast<void*>(at + 8 * static_cast<unsigned>(j)), &x, 8);
     }
 }
+inline __m512d maskz_load_pd(mask8 k, const void* q) { return _mm512_castsi512_pd(maskz_load(k, q)); }
+inline void mask_store_pd(void* q, mask8 k, __m512d v) { mask_store(q, k, _mm512_castpd_si512(v)); }
 
 // vpmadd52luq / vpmadd52huq: a + the low (high) 52 bits of the 104-bit product of the low 52
 // bits of b and c, per lane, from the exact 128-bit product.
@@ -171,6 +194,8 @@ using mask8 = __mmask8;
 
 ZP_AVX512_INLINE __m512i maskz_load(mask8 k, const void* q) { return _mm512_maskz_loadu_epi64(k, q); }
 ZP_AVX512_INLINE void mask_store(void* q, mask8 k, __m512i v) { _mm512_mask_storeu_epi64(q, k, v); }
+ZP_AVX512_INLINE __m512d maskz_load_pd(mask8 k, const void* q) { return _mm512_maskz_loadu_pd(k, q); }
+ZP_AVX512_INLINE void mask_store_pd(void* q, mask8 k, __m512d v) { _mm512_mask_storeu_pd(q, k, v); }
 ZP_AVX512_IFMA_INLINE __m512i madd52lo(__m512i a, __m512i b, __m512i c) { return _mm512_madd52lo_epu64(a, b, c); }
 ZP_AVX512_IFMA_INLINE __m512i madd52hi(__m512i a, __m512i b, __m512i c) { return _mm512_madd52hi_epu64(a, b, c); }
 // The value in a register: a loaded block used by several instructions is loaded once (the
@@ -248,3 +273,4 @@ ZP_AVX512_INLINE Lanes lanes(__m512i v) {
 }  // namespace zp::ZP_AVX512_NS
 
 #endif  // ZP_X86_VECTOR
+#endif  // once for each way

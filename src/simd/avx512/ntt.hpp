@@ -23,142 +23,71 @@
 // at a time (M >= 16), their outputs in a fixed order within the sixteen that the inverse
 // undoes; M = 8 on one vector by itself.
 //
-// The same text compiles against SIMDe's portable emulation of the intrinsics for tests on
-// machines without AVX-512 (ZP_NTT512_EMULATED defined before including it): the fused
-// multiply-adds, masked loads and stores go through the wrappers below, exact in both builds.
+// The same text compiles native or on SIMDe's exact emulation for tests on machines without
+// AVX-512 (ZP_AVX512_EMULATED defined before including it): the switch, the target attributes,
+// the fused multiply-adds, masked loads and stores and wrapping 64-bit lane arithmetic are
+// those of simd/avx512/lanes.hpp.
 #pragma once
 
 #include "simd/cpu.hpp"
 
 #if ZP_X86_VECTOR
 
-#include <cmath>
-
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "field/transform_primes.hpp"
+#include "simd/avx512/lanes.hpp"
 
-#if defined(ZP_NTT512_EMULATED)
-#define SIMDE_ENABLE_NATIVE_ALIASES
-#include <simde/x86/avx512.h>
-#define ZP_NTT512_NS avx512_emulated
-#define ZP_NTT512
-#define ZP_NTT512_INLINE inline
-#define ZP_NTT512_LAMBDA
-// SIMDe has the operation but not its native name; clang's own header makes that name a macro
-// of the native builtin, which an emulated build must not reach.
-#undef _mm512_shuffle_f64x2
-#define _mm512_shuffle_f64x2(a, b, imm8) simde_mm512_shuffle_f64x2(a, b, imm8)
-#else
-#include "simd/intrinsics.hpp"
-#define ZP_NTT512_NS avx512
-#define ZP_NTT512 __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,avx512bw")))
-#define ZP_NTT512_INLINE __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,avx512bw"), always_inline)) inline
-#define ZP_NTT512_LAMBDA __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,avx512bw"), always_inline))
-#endif
-
-namespace zp::ZP_NTT512_NS {
+namespace zp::ZP_AVX512_NS {
 
 namespace ntt512 {
 
-// ---- the operations that differ between the native and the emulated build -------------------
+// The first r < 8 words (the other lanes zero) and their stores: a masked-off lane is never
+// read or written, so nothing past the r words is touched.
+ZP_AVX512_INLINE __m512i load_part(const i64* x, i64 r) { return maskz_load(low_lanes(r), x); }
+ZP_AVX512_INLINE __m512d load_part_pd(const double* x, i64 r) { return maskz_load_pd(low_lanes(r), x); }
+ZP_AVX512_INLINE void store_part(i64* x, i64 r, __m512i v) { mask_store(x, low_lanes(r), v); }
+ZP_AVX512_INLINE void store_part_pd(double* x, i64 r, __m512d v) { mask_store_pd(x, low_lanes(r), v); }
 
-#if defined(ZP_NTT512_EMULATED)
-// One rounding per lane, as the instruction.
-inline __m512d fmadd(__m512d a, __m512d b, __m512d c) {
-    alignas(64) double x[8], y[8], z[8];
-    _mm512_store_pd(x, a), _mm512_store_pd(y, b), _mm512_store_pd(z, c);
-    for (int i = 0; i < 8; ++i) x[i] = std::fma(x[i], y[i], z[i]);
-    return _mm512_load_pd(x);
-}
-inline __m512d fmsub(__m512d a, __m512d b, __m512d c) { return fmadd(a, b, _mm512_sub_pd(_mm512_setzero_pd(), c)); }
-inline __m512d fnmadd(__m512d a, __m512d b, __m512d c) { return fmadd(_mm512_sub_pd(_mm512_setzero_pd(), a), b, c); }
-// The first r < 8 words (the other lanes zero), touching only those.
-inline __m512i load_part(const i64* x, i64 r) {
-    alignas(64) i64 w[8] = {};
-    for (i64 i = 0; i < r; ++i) w[i] = x[i];
-    return _mm512_load_si512(w);
-}
-inline __m512d load_part_pd(const double* x, i64 r) {
-    alignas(64) double w[8] = {};
-    for (i64 i = 0; i < r; ++i) w[i] = x[i];
-    return _mm512_load_pd(w);
-}
-inline void store_part(i64* x, i64 r, __m512i v) {
-    alignas(64) i64 w[8];
-    _mm512_store_si512(w, v);
-    for (i64 i = 0; i < r; ++i) x[i] = w[i];
-}
-inline void store_part_pd(double* x, i64 r, __m512d v) {
-    alignas(64) double w[8];
-    _mm512_store_pd(w, v);
-    for (i64 i = 0; i < r; ++i) x[i] = w[i];
-}
-// 64-bit lane sums, differences and low products, wrapping (SIMDe forms them on signed words).
-template <class F>
-inline __m512i per_word(__m512i a, __m512i b, F f) {
-    alignas(64) u64 x[8], y[8];
-    _mm512_store_si512(x, a), _mm512_store_si512(y, b);
-    for (int i = 0; i < 8; ++i) x[i] = f(x[i], y[i]);
-    return _mm512_load_si512(x);
-}
-inline __m512i add64(__m512i a, __m512i b) { return per_word(a, b, [](u64 x, u64 y) { return x + y; }); }
-inline __m512i sub64(__m512i a, __m512i b) { return per_word(a, b, [](u64 x, u64 y) { return x - y; }); }
-inline __m512i mullo64(__m512i a, __m512i b) { return per_word(a, b, [](u64 x, u64 y) { return x * y; }); }
-#else
-ZP_NTT512_INLINE __m512i add64(__m512i a, __m512i b) { return _mm512_add_epi64(a, b); }
-ZP_NTT512_INLINE __m512i sub64(__m512i a, __m512i b) { return _mm512_sub_epi64(a, b); }
-ZP_NTT512_INLINE __m512i mullo64(__m512i a, __m512i b) { return _mm512_mullo_epi64(a, b); }
-ZP_NTT512_INLINE __m512d fmadd(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c); }
-ZP_NTT512_INLINE __m512d fmsub(__m512d a, __m512d b, __m512d c) { return _mm512_fmsub_pd(a, b, c); }
-ZP_NTT512_INLINE __m512d fnmadd(__m512d a, __m512d b, __m512d c) { return _mm512_fnmadd_pd(a, b, c); }
-ZP_NTT512_INLINE __mmask8 first(i64 r) { return static_cast<__mmask8>((1u << r) - 1); }
-// A masked-off lane is never read or written, so nothing past the r words is touched.
-ZP_NTT512_INLINE __m512i load_part(const i64* x, i64 r) { return _mm512_maskz_loadu_epi64(first(r), x); }
-ZP_NTT512_INLINE __m512d load_part_pd(const double* x, i64 r) { return _mm512_maskz_loadu_pd(first(r), x); }
-ZP_NTT512_INLINE void store_part(i64* x, i64 r, __m512i v) { _mm512_mask_storeu_epi64(x, first(r), v); }
-ZP_NTT512_INLINE void store_part_pd(double* x, i64 r, __m512d v) { _mm512_mask_storeu_pd(x, first(r), v); }
-#endif
-
-ZP_NTT512_INLINE __m512d ld(const double* f) { return _mm512_loadu_pd(f); }
-ZP_NTT512_INLINE void st(double* f, __m512d v) { _mm512_storeu_pd(f, v); }
-ZP_NTT512_INLINE __m512i load_words(const i64* x) { return _mm512_loadu_si512(x); }
-ZP_NTT512_INLINE void store_words(i64* x, __m512i v) { _mm512_storeu_si512(x, v); }
+ZP_AVX512_INLINE __m512d ld(const double* f) { return _mm512_loadu_pd(f); }
+ZP_AVX512_INLINE void st(double* f, __m512d v) { _mm512_storeu_pd(f, v); }
+ZP_AVX512_INLINE __m512i load_words(const i64* x) { return _mm512_loadu_si512(x); }
+ZP_AVX512_INLINE void store_words(i64* x, __m512i v) { _mm512_storeu_si512(x, v); }
 
 // ---- arithmetic modulo q ---------------------------------------------------------------------
 
 struct Mod {
     __m512d q, u, round;  // q, 1/q, 1.5*2^52
 };
-ZP_NTT512_INLINE Mod modulus(u64 q) {
+ZP_AVX512_INLINE Mod modulus(u64 q) {
     return Mod{_mm512_set1_pd(static_cast<double>(q)), _mm512_set1_pd(1.0 / static_cast<double>(q)),
                _mm512_set1_pd(0x1.8p52)};
 }
 // The smaller of two doubles by their bit patterns: the non-negative one of v and v -/+ q.
-ZP_NTT512_INLINE __m512d umin(__m512d a, __m512d b) {
+ZP_AVX512_INLINE __m512d umin(__m512d a, __m512d b) {
     return _mm512_castsi512_pd(_mm512_min_epu64(_mm512_castpd_si512(a), _mm512_castpd_si512(b)));
 }
-ZP_NTT512_INLINE __m512d add(__m512d x, __m512d y, const Mod& m) {
+ZP_AVX512_INLINE __m512d add(__m512d x, __m512d y, const Mod& m) {
     const __m512d s = _mm512_add_pd(x, y);
     return umin(s, _mm512_sub_pd(s, m.q));
 }
-ZP_NTT512_INLINE __m512d sub(__m512d x, __m512d y, const Mod& m) {
+ZP_AVX512_INLINE __m512d sub(__m512d x, __m512d y, const Mod& m) {
     const __m512d d = _mm512_sub_pd(x, y);
     return umin(d, _mm512_add_pd(d, m.q));
 }
 // a*b mod q in (-q, q), before the correction (|a| < 2q, 0 <= b < q: see the header).
-ZP_NTT512_INLINE __m512d mul_lazy(__m512d a, __m512d b, const Mod& m) {
+ZP_AVX512_INLINE __m512d mul_lazy(__m512d a, __m512d b, const Mod& m) {
     const __m512d h = _mm512_mul_pd(a, b);
     const __m512d l = fmsub(a, b, h);
     const __m512d Q = _mm512_sub_pd(fmadd(h, m.u, m.round), m.round);
     return _mm512_add_pd(fnmadd(Q, m.q, h), l);
 }
-ZP_NTT512_INLINE __m512d mul(__m512d a, __m512d b, const Mod& m) {
+ZP_AVX512_INLINE __m512d mul(__m512d a, __m512d b, const Mod& m) {
     const __m512d r = mul_lazy(a, b, m);
     return umin(r, _mm512_add_pd(r, m.q));
 }
 // x mod q for 0 <= x < 4q (q2 = 2q).
-ZP_NTT512_INLINE __m512d reduce_twice(__m512d x, __m512d q2, const Mod& m) {
+ZP_AVX512_INLINE __m512d reduce_twice(__m512d x, __m512d q2, const Mod& m) {
     x = umin(x, _mm512_sub_pd(x, q2));
     return umin(x, _mm512_sub_pd(x, m.q));
 }
@@ -166,35 +95,35 @@ ZP_NTT512_INLINE __m512d reduce_twice(__m512d x, __m512d q2, const Mod& m) {
 // balanced()). balanced(x) = x - Q*q, Q the integer nearest x*(1/q), for an integer |x| < 4q:
 // |Q - x/q| <= 1/2 + 2^-50, so the result lies within q/2 + 1 of 0, exact (one FMA), and +0
 // where it is zero. canonical(r) brings a balanced r into [0, q).
-ZP_NTT512_INLINE __m512d balanced(__m512d x, const Mod& m) {
+ZP_AVX512_INLINE __m512d balanced(__m512d x, const Mod& m) {
     return fnmadd(_mm512_sub_pd(fmadd(x, m.u, m.round), m.round), m.q, x);
 }
-ZP_NTT512_INLINE __m512d canonical(__m512d r, const Mod& m) { return umin(r, _mm512_add_pd(r, m.q)); }
+ZP_AVX512_INLINE __m512d canonical(__m512d r, const Mod& m) { return umin(r, _mm512_add_pd(r, m.q)); }
 template <bool kLast>
-ZP_NTT512_INLINE __m512d inverse_out(__m512d x, const Mod& m) {
+ZP_AVX512_INLINE __m512d inverse_out(__m512d x, const Mod& m) {
     x = balanced(x, m);
     return kLast ? canonical(x, m) : x;
 }
 // x mod p for an integer 0 <= x < 2^50, any 2 <= p < 2^50 (as ntt_reduce of Ntt4).
-ZP_NTT512_INLINE __m512d reduce(__m512d x, const Mod& m) {
+ZP_AVX512_INLINE __m512d reduce(__m512d x, const Mod& m) {
     const __m512d Q = _mm512_sub_pd(fmadd(x, m.u, m.round), m.round);
     const __m512d r = fnmadd(Q, m.q, x);
     return umin(r, _mm512_add_pd(r, m.q));
 }
 // x mod q for 0 <= x < 2q.
-ZP_NTT512_INLINE __m512d reduce_once(__m512d x, const Mod& m) { return umin(x, _mm512_sub_pd(x, m.q)); }
+ZP_AVX512_INLINE __m512d reduce_once(__m512d x, const Mod& m) { return umin(x, _mm512_sub_pd(x, m.q)); }
 
 // Integers 0 <= v < 2^52 to doubles and back, through the bit pattern of 2^52 + v.
-ZP_NTT512_INLINE __m512d from_words(__m512i v) {
+ZP_AVX512_INLINE __m512d from_words(__m512i v) {
     return _mm512_sub_pd(_mm512_castsi512_pd(_mm512_or_si512(v, _mm512_set1_epi64(0x4330000000000000))),
                          _mm512_set1_pd(0x1p52));
 }
-ZP_NTT512_INLINE __m512i to_words(__m512d x) {
+ZP_AVX512_INLINE __m512i to_words(__m512d x) {
     return _mm512_sub_epi64(_mm512_castpd_si512(_mm512_add_pd(x, _mm512_set1_pd(0x1p52))),
                             _mm512_set1_epi64(0x4330000000000000));
 }
 // A word x = h*2^32 + l of any p < 2^63 modulo q: h*(2^32 mod q) + l.
-ZP_NTT512_INLINE __m512d reduce_word(__m512i v, __m512d c32, const Mod& m) {
+ZP_AVX512_INLINE __m512d reduce_word(__m512i v, __m512d c32, const Mod& m) {
     const __m512d h = from_words(_mm512_srli_epi64(v, 32));
     const __m512d l = from_words(_mm512_and_si512(v, _mm512_set1_epi64(0xffffffff)));
     return add(mul(h, c32, m), l, m);
@@ -208,7 +137,7 @@ ZP_NTT512_INLINE __m512d reduce_word(__m512i v, __m512d c32, const Mod& m) {
 struct Shoup {
     __m512i w, wq, wq_hi;  // w, w' and w' / 2^32
 };
-ZP_NTT512_INLINE Shoup shoup(u64 w, u64 p) {
+ZP_AVX512_INLINE Shoup shoup(u64 w, u64 p) {
     u64 wq;
     div_rem(w, 0, p, &wq);  // w < p: the quotient fits a word
     return Shoup{_mm512_set1_epi64(static_cast<i64>(w)), _mm512_set1_epi64(static_cast<i64>(wq)),
@@ -217,29 +146,29 @@ ZP_NTT512_INLINE Shoup shoup(u64 w, u64 p) {
 // floor(x*y / 2^64) for x < 2^50, from 32-bit halves (xh < 2^18): with the partial products
 // ll, lh = xl*yh, hl = xh*yl < 2^50 and hh, m = lh + ll/2^32 <= (2^32 - 1)^2 + 2^32 - 1 and
 // m2 = hl + (m mod 2^32) < 2^51 stay below 2^64, and the high word is hh + m/2^32 + m2/2^32.
-ZP_NTT512_INLINE __m512i mulhi50(__m512i x, __m512i y, __m512i y_hi) {
+ZP_AVX512_INLINE __m512i mulhi50(__m512i x, __m512i y, __m512i y_hi) {
     const __m512i xh = _mm512_srli_epi64(x, 32), low = _mm512_set1_epi64(0xffffffff);
     const __m512i ll = _mm512_mul_epu32(x, y), lh = _mm512_mul_epu32(x, y_hi);
     const __m512i hl = _mm512_mul_epu32(xh, y), hh = _mm512_mul_epu32(xh, y_hi);
-    const __m512i m = add64(lh, _mm512_srli_epi64(ll, 32));
-    const __m512i m2 = add64(hl, _mm512_and_si512(m, low));
-    return add64(add64(hh, _mm512_srli_epi64(m, 32)), _mm512_srli_epi64(m2, 32));
+    const __m512i m = _mm512_add_epi64(lh, _mm512_srli_epi64(ll, 32));
+    const __m512i m2 = _mm512_add_epi64(hl, _mm512_and_si512(m, low));
+    return _mm512_add_epi64(_mm512_add_epi64(hh, _mm512_srli_epi64(m, 32)), _mm512_srli_epi64(m2, 32));
 }
 // x*w mod p for x < 2^50.
-ZP_NTT512_INLINE __m512i mul_shoup(__m512i x, const Shoup& s, __m512i p) {
+ZP_AVX512_INLINE __m512i mul_shoup(__m512i x, const Shoup& s, __m512i p) {
     const __m512i q = mulhi50(x, s.wq, s.wq_hi);
-    const __m512i r = sub64(mullo64(x, s.w), mullo64(q, p));
-    return _mm512_min_epu64(r, sub64(r, p));
+    const __m512i r = _mm512_sub_epi64(_mm512_mullo_epi64(x, s.w), _mm512_mullo_epi64(q, p));
+    return _mm512_min_epu64(r, _mm512_sub_epi64(r, p));
 }
 // a + b mod p for a, b < p < 2^63.
-ZP_NTT512_INLINE __m512i add_mod(__m512i a, __m512i b, __m512i p) {
-    const __m512i s = add64(a, b);
-    return _mm512_min_epu64(s, sub64(s, p));
+ZP_AVX512_INLINE __m512i add_mod(__m512i a, __m512i b, __m512i p) {
+    const __m512i s = _mm512_add_epi64(a, b);
+    return _mm512_min_epu64(s, _mm512_sub_epi64(s, p));
 }
 
 // ---- the passes (as those of Ntt4, spans >= 8) -----------------------------------------------
 
-ZP_NTT512_INLINE void fwd2(double* f, i64 s, const double* tw, const Mod& m) {
+ZP_AVX512_INLINE void fwd2(double* f, i64 s, const double* tw, const Mod& m) {
     for (i64 i = 0; i < s; i += 8) {
         const __m512d x = ld(f + i), y = ld(f + s + i);
         st(f + i, add(x, y, m));
@@ -251,7 +180,7 @@ ZP_NTT512_INLINE void fwd2(double* f, i64 s, const double* tw, const Mod& m) {
 // sums and differences of two balanced values below 2q, of three below 3q, each brought back by
 // balanced() alone.
 template <bool kLast>
-ZP_NTT512_INLINE void inv2(double* f, i64 s, const double* twi, const Mod& m) {
+ZP_AVX512_INLINE void inv2(double* f, i64 s, const double* twi, const Mod& m) {
     for (i64 i = 0; i < s; i += 8) {
         const __m512d a = ld(f + i), b = mul_lazy(ld(f + s + i), ld(twi + s + i), m);
         st(f + i, inverse_out<kLast>(_mm512_add_pd(a, b), m));
@@ -261,7 +190,7 @@ ZP_NTT512_INLINE void inv2(double* f, i64 s, const double* twi, const Mod& m) {
 // The first stage's values are left unreduced: the sums a0, a1 in [0, 2q), the products a2, a3
 // in (-q, q); the second stage's differences lie in (-2q, 2q), inputs the products take, and its
 // sums in [0, 4q) (a2 + a3 + 2q) are brought below q by two corrections.
-ZP_NTT512_INLINE void fwd4(double* f, i64 h, const double* tw, const Mod& m) {
+ZP_AVX512_INLINE void fwd4(double* f, i64 h, const double* tw, const Mod& m) {
     const __m512d q2 = _mm512_add_pd(m.q, m.q);
     for (i64 i = 0; i < h; i += 8) {
         const __m512d x0 = ld(f + i), x1 = ld(f + h + i), x2 = ld(f + 2 * h + i), x3 = ld(f + 3 * h + i);
@@ -275,7 +204,7 @@ ZP_NTT512_INLINE void fwd4(double* f, i64 h, const double* tw, const Mod& m) {
     }
 }
 template <bool kLast>
-ZP_NTT512_INLINE void inv4(double* f, i64 h, const double* twi, const Mod& m) {
+ZP_AVX512_INLINE void inv4(double* f, i64 h, const double* twi, const Mod& m) {
     for (i64 i = 0; i < h; i += 8) {
         const __m512d w = ld(twi + h + i);
         const __m512d y0 = ld(f + i), y1 = mul_lazy(ld(f + h + i), w, m);
@@ -301,7 +230,7 @@ template <bool kProduct>
 // v: the unreduced sum or difference of two balanced values (below 2q in magnitude). Stored
 // balanced; a product with the other factor's balanced transform h taken as it is, a square
 // after balanced(); the products' results canonical.
-ZP_NTT512_INLINE void finish(double* f, i64 at, __m512d v, const Mod& m, const Product& P) {
+ZP_AVX512_INLINE void finish(double* f, i64 at, __m512d v, const Mod& m, const Product& P) {
     if constexpr (kProduct) {
         const __m512d x = P.h ? v : balanced(v, m), y = P.h ? ld(P.h + at) : x;
         v = P.scaled ? mul(mul_lazy(x, y, m), P.scale, m) : mul(x, y, m);
@@ -318,7 +247,7 @@ ZP_NTT512_INLINE void finish(double* f, i64 at, __m512d v, const Mod& m, const P
 //   a' = x' + y', c' = (x' - y') w4; then the pairs within 128-bit lanes: p = the even
 //   elements of (a', c'), r = the odd ones -> p + r, p - r.
 template <bool kProduct>
-ZP_NTT512_INLINE void fwd_tail(double* f, i64 n, const double* tw, const Mod& m, const Product& P) {
+ZP_AVX512_INLINE void fwd_tail(double* f, i64 n, const double* tw, const Mod& m, const Product& P) {
     const __m512d w8 = _mm512_setr_pd(tw[4], tw[5], tw[6], tw[7], tw[4], tw[5], tw[6], tw[7]);
     const __m512d w4 = _mm512_setr_pd(tw[2], tw[3], tw[2], tw[3], tw[2], tw[3], tw[2], tw[3]);
     for (i64 b = 0; b < n; b += 16) {
@@ -332,7 +261,7 @@ ZP_NTT512_INLINE void fwd_tail(double* f, i64 n, const double* tw, const Mod& m,
         finish<kProduct>(f, b + 8, _mm512_sub_pd(p, r), m, P);
     }
 }
-ZP_NTT512_INLINE void inv_tail(double* f, i64 n, const double* twi, const Mod& m) {
+ZP_AVX512_INLINE void inv_tail(double* f, i64 n, const double* twi, const Mod& m) {
     const __m512d w8 = _mm512_setr_pd(twi[4], twi[5], twi[6], twi[7], twi[4], twi[5], twi[6], twi[7]);
     const __m512d w4 = _mm512_setr_pd(twi[2], twi[3], twi[2], twi[3], twi[2], twi[3], twi[2], twi[3]);
     const __m512i lo = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), hi = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
@@ -353,11 +282,11 @@ ZP_NTT512_INLINE void inv_tail(double* f, i64 n, const double* twi, const Mod& m
 // Eight points on one vector: each stage pairs lane i with its partner (the permutation sw),
 // the upper lanes of each pair (mask hi) take the difference times the twiddle, the lower ones
 // the sum; natural order in, the order of in-place decimation in frequency out.
-ZP_NTT512_INLINE __m512d swap4(__m512d v) { return _mm512_shuffle_f64x2(v, v, 0x4E); }
-ZP_NTT512_INLINE __m512d swap2(__m512d v) { return _mm512_shuffle_f64x2(v, v, 0xB1); }
-ZP_NTT512_INLINE __m512d swap1(__m512d v) { return _mm512_permutexvar_pd(_mm512_setr_epi64(1, 0, 3, 2, 5, 4, 7, 6), v); }
+ZP_AVX512_INLINE __m512d swap4(__m512d v) { return _mm512_shuffle_f64x2(v, v, 0x4E); }
+ZP_AVX512_INLINE __m512d swap2(__m512d v) { return _mm512_shuffle_f64x2(v, v, 0xB1); }
+ZP_AVX512_INLINE __m512d swap1(__m512d v) { return _mm512_permutexvar_pd(_mm512_setr_epi64(1, 0, 3, 2, 5, 4, 7, 6), v); }
 template <bool kProduct>
-ZP_NTT512_INLINE void fwd8(double* f, const double* tw, const Mod& m, const Product& P) {
+ZP_AVX512_INLINE void fwd8(double* f, const double* tw, const Mod& m, const Product& P) {
     const __m512d w8 = _mm512_setr_pd(1, 1, 1, 1, tw[4], tw[5], tw[6], tw[7]);
     const __m512d w4 = _mm512_setr_pd(1, 1, tw[2], tw[3], 1, 1, tw[2], tw[3]);
     __m512d v = ld(f), y = swap4(v);
@@ -368,7 +297,7 @@ ZP_NTT512_INLINE void fwd8(double* f, const double* tw, const Mod& m, const Prod
     v = _mm512_mask_blend_pd(0xAA, add(v, y, m), sub(y, v, m));
     finish<kProduct>(f, 0, v, m, P);
 }
-ZP_NTT512_INLINE void inv8(double* f, const double* twi, const Mod& m) {
+ZP_AVX512_INLINE void inv8(double* f, const double* twi, const Mod& m) {
     const __m512d w8 = _mm512_setr_pd(1, 1, 1, 1, twi[4], twi[5], twi[6], twi[7]);
     const __m512d w4 = _mm512_setr_pd(1, 1, twi[2], twi[3], 1, 1, twi[2], twi[3]);
     __m512d v = ld(f), y = swap1(v);
@@ -383,7 +312,7 @@ ZP_NTT512_INLINE void inv8(double* f, const double* twi, const Mod& m) {
 inline constexpr i64 kBlock = 2048;  // as Ntt4: blocks in L1 pass after pass, longer depth first
 
 template <bool kProduct>
-ZP_NTT512 inline void fwd_block(double* f, i64 N, const double* tw, const Mod& m, const Product& P) {
+ZP_AVX512 inline void fwd_block(double* f, i64 N, const double* tw, const Mod& m, const Product& P) {
     if (N == 8) return fwd8<kProduct>(f, tw, m, P);
     i64 s = N / 2;
     if ((__builtin_ctzll(static_cast<u64>(N)) - 3) & 1) {
@@ -398,7 +327,7 @@ ZP_NTT512 inline void fwd_block(double* f, i64 N, const double* tw, const Mod& m
 // (span 8) where their number is odd, so that the last pass, the one giving canonical residues
 // (kLast), is a radix-4 one wherever N >= 32.
 template <bool kLast>
-ZP_NTT512 inline void inv_block(double* f, i64 N, const double* twi, const Mod& m) {
+ZP_AVX512 inline void inv_block(double* f, i64 N, const double* twi, const Mod& m) {
     if (N == 8) return inv8(f, twi, m);
     inv_tail(f, N, twi, m);
     i64 h = 8;
@@ -412,7 +341,7 @@ ZP_NTT512 inline void inv_block(double* f, i64 N, const double* twi, const Mod& 
     inv4<kLast>(f, h, twi, m);
 }
 template <bool kProduct>
-ZP_NTT512 inline void fwd_rec(double* f, i64 N, const double* tw, const Mod& m, const Product& P) {
+ZP_AVX512 inline void fwd_rec(double* f, i64 N, const double* tw, const Mod& m, const Product& P) {
     if (N <= kBlock) return fwd_block<kProduct>(f, N, tw, m, P);
     fwd4(f, N / 4, tw, m);
     for (int k = 0; k < 4; ++k) {
@@ -421,7 +350,7 @@ ZP_NTT512 inline void fwd_rec(double* f, i64 N, const double* tw, const Mod& m, 
     }
 }
 template <bool kLast>
-ZP_NTT512 inline void inv_rec(double* f, i64 N, const double* twi, const Mod& m) {
+ZP_AVX512 inline void inv_rec(double* f, i64 N, const double* twi, const Mod& m) {
     if (N <= kBlock) return inv_block<kLast>(f, N, twi, m);
     for (int k = 0; k < 4; ++k) inv_rec<false>(f + k * (N / 4), N / 4, twi, m);
     inv4<kLast>(f, N / 4, twi, m);
@@ -432,14 +361,14 @@ template <int K>
 struct Garner {
     Mod m[K];
     __m512d inv[K], qm[K][K];
-    ZP_NTT512_INLINE Garner() {
+    ZP_AVX512_INLINE Garner() {
         for (int j = 0; j < K; ++j) {
             m[j] = modulus(ntt::kPrime[j]);
             inv[j] = _mm512_set1_pd(static_cast<double>(ntt::kGarnerInv[j]));
             for (int i = 0; i < j; ++i) qm[i][j] = _mm512_set1_pd(static_cast<double>(ntt::kPrime[i] % ntt::kPrime[j]));
         }
     }
-    ZP_NTT512_INLINE void digits(__m512d* t) const {
+    ZP_AVX512_INLINE void digits(__m512d* t) const {
         for (int j = 1; j < K; ++j) {
             __m512d v = reduce_once(t[j - 1], m[j]);
             for (int i = j - 2; i >= 0; --i) v = add(mul(v, qm[i][j], m[j]), reduce_once(t[i], m[j]), m[j]);
@@ -457,7 +386,7 @@ struct Ntt8 {
 
     // f[0..L-1] = A[0..n-1] mod q, zeros above (n <= L, L a multiple of 8); the tail of A read
     // with a masked load.
-    ZP_NTT512 static void load(const i64* A, i64 n, double* f, i64 L, u64 q, bool words) {
+    ZP_AVX512 static void load(const i64* A, i64 n, double* f, i64 L, u64 q, bool words) {
         using namespace ntt512;
         const Mod m = modulus(q);
         const __m512d c32 = _mm512_set1_pd(static_cast<double>((u64{1} << 32) % q));
@@ -475,11 +404,11 @@ struct Ntt8 {
     // The load and the first two stages (spans M/2, M/4: fwd4 with zero inputs x2, x3) of a
     // forward transform of M >= 64 points for n <= M/2 coefficients, the upper half of the
     // input being zero; canonical residues out.
-    ZP_NTT512 static void load_spread(const i64* A, i64 n, double* f, i64 M, const double* tw, u64 q, bool words) {
+    ZP_AVX512 static void load_spread(const i64* A, i64 n, double* f, i64 M, const double* tw, u64 q, bool words) {
         using namespace ntt512;
         const Mod m = modulus(q);
         const __m512d c32 = _mm512_set1_pd(static_cast<double>((u64{1} << 32) % q));
-        const auto get = [&](i64 at) ZP_NTT512_LAMBDA {
+        const auto get = [&](i64 at) ZP_AVX512_LAMBDA {
             if (at >= n) return _mm512_setzero_pd();
             const __m512i v = at + 8 <= n ? load_words(A + at) : load_part(A + at, n - at);
             return words ? reduce_word(v, c32, m) : reduce_once(from_words(v), m);
@@ -497,7 +426,7 @@ struct Ntt8 {
 
     // t[0..n-1] = w^0..w^(n-1) mod q, n >= 4 a multiple of 4: the first eight one by one, then
     // doubling, t[len + i] = t[i]*w^len.
-    ZP_NTT512 static void powers(double* t, i64 n, u64 w, u64 q) {
+    ZP_AVX512 static void powers(double* t, i64 n, u64 w, u64 q) {
         using namespace ntt512;
         const Mod m = modulus(q);
         const __m512d wv = _mm512_set1_pd(static_cast<double>(w));
@@ -514,7 +443,7 @@ struct Ntt8 {
 
     // t[i] = t[2s + 2i], i < s, for the spans s = top/2, top/4, .. >= least of a span table
     // (top and least powers of two, least >= 8): each span the even powers of the one above.
-    ZP_NTT512 static void halve_spans(double* t, i64 top, i64 least) {
+    ZP_AVX512 static void halve_spans(double* t, i64 top, i64 least) {
         using namespace ntt512;
         const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
         for (i64 s = top / 2; s >= least; s /= 2)
@@ -522,22 +451,22 @@ struct Ntt8 {
                 st(t + s + i, _mm512_permutex2var_pd(ld(t + 2 * s + 2 * i), even, ld(t + 2 * s + 2 * i + 8)));
     }
 
-    ZP_NTT512 static void forward(double* f, i64 M, const double* tw, u64 q) {
+    ZP_AVX512 static void forward(double* f, i64 M, const double* tw, u64 q) {
         using namespace ntt512;
         fwd_rec<false>(f, M, tw, modulus(q), Product{nullptr, nullptr, _mm512_setzero_pd(), false});
     }
-    ZP_NTT512 static void forward_product(double* g, i64 M, const double* tw, u64 q, const double* h, double* out,
+    ZP_AVX512 static void forward_product(double* g, i64 M, const double* tw, u64 q, const double* h, double* out,
                                           u64 scale) {
         using namespace ntt512;
         fwd_rec<true>(g, M, tw, modulus(q), Product{h, out, _mm512_set1_pd(static_cast<double>(scale)), scale != 1});
     }
-    ZP_NTT512 static void inverse(double* f, i64 M, const double* twi, u64 q) {
+    ZP_AVX512 static void inverse(double* f, i64 M, const double* twi, u64 q) {
         using namespace ntt512;
         inv_rec<true>(f, M, twi, modulus(q));
     }
 
     // The radix-3 layer, as Ntt4's (M a multiple of 8).
-    ZP_NTT512 static void radix3_forward(double* f, i64 M, const double* t1, const double* t2, u64 half, u64 c, u64 q) {
+    ZP_AVX512 static void radix3_forward(double* f, i64 M, const double* t1, const double* t2, u64 half, u64 c, u64 q) {
         using namespace ntt512;
         const Mod m = modulus(q);
         const __m512d hv = _mm512_set1_pd(static_cast<double>(half)), cv = _mm512_set1_pd(static_cast<double>(c));
@@ -553,7 +482,7 @@ struct Ntt8 {
             st(f + 2 * M + i, mul(_mm512_sub_pd(t, e), ld(t2 + i), m));
         }
     }
-    ZP_NTT512 static void radix3_inverse(double* f, i64 M, const double* t1, const double* t2, u64 half, u64 c, u64 q) {
+    ZP_AVX512 static void radix3_inverse(double* f, i64 M, const double* t1, const double* t2, u64 half, u64 c, u64 q) {
         using namespace ntt512;
         const Mod m = modulus(q);
         const __m512d hv = _mm512_set1_pd(static_cast<double>(half)), cv = _mm512_set1_pd(static_cast<double>(c));
@@ -570,7 +499,7 @@ struct Ntt8 {
     }
 
     // out = x*y pointwise (acc: out + x*y), L a multiple of 8; the sums of products of the engine.
-    ZP_NTT512 static void mul_acc(double* out, const double* x, const double* y, i64 L, u64 q, bool acc) {
+    ZP_AVX512 static void mul_acc(double* out, const double* x, const double* y, i64 L, u64 q, bool acc) {
         using namespace ntt512;
         const Mod m = modulus(q);
         if (acc)
@@ -578,7 +507,7 @@ struct Ntt8 {
         else
             for (i64 i = 0; i < L; i += 8) st(out + i, mul(ld(x + i), ld(y + i), m));
     }
-    ZP_NTT512 static void scale(double* f, i64 L, u64 s, u64 q) {
+    ZP_AVX512 static void scale(double* f, i64 L, u64 s, u64 q) {
         using namespace ntt512;
         const Mod m = modulus(q);
         const __m512d sv = _mm512_set1_pd(static_cast<double>(s));
@@ -587,7 +516,7 @@ struct Ntt8 {
 
     // The digits in place, r[j][0..n-1] (n a multiple of 8).
     template <int K>
-    ZP_NTT512 static void garner_k(double* const* r, i64 n) {
+    ZP_AVX512 static void garner_k(double* const* r, i64 n) {
         using namespace ntt512;
         const Garner<K> G;
         for (i64 x = 0; x < n; x += 8) {
@@ -606,7 +535,7 @@ struct Ntt8 {
     // C[i] = x_i mod p (kAdd: C[i] + x_i mod p), as Ntt4::combine; the last partial vector of
     // the residues and of C read (and C stored) masked.
     template <int K, bool kAdd>
-    ZP_NTT512 static void combine_k(const double* const* r, i64 n, i64* C, const u64* c, u64 p) {
+    ZP_AVX512 static void combine_k(const double* const* r, i64 n, i64* C, const u64* c, u64 p) {
         using namespace ntt512;
         const Garner<K> G;
         const Mod m = modulus(p);
@@ -630,14 +559,14 @@ struct Ntt8 {
     // 2^50 < p, a residue): C[i] = sum d_j*c_j mod p (kAdd: plus C[i]), c_0 = 1, in 64-bit lanes
     // (Shoup's products by the fixed c_j), instead of a reciprocal reduction per digit.
     template <int K, bool kAdd>
-    ZP_NTT512 static void combine_words_k(const double* const* r, i64 n, i64* C, const u64* c, u64 p) {
+    ZP_AVX512 static void combine_words_k(const double* const* r, i64 n, i64* C, const u64* c, u64 p) {
         using namespace ntt512;
         Shoup cs[K];
         for (int j = 1; j < K; ++j) cs[j] = shoup(c[j], p);
         const __m512i pv = _mm512_set1_epi64(static_cast<i64>(p));
         for (i64 i = 0; i < n; i += 8) {
             const bool whole = n - i >= 8;
-            const auto digit = [&](int j) ZP_NTT512_LAMBDA {
+            const auto digit = [&](int j) ZP_AVX512_LAMBDA {
                 return to_words(whole ? ld(r[j] + i) : load_part_pd(r[j] + i, n - i));
             };
             __m512i v = digit(0);
@@ -661,6 +590,6 @@ struct Ntt8 {
     }
 };
 
-}  // namespace zp::ZP_NTT512_NS
+}  // namespace zp::ZP_AVX512_NS
 
 #endif  // ZP_X86_VECTOR
