@@ -16,7 +16,6 @@
 #include "field/vectors.hpp"
 #include "kernels/transform.hpp"
 #include "poly/classical_product.hpp"
-#include "poly/short_product.hpp"
 
 namespace zp {
 
@@ -40,16 +39,18 @@ inline i64 transform_length_above(i64 n) {
 // both kernel levels), and half the saving is kept as margin.
 inline constexpr double kPeelTermsPerPoint = 1.0;
 
+// C[0..dA+dB] = A*B by the short roads (poly/short_product.hpp, compiled once in
+// poly/short_product.cpp), C apart from both; false (C unspecified) where they do not take it.
+bool short_product_into(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64 p);
+
 // C[0..ns+nl-2] += S*L for a short S (canonical factors and C, C apart from both): by the short
 // roads into temporary memory where they take the shape, else by the classical loops.
 inline void thin_product_add(const i64* S, i64 ns, const i64* L, i64 nl, i64* C, const Modulus& M) {
-    if (short_shape(ns - 1, nl - 1, M.p)) {
-        Temp<> room;
-        if (i64* T = room.take<i64>(ns + nl - 1); T != nullptr && short_product(S, L, T, ns - 1, nl - 1, M.p) != kNotShort) {
-            const i64 p = static_cast<i64>(M.p);
-            for (i64 k = 0; k < ns + nl - 1; ++k) C[k] = add(C[k], T[k], p);
-            return;
-        }
+    Temp<> room;
+    if (i64* T = room.take<i64>(ns + nl - 1); T != nullptr && short_product_into(S, L, T, ns - 1, nl - 1, M.p)) {
+        const i64 p = static_cast<i64>(M.p);
+        for (i64 k = 0; k < ns + nl - 1; ++k) C[k] = add(C[k], T[k], p);
+        return;
     }
     poly_mul_add_classical(S, L, C, ns - 1, nl - 1, ns + nl - 2, M);
 }
