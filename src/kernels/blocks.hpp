@@ -103,6 +103,11 @@ inline void square_block(const i64* A, i64 d, i64 k0, u64* out, const Modulus& M
 // Measured on Zen 4 through polmul64s at 16 by 16: about 0.5 of the scalar sums' time below 2^50,
 // about 0.9 above (the limb pairs' seven multiply-adds per eight products cost about what eight
 // scalar multiplies do, and each coefficient is still reduced by the reciprocal).
+// Above 2^50 the limb pairs pay only from about 14 by 14 (polmul64s on Zen 4, AVX2 level time
+// over AVX-512's: 0.73 at 6 by 6, 0.82 at 8, 0.97 at 12, 1.08 at 16), and squares below 2^50
+// from 5 coefficients (0.84-0.88 at 4, 1.16-1.18 at 6).
+inline constexpr i64 kTinyWideMinTerms = 192;
+inline constexpr i64 kTinySquareMin = 5;
 inline bool tiny_vector_products(u64 p) {
 #if ZP_X86_VECTOR
     return cpu::avx512() && (word_scheme(p) || cpu::ifma());
@@ -116,6 +121,7 @@ inline bool tiny_vector_product(const u64* a, const u64* b, i64 na, i64 nb, i64*
     if (!tiny_vector_products(p)) return false;
     if (word_scheme(p)) return avx512::tiny_product_word(a, b, na, nb, C, p, R), true;
     if (unfolded_scheme(p)) return avx512::tiny_product_ifma(a, b, na, nb, C, p, R), true;
+    if (na * nb < kTinyWideMinTerms) return false;
     return avx512::tiny_product_wide(a, b, na, nb, C, p, R), true;
 #else
     (void)a, (void)b, (void)na, (void)nb, (void)C, (void)p, (void)R;
@@ -123,9 +129,9 @@ inline bool tiny_vector_product(const u64* a, const u64* b, i64 na, i64 nb, i64*
 #endif
 }
 // The same for squares (a = b): not above 2^50, where the scalar cross sums (half the
-// products) measured faster.
+// products) measured faster, nor below kTinySquareMin coefficients.
 inline bool tiny_vector_square(const u64* a, i64 n, i64* B, u64 p, const Reciprocal& R) {
-    return unfolded_scheme(p) && tiny_vector_product(a, a, n, n, B, p, R);
+    return n >= kTinySquareMin && unfolded_scheme(p) && tiny_vector_product(a, a, n, n, B, p, R);
 }
 
 // Q dot products of one matrix row with Q columns (the bivariate interpolation) by the vector
