@@ -867,9 +867,10 @@ ZPOLY_API int polmodinv64s(const int64_t *A, const int64_t *M, int dA, int dM, i
  * @brief C = A^n mod M.
  *
  * C = A^n mod M, returns deg C; reduces A in place; W max(2dM-1,1) words.  n = 0 gives C = [1] (M
- * not read); n < 0 gives A mod M. C, W and A must be distinct, M overlaps none of them. Stops with
- * "division by zero" for n != 0 when dM < 0 or the coefficients of M are all zero modulo p. Cost
- * O(log n) squarings and reductions of degree dM.
+ * not read); n < 0 gives A mod M. C, W and A must be distinct, M overlaps none of them. For n != 0
+ * stops with "division by zero" for dM < 0, then with "M must be non-null" for a null M, then with
+ * "division by zero" for an M whose coefficients are all zero modulo p. Cost O(log n) squarings
+ * and reductions of degree dM.
  * @param A the base; reduced modulo M in place when dA >= dM
  * @param n the exponent
  * @param M the modulus, degree dM >= 0 with non-zero leading coefficient

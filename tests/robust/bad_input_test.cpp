@@ -460,6 +460,14 @@ TEST(BadInput, NullPointersTheArgumentsRequire) {
         polsplit64s(F.data(), 2, roots.data(), nullptr, 7);
         expect(roots[0] == 4, "root");
     }, "", 0});
+    rows.push_back({"polpowmod64s: a null M with n != 0", [] {
+        Vec a = {1, 2}, c(3), w(3);
+        polpowmod64s(a.data(), -1, nullptr, 1, 2, c.data(), w.data(), kP);
+    }, "M must be non-null\n", 1});
+    rows.push_back({"polpowmod64s: a null M, n = 0", [] {
+        Vec a = {1, 2}, c(1);
+        expect(polpowmod64s(a.data(), 0, nullptr, 1, 2, c.data(), nullptr, kP) == 0 && c[0] == 1, "power");
+    }, "", 0});
     run_rows(rows);
 }
 
