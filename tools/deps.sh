@@ -3,7 +3,7 @@
 # Optional benchmark peers (FLINT, NTL) and the plotting of their timings come with --peers; the
 # aarch64 cross build and qemu-user with --cross.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ gcc pkg-config libgtest-dev libbenchmark-dev libgmp-dev binutils
+pkgs=(cmake ninja-build ccache g++ gcc pkg-config libgtest-dev libbenchmark-dev libgmp-dev binutils
       clang-14 libclang-rt-14-dev libfuzzer-14-dev
       python3-numpy python3-pytest python3-pip python3-setuptools doxygen libsimde-dev)
 for arg in "$@"; do
