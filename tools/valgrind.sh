@@ -40,8 +40,9 @@ for ((i = 0; i < ${#runs[@]}; i += 2)); do
   prog=${runs[i]} filter=${runs[i + 1]}
   # two at a time
   if [ "${#pids[@]}" -ge 2 ]; then wait "${pids[0]}" || true; pids=("${pids[@]:1}"); fi
-  ( "${vg[@]}" "$build/tests/$prog" --gtest_brief=1 "--gtest_filter=$filter" >"$logs/$i.log" 2>&1
-    echo $? >"$logs/$i.rc" ) &
+  ( rc=0
+    "${vg[@]}" "$build/tests/$prog" --gtest_brief=1 "--gtest_filter=$filter" >"$logs/$i.log" 2>&1 || rc=$?
+    echo "$rc" >"$logs/$i.rc" ) &
   pids+=($!)
 done
 wait

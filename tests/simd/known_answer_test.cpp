@@ -4,9 +4,11 @@
 // raised), the routines exact at every fallback, and the host's MXCSR left as it was.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "field/modulus.hpp"
+#include "field/transform_primes.hpp"
 #include "poly/divide.hpp"
 #include "poly/multiply.hpp"
 #include "poly/square.hpp"
@@ -14,6 +16,11 @@
 #include "simd/simd_support.hpp"
 #include "support/poly_reference.hpp"
 #include "support/primes.hpp"
+
+// How gtest shows a decision.
+namespace zp::cpu {
+void PrintTo(const Support& s, std::ostream* os) { *os << zpt::level_name(s.level) << (s.ifma ? " with IFMA" : ""); }
+}  // namespace zp::cpu
 
 using namespace zpt;
 using zp::cpu::kAvx2;
@@ -56,6 +63,10 @@ TEST(KnownAnswer, DecisionFallsBackOneStepPerFailedCheck) {
 }
 
 #if ZP_X86_VECTOR
+
+// The check's quotient cases are built on the transforms' primes.
+static_assert(zp::cpu::known_answer::kQ0 == zp::ntt::kPrime[0]);
+static_assert(zp::cpu::known_answer::kQ1 == zp::ntt::kPrime[1]);
 
 // The check families this processor reports (the ones the check runs).
 unsigned reported_checks() {
