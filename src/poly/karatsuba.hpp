@@ -47,6 +47,7 @@ inline constexpr i64 kKaraChunk = 160;
 struct KaraPlan {
     i64 split;      // split while the factors have at least this many coefficients (>= 2)
     i64 transform;  // offer products of at least this many coefficients to the transforms
+    i64 limit = 0;  // their longest transform (0: the engine's; tests run the limit's shapes short)
 };
 
 // Scratch words of kara_mul / kara_sqr on n coefficients with threshold t (t >= 2).
@@ -81,7 +82,7 @@ inline void kara_combine(i64* r, i64* mid, i64 l, i64 h, i64 p) {
 // callers' stack buffers are sized by the recursion, which the compiler cannot follow.)
 [[gnu::noinline]] inline void kara_mul(const i64* a, const i64* b, i64 n, i64* r, i64* w, const KaraPlan& t,
                                        const Modulus& M) {
-    if (n >= t.transform && peeled_transform_product(a, n, b, n, r, false, M)) return;
+    if (n >= t.transform && peeled_transform_product(a, n, b, n, r, false, M, t.limit)) return;
     if (n < t.split) {
         poly_mul_classical(a, b, r, n - 1, n - 1, M);
         return;
@@ -105,7 +106,7 @@ inline void kara_combine(i64* r, i64* mid, i64 l, i64 h, i64 p) {
 
 // r[0..2n-2] = a^2; r overlaps neither a nor w.
 [[gnu::noinline]] inline void kara_sqr(const i64* a, i64 n, i64* r, i64* w, const KaraPlan& t, const Modulus& M) {
-    if (n >= t.transform && peeled_transform_product(a, n, a, n, r, true, M)) return;
+    if (n >= t.transform && peeled_transform_product(a, n, a, n, r, true, M, t.limit)) return;
     if (n < t.split) {
         poly_sqr_classical(a, r, n - 1, M);
         return;
