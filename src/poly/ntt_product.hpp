@@ -12,7 +12,10 @@
 // transform here and keeps every pass on whole vectors with one twiddle table per span.
 // Unbalanced factors (na much longer than nb): the long factor in blocks of L - nb + 1
 // coefficients against one transform of the short one per prime (overlap-add), L chosen for the
-// least estimated cost. Squares take one forward transform per prime.
+// least estimated cost. Where the short factor fills more than half of the longest transform the
+// blocks shrink (a few coefficients near nb = 2^25), so there the shape is compared with the road
+// of Karatsuba's halves handed back to the transforms, and the engine declines (returns false)
+// where that road costs less (ntt_shape). Squares take one forward transform per prime.
 //
 // Memory: everything through one Temp (the tables of roots of transforms above 2^11 points are
 // made per call in it, the shorter ones' are constants: nothing is kept between calls); false,
