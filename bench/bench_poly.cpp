@@ -95,18 +95,20 @@ BENCHMARK(BM_polsubmulP)->Apply(sizes);
 
 // Products at the transform engine's operand limit (2^25 points): n-coefficient factors for n =
 // 2^24, 3.3e7, 2^25 - 1, 2^25, 2^25 + 1 at p = 2^31 - 1, as the product, the fused product
-// (C + A*B) and the division of 2n - 1 by n coefficients. Each takes seconds and a few GB, so the
+// (C + A*B), the division of 2n - 1 by n coefficients (one quotient of the divisor's length) and
+// of 3n - 1 by n (quotient blocks of n coefficients, each by two products of n by n). Each takes seconds and a few GB, so the
 // rows are registered only with ZPOLY_BENCH_LIMIT set in the environment; run one at a time:
 //   ZPOLY_BENCH_LIMIT=1 bench_poly --benchmark_filter='^limit_polmul/n:33554431$'
-enum class LimitOp { mul, fma, div };
+enum class LimitOp { mul, fma, div, div3 };
 
 template <LimitOp kOp>
 void BM_limit(benchmark::State& st) {
     const std::int64_t p = kPrimes[0];
     const int n = static_cast<int>(st.range(0));
     const auto P = static_cast<std::uint64_t>(p);
-    const auto a = random_poly(kOp == LimitOp::div ? 2 * n - 1 : n, p, 1), b = random_poly(n, p, 2);
-    std::vector<std::int64_t> c(kOp == LimitOp::div ? a.size() : 2 * static_cast<std::size_t>(n) - 1);
+    const int na = kOp == LimitOp::div ? 2 * n - 1 : kOp == LimitOp::div3 ? 3 * n - 1 : n;
+    const auto a = random_poly(na, p, 1), b = random_poly(n, p, 2);
+    std::vector<std::int64_t> c(na == n ? 2 * static_cast<std::size_t>(n) - 1 : a.size());
     const auto c0 = random_poly(static_cast<int>(c.size()), p, 3);
     for (auto _ : st) {
         if constexpr (kOp == LimitOp::mul) {
@@ -120,7 +122,7 @@ void BM_limit(benchmark::State& st) {
             st.PauseTiming();
             std::copy(a.begin(), a.end(), c.begin());
             st.ResumeTiming();
-            benchmark::DoNotOptimize(poldiv64s(c.data(), b.data(), 2 * n - 2, n - 1, P));
+            benchmark::DoNotOptimize(poldiv64s(c.data(), b.data(), na - 1, n - 1, P));
         }
         benchmark::ClobberMemory();
     }
@@ -138,6 +140,7 @@ void limit_sizes(benchmark::internal::Benchmark* b) {
     benchmark::RegisterBenchmark("limit_polmul", BM_limit<LimitOp::mul>)->Apply(limit_sizes);
     benchmark::RegisterBenchmark("limit_polfma", BM_limit<LimitOp::fma>)->Apply(limit_sizes);
     benchmark::RegisterBenchmark("limit_poldiv", BM_limit<LimitOp::div>)->Apply(limit_sizes);
+    benchmark::RegisterBenchmark("limit_poldiv3", BM_limit<LimitOp::div3>)->Apply(limit_sizes);
     return true;
 }();
 
