@@ -21,7 +21,9 @@
 // top down (T_s = sum of X_i*Y_j); output chunk s + 1, made of T_(s+1) and the upper half of
 // T_s, is written once T_s is known, and no later chunk product reads an index that high, so C
 // may be A or B as for the classical products. Unbalanced factors are chunked the same way, by
-// chunks of the shorter factor's length.
+// chunks of the shorter factor's length; a last chunk shorter than that is offered to the
+// transforms unpadded first (a few coefficients past a long factor then cost a thin blocked
+// product, not a padded square one or the classical loops over the whole long chunk).
 #pragma once
 
 #include <cstddef>
@@ -143,6 +145,8 @@ inline void kara_chunk_product(const i64* x, i64 la, const i64* y, i64 lb, bool 
         kara_sqr(x, la, P, w, t, M);
     } else if (la == lb) {
         kara_mul(x, y, la, P, w, t, M);
+    } else if ((la < lb ? la : lb) >= t.transform && transform_product(x, la, y, lb, P, false, M, t.limit)) {
+        return;
     } else if ((la < lb ? la : lb) < t.split) {
         poly_mul_classical(x, y, P, la - 1, lb - 1, M);
     } else {

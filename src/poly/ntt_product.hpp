@@ -126,11 +126,18 @@ inline constexpr double kKaraLevelCost = 6.0;
 // one shrink to L - nb + 1 coefficients, and near nb = L to a few: the count of transforms grows
 // without bound. There the next road is Karatsuba's (poly/karatsuba.hpp), which cuts the long
 // factor into chunks of nb coefficients, halves each chunk product and hands the halves back to
-// the transforms. The estimated costs (ntt_cost times primes) of the product of na >= nb
-// coefficients by the cheaper of the two roads, and by Karatsuba's splitting once.
+// the transforms (a shorter last chunk goes to them unpadded where they take its shape, else
+// padded). The estimated costs (ntt_cost times primes) of the product of na >= nb coefficients
+// by the cheaper of the two roads, and by Karatsuba's splitting once.
 inline double ntt_road_cost(i64 na, i64 nb, u64 p, i64 max);
+inline NttShape ntt_shape(i64 na, i64 nb, bool square, u64 p, i64 max = ntt::kMax);
 inline double ntt_split_cost(i64 na, i64 nb, u64 p, i64 max) {
-    if (na > nb) return static_cast<double>((na + nb - 1) / nb) * ntt_road_cost(nb, nb, p, max);
+    if (na > nb) {
+        const i64 r = na % nb;
+        const double whole = ntt_road_cost(nb, nb, p, max);
+        const NttShape last = r > 0 ? ntt_shape(nb, r, false, p, max) : NttShape{};
+        return static_cast<double>(na / nb) * whole + (r == 0 ? 0.0 : last.L != 0 ? last.cost : whole);
+    }
     const i64 l = (nb + 1) / 2;
     return 3 * ntt_road_cost(l, l, p, max) + kKaraLevelCost * static_cast<double>(2 * nb);
 }
@@ -147,7 +154,7 @@ inline double ntt_road_cost(i64 na, i64 nb, u64 p, i64 max) {
 // The shape the engine takes for factors of na >= nb coefficients within transforms of max
 // points: the cheapest (ntt_best_shape), unless Karatsuba's road costs less (L = 0, the engine
 // declines and the caller takes that road). Squares are one block and never decline.
-inline NttShape ntt_shape(i64 na, i64 nb, bool square, u64 p, i64 max = ntt::kMax) {
+inline NttShape ntt_shape(i64 na, i64 nb, bool square, u64 p, i64 max) {
     max = transform_limit(max);
     NttShape s = ntt_best_shape(na, nb, square, p, max);
     if (s.L == 0 || square || 2 * nb - 1 <= max) return s;
@@ -314,7 +321,7 @@ template <class K>
     double* room = temp.take<double>(total);
     if (room == nullptr) return false;
 
-    double* img[ntt::kPrimes];
+    double* img[ntt::kPrimes] = {};  // (zeroed: g++ 12 cannot see that garner reads only the first k)
     for (int j = 0; j < k; ++j) img[j] = room + j * L;
     double* rest = room + k * L;
     if (!keep) {

@@ -103,6 +103,10 @@ TEST(TransformShape, TheSizesAtTheEnginesLimit) {
             EXPECT_EQ(zp::detail::ntt_shape(3 * n, n, false, q).L, 0);
             EXPECT_LE(zp::detail::ntt_road_cost(n, n, q, 0), 3.5 * unbounded_cost(n, n, q));
         }
+        // A long factor a little past the short one: Karatsuba's chunk and a thin last chunk by
+        // the transforms, not two chunk products.
+        const i64 n = 33000000;
+        EXPECT_LT(zp::detail::ntt_split_cost(n + 1000, n, q, 0), 1.25 * zp::detail::ntt_road_cost(n, n, q, 0));
         // A long factor against a short one of half the longest transform: blocks as before.
         const NttShape half = zp::detail::ntt_shape(i64{1} << 27, i64{1} << 24, false, q);
         EXPECT_EQ(half.L, zp::ntt::kMax);
@@ -119,14 +123,15 @@ struct Shape {
 // fused engine, the peeled road, and the choosers of products and fused products, which take
 // Karatsuba's halves where the engine declines. The shapes scaled from the engine's limit (3e7,
 // 3.3e7, 3.34e7, 2^25 - 1, 2^25, 2^25 + 1, 2^25 + 100 of 2^25), unbalanced ones and twice the
-// limit; at every level with transforms, against the classical loops.
+// limit, and long factors a little past a multiple of the short one (Karatsuba's last chunk by
+// the transforms unpadded); at every level with transforms, against the classical loops.
 TEST(TransformShape, ProductsAtAShortLimitMatchTheClassicalLoops) {
     if (zp::cpu::detect_level() < zp::cpu::kAvx2) GTEST_SKIP() << "no transforms at this level";
     constexpr i64 kLimit = i64{1} << 11;
     const std::vector<Shape> shapes{{1024, 1024}, {1025, 1025}, {1300, 1100}, {1831, 1831}, {2014, 2014},
                                     {2039, 2039}, {2047, 2047}, {2048, 2048}, {2049, 2049}, {2054, 2054},
-                                    {2049, 2048}, {6151, 2047}, {9000, 1990}, {5000, 1025}, {1990, 9000},
-                                    {4097, 4097}};
+                                    {2049, 2048}, {2348, 2048}, {3548, 2048}, {6151, 2047}, {9000, 1990},
+                                    {5000, 1025}, {1990, 9000}, {4097, 4097}};
     Rng rng;
     for (int level = zp::cpu::kAvx2; level <= zp::cpu::detect_level(); ++level) {
         const zp::cpu::Level before = zp::cpu::set_vector_level(static_cast<zp::cpu::Level>(level));
