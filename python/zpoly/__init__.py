@@ -19,11 +19,11 @@ source tree (build/default/libzpoly.so), else the installed libzpoly.so.
 """
 
 from ._loader import Library, ModulusRecord, Reciprocal, U128, candidates, load, pointer_array
-from ._poly import Field, NotInvertibleError, Poly, Poly2
+from ._poly import Field, NotInvertibleError, Poly, Poly2, Residue
 
 __version__ = "0.1.0"
 
-__all__ = ["Field", "GF", "Poly", "Poly2", "NotInvertibleError", "Library", "Reciprocal",
+__all__ = ["Field", "GF", "Residue", "Poly", "Poly2", "NotInvertibleError", "Library", "Reciprocal",
            "ModulusRecord", "U128", "load", "candidates", "pointer_array", "berlekamp_massey"]
 
 GF = Field
