@@ -9,10 +9,10 @@ pkgs=(cmake ninja-build g++ gcc pkg-config libgtest-dev libbenchmark-dev libgmp-
       clang-14 libclang-rt-14-dev libfuzzer-14-dev
       python3-numpy python3-pytest python3-pip python3-setuptools python3-wheel python3-venv
       doxygen libsimde-dev)
-# the cross build: the library, its tests (GoogleTest from Debian's sources, GMP for the target,
-# SIMDe) and the manual, run under qemu-user; no Python tests, fuzzers or benchmarks
+# the cross build: the library, its tests (GoogleTest from Debian's sources, GMP for the target)
+# and the manual, run under qemu-user; no Python tests, fuzzers, benchmarks or SIMDe emulation
 cross_pkgs=(cmake ninja-build pkg-config binutils g++-aarch64-linux-gnu qemu-user libgmp-dev:arm64
-            libgtest-dev libsimde-dev doxygen python3)
+            libgtest-dev doxygen python3)
 cross=0
 extra=()
 for arg in "$@"; do

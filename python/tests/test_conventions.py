@@ -103,3 +103,10 @@ def test_the_generator_is_left_as_it_was(lib):
         lib.seed, lib.mult = state
         assert f.roots(multiplicities=False) == sorted([5, 17, 123456789, 2**40])
         assert (lib.seed, lib.mult) == state
+
+
+def test_the_documented_examples_hold():
+    import doctest
+    import zpoly._poly
+    for module in (zpoly, zpoly._poly):
+        assert doctest.testmod(module).failed == 0

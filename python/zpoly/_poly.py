@@ -87,7 +87,7 @@ class Field:
 
     >>> F = Field(7)
     >>> f = F.poly("3*x^2 + 1"); f * f
-    zpoly.Poly('2*x^4+6*x^2+1', 7)
+    2*x^4 + 6*x^2 + 1
     """
 
     def __new__(cls, p, lib=None):
