@@ -30,6 +30,9 @@ class BuildWithLibrary(build_py):
         built = os.environ.get("ZPOLY_LIBRARY_FILE") or self.build_library()
         # the real file under the plain name: the package loads it by path, so no soname links
         shutil.copyfile(os.path.realpath(built), os.path.join(target, "libzpoly.so"))
+        licence = os.path.join(ROOT, "LICENSE")
+        if os.path.exists(licence):
+            shutil.copyfile(licence, os.path.join(target, "LICENSE"))
 
     def build_library(self):
         if not os.path.exists(os.path.join(ROOT, "CMakeLists.txt")) or not os.path.exists(
