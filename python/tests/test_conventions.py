@@ -110,3 +110,13 @@ def test_the_documented_examples_hold():
     import zpoly._poly
     for module in (zpoly, zpoly._poly):
         assert doctest.testmod(module).failed == 0
+
+
+def test_polynomials_are_immutable():
+    F = zpoly.Field(7)
+    f = F.poly([1, 2, 3])
+    with pytest.raises(TypeError):
+        f[0] = 5
+    a = f.numpy()
+    a[0] = 5  # a copy: the polynomial keeps its coefficients
+    assert f == F.poly([1, 2, 3]) and {f: 1}[F.poly([1, 2, 3])] == 1
