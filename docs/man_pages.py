@@ -194,12 +194,13 @@ def main():
     for m in compound.iter("memberdef"):
         kind, name = m.get("kind"), m.findtext("name")
         if kind == "function":
-            synopsis = ["%s %s%s;" % (m.findtext("type") and "".join(m.find("type").itertext()), name,
+            synopsis = ["%s %s%s;" % ("".join(m.find("type").itertext()).strip(), name,
                                       m.findtext("argsstring"))]
         elif kind in ("variable", "typedef"):
             definition = m.findtext("definition")
             if name in ("Reciprocal", "ModulusRecord"):
                 continue  # the record pages below
+            definition = definition.replace("__extension__ ", "")
             synopsis = [("extern " if kind == "variable" and "typedef" not in definition else "") +
                         definition + ";"]
         else:
