@@ -27,6 +27,7 @@
 #pragma once
 
 #include "simd/avx2/lanes.hpp"
+#include "simd/vec/avx2.hpp"
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/transform_primes.hpp"
@@ -34,9 +35,6 @@
 #if ZP_X86_VECTOR
 
 namespace zp::avx2 {
-
-// The rounding mode of the SSE/AVX unit is to nearest (MXCSR rounding-control bits clear).
-inline bool rounding_to_nearest() { return (_mm_getcsr() & 0x6000u) == 0; }
 
 struct NttModulus {
     __m256d q, u, round;  // q, 1/q, 1.5*2^52
@@ -122,8 +120,6 @@ ZP_AVX2_INLINE __m256d ntt_reduce_word(__m256i v, __m256d c32, const NttModulus&
     return ntt_add(ntt_mul(h, c32, m), l, m);
 }
 
-ZP_AVX2_INLINE __m256d ld(const double* f) { return _mm256_load_pd(f); }
-ZP_AVX2_INLINE void st(double* f, __m256d v) { _mm256_store_pd(f, v); }
 
 // ---- the passes ---------------------------------------------------------------------------
 

@@ -15,8 +15,6 @@
 
 namespace zp::avx2 {
 
-#define ZP_AVX2_LAMBDA __attribute__((target("avx2,fma"), always_inline))
-
 // Runs row(x) -> C[k..k+3] over the passes, x[j] = x0[k-j..k-j+3]; whether every x0[k] lies in
 // [0, p) (as signed words: not below zero, not above p - 1).
 template <int NS, class Row>
@@ -116,8 +114,6 @@ ZP_AVX2 inline bool thin_limbs(const u64* s, const u64* sq, const i64* x0, i64* 
         return t;
     });
 }
-
-#undef ZP_AVX2_LAMBDA
 
 }  // namespace zp::avx2
 
