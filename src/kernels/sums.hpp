@@ -24,13 +24,9 @@
 #include "field/accumulators.hpp"
 #include "simd/cpu.hpp"
 #include "field/modulus.hpp"
-#include "simd/avx2/sum_fma.hpp"
-#include "simd/avx2/sum_limbs.hpp"
-#include "simd/avx2/sum_word.hpp"
-#include "simd/avx512/sum_fma.hpp"
+#include "simd/avx2/sums.hpp"
+#include "simd/avx512/sums.hpp"
 #include "simd/avx512/sum_ifma.hpp"
-#include "simd/avx512/sum_limbs.hpp"
-#include "simd/avx512/sum_word.hpp"
 #include "zpoly.h"
 
 namespace zp {

@@ -47,9 +47,9 @@ ZP_AVX2 inline bool thin_word(const u64* s, const u64* sq, const i64* x0, i64* C
     __m256i sv[NS], qv[NS];
     for (int j = 0; j < NS; ++j) sv[j] = bc(s[j]), qv[j] = bc(sq[j]);
     return thin_walk<NS>(x0, C, n, p, [&](const __m256i* x) ZP_AVX2_LAMBDA {
-        __m256i t = word_product(x[0], sv[0], qv[0], pv);
+        __m256i t = shoup_word(x[0], sv[0], qv[0], pv);
         for (int j = 1; j < NS; ++j) {
-            const __m256i u = _mm256_add_epi64(t, word_product(x[j], sv[j], qv[j], pv));
+            const __m256i u = _mm256_add_epi64(t, shoup_word(x[j], sv[j], qv[j], pv));
             t = _mm256_min_epu32(u, _mm256_sub_epi64(u, pv));
         }
         return t;
@@ -62,55 +62,30 @@ ZP_AVX2 inline bool thin_word(const u64* s, const u64* sq, const i64* x0, i64* C
 template <int NS>
 ZP_AVX2 inline bool thin_fma(const u64* s, const u64*, const i64* x0, i64* C, i64 n, u64 p) {
     const double pd = static_cast<double>(p);
-    const LinearFma K{_mm256_set1_pd(pd), _mm256_set1_pd(1.0 / pd), bc(0x4330000000000000), _mm256_set1_pd(0x1p52)};
+    const LinearFma K{_mm256_set1_pd(pd), _mm256_set1_pd(1.0 / pd)};
     __m256d sd[NS], sqd[NS];
     for (int j = 0; j < NS; ++j) {
         sd[j] = _mm256_set1_pd(static_cast<double>(s[j]));
         sqd[j] = _mm256_set1_pd(static_cast<double>(s[j]) / pd);
     }
-    const __m256d zero = _mm256_setzero_pd();
     return thin_walk<NS>(x0, C, n, p, [&](const __m256i* x) ZP_AVX2_LAMBDA {
-        __m256d t = fma_product(linear_to_double(x[0], K), sd[0], sqd[0], K);
-        for (int j = 1; j < NS; ++j) t = _mm256_add_pd(t, fma_product(linear_to_double(x[j], K), sd[j], sqd[j], K));
-        const __m256d q = _mm256_round_pd(_mm256_mul_pd(t, K.pinv), kRoundNearest);
-        __m256d r = _mm256_fnmadd_pd(q, K.p, t);
-        r = _mm256_add_pd(r, _mm256_and_pd(_mm256_cmp_pd(r, zero, _CMP_LT_OQ), K.p));
-        return _mm256_xor_si256(_mm256_castpd_si256(_mm256_add_pd(r, K.d52)), K.b52);
+        __m256d t = fma_product(to_double(x[0]), sd[0], sqd[0], K);
+        for (int j = 1; j < NS; ++j) t = _mm256_add_pd(t, fma_product(to_double(x[j]), sd[j], sqd[j], K));
+        const __m256d q = round_nearest(_mm256_mul_pd(t, K.pinv));
+        return to_word(add_where_negative(_mm256_fnmadd_pd(q, K.p, t), K.p));
     });
-}
-
-// v - p where v >= p, else v, for v < 2p: v - p has its top bit set exactly when v < p (it wraps
-// to 2^64 - p + v > 2^63, p < 2^63), so its sign bit selects (two operations where
-// limbs_correct's unsigned comparison takes five).
-ZP_AVX2_INLINE __m256i minus_p(__m256i v, __m256i pv) {
-    const __m256d t = _mm256_castsi256_pd(_mm256_sub_epi64(v, pv));
-    return _mm256_castpd_si256(_mm256_blendv_pd(t, _mm256_castsi256_pd(v), t));
-}
-
-// s*x mod p from Shoup's quotient ms = floor(s*2^64/p) (high halves alongside): q = hi(x*ms)
-// from four 32-by-32 products, then s*x - q*p in [0, 2p) by the wrapping low products.
-ZP_AVX2_INLINE __m256i limbs_shoup(__m256i x, __m256i m, __m256i m_hi, __m256i ms, __m256i ms_hi, const LinearLimbs& K) {
-    const __m256i x_hi = _mm256_srli_epi64(x, 32);
-    const __m256i ll = _mm256_mul_epu32(x, ms), lh = _mm256_mul_epu32(x, ms_hi);
-    const __m256i hl = _mm256_mul_epu32(x_hi, ms), hh = _mm256_mul_epu32(x_hi, ms_hi);
-    const __m256i mid = _mm256_add_epi64(_mm256_add_epi64(_mm256_srli_epi64(ll, 32), _mm256_and_si256(lh, K.low32)),
-                                         _mm256_and_si256(hl, K.low32));
-    const __m256i q = _mm256_add_epi64(_mm256_add_epi64(hh, _mm256_srli_epi64(mid, 32)),
-                                       _mm256_add_epi64(_mm256_srli_epi64(lh, 32), _mm256_srli_epi64(hl, 32)));
-    const __m256i r = _mm256_sub_epi64(limbs_mul_low(x, x_hi, m, m_hi), limbs_mul_low(q, _mm256_srli_epi64(q, 32), K.p, K.p_hi));
-    return minus_p(r, K.p);
 }
 
 // Limb lanes (any p < 2^63), sq[j] = floor(s[j]*2^64/p): each term brought into [0, p), each sum
 // of two corrected once more.
 template <int NS>
 ZP_AVX2 inline bool thin_limbs(const u64* s, const u64* sq, const i64* x0, i64* C, i64 n, u64 p) {
-    const LinearLimbs K{bc(p), bc(p >> 32), bc(u64{1} << 63), bc(0xFFFFFFFF)};
+    const __m256i pv = bc(p), p_hi = bc(p >> 32);
     __m256i sv[NS], sv_hi[NS], qv[NS], qv_hi[NS];
     for (int j = 0; j < NS; ++j) sv[j] = bc(s[j]), sv_hi[j] = bc(s[j] >> 32), qv[j] = bc(sq[j]), qv_hi[j] = bc(sq[j] >> 32);
     return thin_walk<NS>(x0, C, n, p, [&](const __m256i* x) ZP_AVX2_LAMBDA {
-        __m256i t = limbs_shoup(x[0], sv[0], sv_hi[0], qv[0], qv_hi[0], K);
-        for (int j = 1; j < NS; ++j) t = minus_p(_mm256_add_epi64(t, limbs_shoup(x[j], sv[j], sv_hi[j], qv[j], qv_hi[j], K)), K.p);
+        __m256i t = shoup_limbs(x[0], sv[0], sv_hi[0], qv[0], qv_hi[0], pv, p_hi);
+        for (int j = 1; j < NS; ++j) t = correct(add64(t, shoup_limbs(x[j], sv[j], sv_hi[j], qv[j], qv_hi[j], pv, p_hi)), pv);
         return t;
     });
 }

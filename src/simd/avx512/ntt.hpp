@@ -37,20 +37,16 @@
 #include "field/residue.hpp"
 #include "field/transform_primes.hpp"
 #include "simd/avx512/lanes.hpp"
+#include "simd/vec/avx512.hpp"
 
 namespace zp::ZP_AVX512_NS {
 
 namespace ntt512 {
 
-// The first r < 8 words (the other lanes zero) and their stores: a masked-off lane is never
-// read or written, so nothing past the r words is touched.
-ZP_AVX512_INLINE __m512i load_part(const i64* x, i64 r) { return maskz_load(low_lanes(r), x); }
+// The first r < 8 words and doubles (the other lanes zero), their stores (a masked-off lane is
+// never read or written, so nothing past the r words is touched), ld and st: the vector layer's.
 ZP_AVX512_INLINE __m512d load_part_pd(const double* x, i64 r) { return maskz_load_pd(low_lanes(r), x); }
-ZP_AVX512_INLINE void store_part(i64* x, i64 r, __m512i v) { mask_store(x, low_lanes(r), v); }
 ZP_AVX512_INLINE void store_part_pd(double* x, i64 r, __m512d v) { mask_store_pd(x, low_lanes(r), v); }
-
-ZP_AVX512_INLINE __m512d ld(const double* f) { return _mm512_loadu_pd(f); }
-ZP_AVX512_INLINE void st(double* f, __m512d v) { _mm512_storeu_pd(f, v); }
 ZP_AVX512_INLINE __m512i load_words(const i64* x) { return _mm512_loadu_si512(x); }
 ZP_AVX512_INLINE void store_words(i64* x, __m512i v) { _mm512_storeu_si512(x, v); }
 

@@ -115,13 +115,13 @@ ZP_AVX512_IFMA inline bool thin_ifma(const u64* s, const u64* sq, const i64* x0,
 
 template <int NS>
 ZP_AVX512 inline bool thin_limbs(const u64* s, const u64* sq, const i64* x0, i64* C, i64 n, u64 p) {
-    const __m512i pv = bc(p), low32 = bc(0xffffffff);
+    const __m512i pv = bc(p);
     __m512i sv[NS], qv[NS], qv_hi[NS];
     for (int j = 0; j < NS; ++j) sv[j] = bc(s[j]), qv[j] = bc(sq[j]), qv_hi[j] = bc(sq[j] >> 32);
     return thin_walk<NS>(x0, C, n, p, [&](const __m512i* x) ZP_AVX512_LAMBDA {
         __m512i t = _mm512_setzero_si512();
         for (int j = 0; j < NS; ++j) {
-            const __m512i q = mul_high(x[j], qv[j], qv_hi[j], low32);
+            const __m512i q = mul_high(x[j], qv[j], qv_hi[j]);
             const __m512i r = correct(_mm512_sub_epi64(_mm512_mullo_epi64(x[j], sv[j]), _mm512_mullo_epi64(q, pv)), pv);
             t = j == 0 ? r : correct(_mm512_add_epi64(t, r), pv);
         }

@@ -17,7 +17,7 @@
 #include "field/reciprocal.hpp"
 #include "simd/avx512/lanes.hpp"
 #include "simd/avx512/sum_ifma.hpp"
-#include "simd/avx512/sum_word.hpp"
+#include "simd/avx512/sums.hpp"
 
 #if ZP_X86_VECTOR
 
