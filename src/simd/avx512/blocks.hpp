@@ -52,7 +52,6 @@ template <int V>
 struct IfmaBlock : walk_ifma::Flushing<IfmaBlock<V>, V> {
     static constexpr i64 kWidth = 8 * V;
     static constexpr i64 kSteps = i64{1} << 11;  // terms per lane between flushes (both sets)
-    static constexpr bool kReusesLoads = true;
     vi lo[2][V], hi[2][V];                  // two sets of sums, alternate terms
     u64 sh[kWidth] = {}, sl[kWidth] = {};  // per coefficient: sh*2^64 + sl, sh < p
     const Modulus& M;
@@ -106,7 +105,6 @@ template <int V>
 struct IfmaWideBlock : walk_ifma::Flushing<IfmaWideBlock<V>, V> {
     static constexpr i64 kWidth = 8 * V;
     static constexpr i64 kSteps = i64{1} << 10;
-    static constexpr bool kReusesLoads = true;
     // The seven partial products of a term go to sums of their own (each multiply-add waits only
     // for the one a term earlier): W0 = w0, W1 = w1[0] + w1[1] + w1[2], W2 likewise.
     struct Split {
