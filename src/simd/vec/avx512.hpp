@@ -107,7 +107,7 @@ ZP_AVX512_INLINE vd mul(vd a, vd b) { return _mm512_mul_pd(a, b); }
 // unsigned minimum of the bit patterns (a non-negative double orders as its pattern, a negative
 // one has the sign bit set and lies above every non-negative pattern).
 ZP_AVX512_INLINE vd nonneg_or(vd a, vd b) {
-    return _mm512_castsi512_pd(_mm512_min_epu64(_mm512_castpd_si512(a), _mm512_castpd_si512(b)));
+    return _mm512_castsi512_pd(_mm512_min_epu64(_mm512_castpd_si512(b), _mm512_castpd_si512(a)));
 }
 ZP_AVX512_INLINE vd add_where_negative(vd r, vd p) {
     return _mm512_mask_add_pd(r, _mm512_cmplt_pd_mask(r, _mm512_setzero_pd()), r, p);
