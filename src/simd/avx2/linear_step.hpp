@@ -1,6 +1,6 @@
 // The linear-quotient step on four lanes (AVX2 and FMA): the text of simd/vec/linear_step.inc on
 // the operations of simd/vec/avx2.hpp. Whole blocks of four terms only; the caller finishes the
-// rest (masked stores cost more here than the scalar terms they save).
+// rest.
 #pragma once
 
 #include "field/modulus.hpp"
