@@ -25,10 +25,11 @@
 namespace zp::ZP_AVX512_NS {
 
 // b[0..nb-1] at w[16..], zeros around (48 words).
-ZP_AVX512_INLINE void tiny_window(const u64* b, i64 nb, i64* w) {
-    for (int j = 0; j < 6; ++j) store(w + 8 * j, zero_words());
-    for (i64 t = 0; t < nb; ++t) w[16 + t] = static_cast<i64>(b[t]);
+ZP_AVX512_INLINE void tiny_window(const u64* b, i64 nb, u64* w) {
+    for (int j = 0; j < 6; ++j) store(reinterpret_cast<i64*>(w + 8 * j), zero_words());
+    for (i64 t = 0; t < nb; ++t) w[16 + t] = b[t];
 }
+ZP_AVX512_INLINE vi load_words(const u64* q) { return load(reinterpret_cast<const i64*>(q)); }
 
 // The term range of vector v.
 ZP_AVX512_INLINE i64 tiny_lo(i64 v, i64 nb) { return 8 * v - nb + 1 > 0 ? 8 * v - nb + 1 : 0; }
@@ -41,7 +42,7 @@ ZP_AVX512_INLINE void tiny_store(i64* C, i64 v, i64 n, vi r) {
 
 // C[0..na+nb-2] = a*b for p <= 2^31 - 1, 1 <= na, nb <= 16.
 ZP_AVX512 inline void tiny_product_word(const u64* a, const u64* b, i64 na, i64 nb, i64* C, u64 p, const Reciprocal& R) {
-    alignas(64) i64 w[48];
+    alignas(64) u64 w[48];
     tiny_window(b, nb, w);
     const i64 n = na + nb - 1;
     // 2^64 mod p and 2^32 mod p (or p where they are 0, p = 2) from m = floor((2^64 - 1)/p):
@@ -51,12 +52,12 @@ ZP_AVX512 inline void tiny_product_word(const u64* a, const u64* b, i64 na, i64 
     const vi R64 = bc(~(m * p) + 1), c32 = bc((u64{1} << 32) - (m >> 32) * p), vP = bc(p << 32);
     for (i64 v = 0; 8 * v < n; ++v) {
         const i64 hi = tiny_hi(v, na);
-        const i64* y = w + 16 + 8 * v;
+        const u64* y = w + 16 + 8 * v;
         const auto group = [&](i64 i) ZP_AVX512_LAMBDA {  // terms i..i+3
-            const vi m0 = mul32(bc(a[i]), load(y - i));
-            const vi m1 = mul32(bc(a[i + 1]), load(y - i - 1));
-            const vi m2 = mul32(bc(a[i + 2]), load(y - i - 2));
-            const vi m3 = mul32(bc(a[i + 3]), load(y - i - 3));
+            const vi m0 = mul32(bc(a[i]), load_words(y - i));
+            const vi m1 = mul32(bc(a[i + 1]), load_words(y - i - 1));
+            const vi m2 = mul32(bc(a[i + 2]), load_words(y - i - 2));
+            const vi m3 = mul32(bc(a[i + 3]), load_words(y - i - 3));
             return add64(add64(m0, m1), add64(m2, m3));
         };
         vi s0 = zero_words(), s1 = s0;
@@ -67,7 +68,7 @@ ZP_AVX512 inline void tiny_product_word(const u64* a, const u64* b, i64 na, i64 
         }
         if (i + 3 <= hi) s0 = add_carry(s0, group(i), R64), i += 4;
         vi t = zero_words();  // the last up to three terms
-        for (; i <= hi; ++i) t = add64(t, mul32(bc(a[i]), load(y - i)));
+        for (; i <= hi; ++i) t = add64(t, mul32(bc(a[i]), load_words(y - i)));
         s1 = add_carry(s1, t, R64);
         tiny_store(C, v, n, reduce_carry_words(s0, s1, c32, vP, p));
     }
@@ -75,43 +76,43 @@ ZP_AVX512 inline void tiny_product_word(const u64* a, const u64* b, i64 na, i64 
 
 // The same for 2^31 < p <= 2^50 - 1 (odd).
 ZP_AVX512_IFMA inline void tiny_product_ifma(const u64* a, const u64* b, i64 na, i64 nb, i64* C, u64 p, const Reciprocal& R) {
-    alignas(64) i64 w[48];
+    alignas(64) u64 w[48];
     tiny_window(b, nb, w);
     const i64 n = na + nb - 1;
     const Mont52 K = mont52(p, R);
     for (i64 v = 0; 8 * v < n; ++v) {
         const i64 hi = tiny_hi(v, na);
-        const i64* y = w + 16 + 8 * v;
+        const u64* y = w + 16 + 8 * v;
         const vi z = zero_words();
         vi l0 = z, h0 = z, l1 = z, h1 = z;
         i64 i = tiny_lo(v, nb);
         for (; i + 1 <= hi; i += 2) {
-            ifma_add(l0, h0, bc(a[i]), load(y - i));
-            ifma_add(l1, h1, bc(a[i + 1]), load(y - i - 1));
+            ifma_add(l0, h0, bc(a[i]), load_words(y - i));
+            ifma_add(l1, h1, bc(a[i + 1]), load_words(y - i - 1));
         }
-        if (i <= hi) ifma_add(l0, h0, bc(a[i]), load(y - i));
+        if (i <= hi) ifma_add(l0, h0, bc(a[i]), load_words(y - i));
         tiny_store(C, v, n, reduce_ifma_lanes(add64(l0, l1), add64(h0, h1), K));
     }
 }
 
 // The same for 2^50 < p < 2^63.
 ZP_AVX512_IFMA inline void tiny_product_wide(const u64* a, const u64* b, i64 na, i64 nb, i64* C, u64 p, const Reciprocal& R) {
-    alignas(64) i64 w[48];
+    alignas(64) u64 w[48];
     tiny_window(b, nb, w);
     const i64 n = na + nb - 1;
     const u64 c104 = reduce2(u64{1} << 40, 0, R);
     (void)p;
     for (i64 v = 0; 8 * v < n; ++v) {
         const i64 hi = tiny_hi(v, na);
-        const i64* y = w + 16 + 8 * v;
+        const u64* y = w + 16 + 8 * v;
         const vi z = zero_words();
         WideLanes W0{z, z, z}, W1{z, z, z};
         i64 i = tiny_lo(v, nb);
         for (; i + 1 <= hi; i += 2) {
-            ifma_wide_add(W0, bc(a[i]), load(y - i));
-            ifma_wide_add(W1, bc(a[i + 1]), load(y - i - 1));
+            ifma_wide_add(W0, bc(a[i]), load_words(y - i));
+            ifma_wide_add(W1, bc(a[i + 1]), load_words(y - i - 1));
         }
-        if (i <= hi) ifma_wide_add(W0, bc(a[i]), load(y - i));
+        if (i <= hi) ifma_wide_add(W0, bc(a[i]), load_words(y - i));
         W0 = wide_carry(W0);
         W1 = wide_carry(W1);
         const Lanes x0 = lanes(add64(W0.w0, W1.w0)), x1 = lanes(add64(W0.w1, W1.w1)),
