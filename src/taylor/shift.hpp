@@ -14,6 +14,7 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
+#include "kernels/tuning.hpp"
 
 namespace zp {
 
@@ -40,8 +41,8 @@ inline void scale_by_powers(i64* a, i64 d, u64 m, const Reciprocal& R) {
     }
 }
 
-// Below this degree the inverse of alpha costs more than the products it saves.
-inline constexpr i64 kScaledShiftMin = 12;
+// Below Taylor::scaled_shift the inverse of alpha costs more than the products it saves.
+inline i64 scaled_shift_min(u64 p) { return tuning::taylor(prime_class(p)).scaled_shift; }
 
 namespace detail {
 
@@ -125,7 +126,7 @@ inline void shift_multiply_add_shoup(i64* a, i64 d, u64 alpha, i64 p) {
             a[i] = add(a[i], static_cast<i64>(t), p);
         }
 }
-inline i64 shoup_shift_below(u64 p) { return word_scheme(p) ? 22 : 28; }
+inline i64 shoup_shift_below(u64 p) { return tuning::taylor(prime_class(p)).shoup_shift; }
 
 // alpha in [0, p). Nothing changes for d <= 0 or alpha = 0.
 inline void taylor_shift(i64* a, i64 d, u64 alpha, const Reciprocal& R, i64 p) {
@@ -133,7 +134,7 @@ inline void taylor_shift(i64* a, i64 d, u64 alpha, const Reciprocal& R, i64 p) {
     if (alpha == 1) return shift_by_one(a, d, p);
     const bool residues = alpha < static_cast<u64>(p) && canonical(a, d + 1, static_cast<u64>(p));
     if (residues && d < shoup_shift_below(static_cast<u64>(p))) return shift_multiply_add_shoup(a, d, alpha, p);
-    if (d < kScaledShiftMin) return shift_multiply_add(a, d, alpha, R, p);
+    if (d < scaled_shift_min(static_cast<u64>(p))) return shift_multiply_add(a, d, alpha, R, p);
     if (residues) {
         if (raw_shift_fits(d, static_cast<u64>(p))) return taylor_shift_raw(a, d, alpha, R, p);
         u64* w = reinterpret_cast<u64*>(a);
