@@ -136,13 +136,20 @@ struct Processor {
 
 }  // namespace zp::tuning
 
+// In the tuning program's build the table is writable and ends in a spare row (top -1) for a
+// processor it does not have yet.
 #if ZP_TUNE
 #define ZP_TUNING_TABLE inline
+#define ZP_TUNING_SPARE Processor{"", 0, -1, "", {}},
+#define ZP_TUNING_ROW inline
 #else
 #define ZP_TUNING_TABLE inline constexpr
+#define ZP_TUNING_SPARE
+#define ZP_TUNING_ROW inline const
 #endif
 #include "kernels/tuning_table.hpp"
 #undef ZP_TUNING_TABLE
+#undef ZP_TUNING_SPARE
 
 namespace zp::tuning {
 
@@ -183,6 +190,7 @@ inline int choose_row(const Identity& id, int level) {
     long best_score = -1;
     for (int r = 0; r < kProcessors; ++r) {
         const Processor& P = kTable[r];
+        if (P.top < 0) continue;
         bool same = id.vendor[0] != 0;
         for (int i = 0; same && i < 13; ++i) {
             same = P.vendor[i] == id.vendor[i];
@@ -198,7 +206,7 @@ inline int choose_row(const Identity& id, int level) {
 }
 
 // The row, chosen once when the code is loaded (row 0 until then).
-inline const int row = choose_row(identity(), table_level(cpu::detect_level(), cpu::detect_ifma()));
+ZP_TUNING_ROW int row = choose_row(identity(), table_level(cpu::detect_level(), cpu::detect_ifma()));
 
 // All families at the CPU level in use and prime class c.
 inline const Tuning& at(PrimeClass c) {
