@@ -18,8 +18,8 @@
 // recursive road only the top level changes: n itself is the value), the two interleaved round
 // by round, the fastest batch of each counting. The value written is the one of least total
 // badness, as GMP's tuneup does: the sizes below it timed by the lower road, those from it on by
-// the upper one, the sum of their times least over all candidates. A value within 1 % of the
-// best total keeps the table's value (noise moves nothing). Values measured are set at once, so
+// the upper one, the sum of their times least over all candidates. Where the table's value loses
+// less than 1 % of the time of the sizes between it and the best, it stays (noise moves nothing). Values measured are set at once, so
 // later crossovers are timed with them (the transforms against the tuned Karatsuba, and so on).
 // Crossovers not in the list below keep their values (the row's starting values: the table's
 // own for this processor, else the nearest row's).
@@ -197,8 +197,6 @@ i64 measure(const Crossover& x, Ctx& ctx, int level, int c) {
     // candidate k: sizes g[0..k-1] by the lower road, g[k..] by the upper one (k = size: never)
     const std::size_t m = g.size();
     std::vector<double> bad(m + 1, 0);
-    double least_total = 0;
-    for (std::size_t i = 0; i < m; ++i) least_total += std::min(below[i], above[i]);
     for (std::size_t k = 0; k <= m; ++k)
         for (std::size_t i = 0; i < m; ++i) bad[k] += i < k ? below[i] : above[i];
     std::size_t best = 0;
@@ -207,7 +205,9 @@ i64 measure(const Crossover& x, Ctx& ctx, int level, int c) {
     // the table's value as a candidate: the first size on the upper road
     std::size_t cur = 0;
     while (cur < m && (x.max ? q(g[cur]) <= current : q(g[cur]) < current)) ++cur;
-    if (bad[cur] - bad[best] <= 0.01 * least_total) return current;
+    double between = 0;  // the time of the sizes on which the two disagree
+    for (std::size_t i = std::min(cur, best); i < std::max(cur, best); ++i) between += std::min(below[i], above[i]);
+    if (bad[cur] - bad[best] <= 0.01 * between) return current;
     if (best == m) {
         if (x.never) return kNever;
         return x.max ? q(g[m - 1]) : q(g[m - 1]) + 1;  // the upper road from beyond the range
@@ -336,7 +336,7 @@ std::vector<Crossover> crossovers() {
     v.push_back({"power.power_table", true, 12, 32, 0, 7, {{"power.small_powmod", 1}},
                  powmod([](i64 n) { return n - 1; }, [](i64 n) { return n; }, true)});
     v.push_back({"power.linear", false, 16, 512, 0, 7, {}, powmod([](i64) { return i64{1}; }, [](i64 n) { return n; }, true)});
-    v.push_back({"power.window", false, 2, 48, 0, 7, {}, powmod([](i64 n) { return n; }, [](i64) { return i64{64}; }, false)});
+    v.push_back({"power.window", false, 2, 48, 0, 7, {}, powmod([](i64 n) { return n; }, [](i64) { return i64{64}; }, true)});
 
     v.push_back({"taylor.shoup_shift", false, 4, 64, 0, 7, {{"taylor.convolution_shift", kNever}}, shift});
     v.push_back({"taylor.convolution_shift", false, 64, 1024, 0, 7, {}, shift});
@@ -479,7 +479,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < zp::tuning::kProcessors; ++r)
         if (kTable[r].top >= 0 && kTable[r].family == id.family && std::strcmp(kTable[r].vendor, id.vendor) == 0) own = r;
     static std::string vendor(id.vendor), measured;
-    if (own < 0) {
+    const bool fresh = own < 0;
+    if (fresh) {
         own = zp::tuning::kProcessors - 1;  // the spare
         kTable[own] = kTable[zp::tuning::row];
         kTable[own].vendor = vendor.c_str();
@@ -536,8 +537,11 @@ int main(int argc, char** argv) {
     char date[32];
     const std::time_t tt = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&tt));
-    measured = cpu_model() + ", " + date + ", the median of " + std::to_string(runs) + (runs == 1 ? " run" : " runs") +
-               " of bench/tune" + (only.empty() ? "" : " (" + only.substr(1, only.size() - 2) + "; the rest as before)");
+    const std::string medians = "the median of " + std::to_string(runs) + (runs == 1 ? " run" : " runs");
+    if (only.empty() || fresh)
+        measured = cpu_model() + ", " + date + ", " + medians + " of bench/tune";
+    else  // the row's earlier note, and what was measured again
+        measured = std::string(startv.measured) + "; " + only.substr(1, only.size() - 2) + " again " + date + ", " + medians;
     P.measured = measured.c_str();
     zp::cpu::set_vector_level(zp::cpu::detect_level());
     zp::cpu::set_ifma(true);
