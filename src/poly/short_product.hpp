@@ -334,7 +334,10 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
     const bool a_short = na <= nb;
     const i64 *S = a_short ? A : B, *L = a_short ? B : A;
     const i64 ns = a_short ? na : nb, nl = a_short ? nb : na;
-    if (ns > kThinMax && nl >= tuning::short_shapes(p).wide_thin) return wide_thin_product(S, L, ns, nl, C, n, p);
+    if (ns > kThinMax && ns <= kWideThinMax && nl >= tuning::short_shapes(p).wide_thin) {
+        const i64 r = wide_thin_product(S, L, ns, nl, C, n, p);
+        if (r != kNotShort || nl > kTinyMax) return r;  // else the tiny kernel, where the lanes do not serve
+    }
     if (ns > kThinMax) {
         u64 a[kTinyMax], b[kTinyMax];
         if (!load_canonical(A, na, p, a) || !load_canonical(B, nb, p, b)) return kNotShort;
