@@ -210,7 +210,7 @@ ZP_TUNING_ROW int row = choose_row(identity(), table_level(cpu::detect_level(), 
 
 // All families at the CPU level in use and prime class c.
 inline const Tuning& at(PrimeClass c) {
-    return kTable[row].at[table_level(cpu::vector_level, cpu::ifma_enabled)][static_cast<int>(c)];
+    return kTable[row].at[cpu::table_level][static_cast<int>(c)];
 }
 
 inline const Product& product(const Modulus& M) { return at(M.cls).product; }

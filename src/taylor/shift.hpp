@@ -110,10 +110,8 @@ inline void taylor_shift_raw(i64* a, i64 d, u64 alpha, const Reciprocal& R, i64 
 // The multiply-add form for canonical a and alpha in [0, p) by Shoup's product: with
 // q = floor(alpha*2^64/p) (one division), x*alpha - floor(x*q/2^64)*p lies in [0, 2p) for any
 // word x, one correction from the residue. Some 8 instructions a step against the reciprocal's
-// 20; below shoup_shift_below(p) it beats the scaled form, whose products and inverse are fixed
-// costs (bench/bench_taylor_peers, Zen 4: at degree 15 0.27 / 0.29 / 0.29 us against 0.35 /
-// 0.42 / 0.50 at p31 / p50 / p63; at 23 0.57 against 0.54 at p31, 0.63 against 0.85 at p50; at
-// 31 1.17 against 1.05 at p63).
+// 20; below shoup_shift_below(p) (Taylor::shoup_shift) it beats the scaled form, whose products
+// and inverse are fixed costs.
 inline void shift_multiply_add_shoup(i64* a, i64 d, u64 alpha, i64 p) {
     const u64 P = static_cast<u64>(p);
     u64 q;
