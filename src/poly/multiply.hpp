@@ -21,19 +21,34 @@ namespace detail {
 
 enum class Road { classical, karatsuba, transform };
 
-inline KaraPlan kara_plan(const tuning::Product& t) {
-    return KaraPlan{t.karatsuba > 2 ? t.karatsuba : 2, t.transform};
+inline KaraPlan kara_plan(const tuning::Product& t, i64 limit = 0) {
+    return KaraPlan{t.karatsuba > 2 ? t.karatsuba : 2, t.transform, limit};
 }
 
 // C[0..dA+dB] = A*B by the faster of the transforms and Karatsuba for these canonical factors;
-// false (nothing written) where the classical loops are the road.
-inline bool fast_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
+// false (nothing written) where the classical loops are the road. The transforms decline the
+// shapes near their longest length that cost more than Karatsuba's halves (ntt_shape), which
+// then hands the halves back to them. limit: the longest transform, 0 for the engine's own.
+inline bool fast_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M, i64 limit = 0) {
     const tuning::Product& t = tuning::product(M);
     const i64 shorter = (dA < dB ? dA : dB) + 1;
-    if (shorter >= t.transform && peeled_transform_product(A, dA + 1, B, dB + 1, C, false, M)) return true;
+    if (shorter >= t.transform && peeled_transform_product(A, dA + 1, B, dB + 1, C, false, M, limit)) return true;
     if (shorter < t.karatsuba) return false;
-    karatsuba_product<false>(A, B, C, dA, dB, -1, kara_plan(t), M);
+    karatsuba_product<false>(A, B, C, dA, dB, -1, kara_plan(t, limit), M);
     return true;
+}
+
+// C (degree dC) = C + A*B as poly_mul_add, for canonical A, B and C[0..min(dC, dA + dB)], the
+// shorter factor at least fast_product_least long: the fused transforms, else Karatsuba's.
+inline i64 fast_product_add(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, i64 dC, const Modulus& M,
+                            i64 limit = 0) {
+    const tuning::Product& t = tuning::product(M);
+    if ((dA < dB ? dA : dB) + 1 >= t.transform) {
+        for (i64 k = dC + 1; k <= dA + dB; ++k) C[k] = 0;  // above the old degree the sum is the product
+        if (transform_product_add(A, dA + 1, B, dB + 1, C, M, limit)) return degree_scan(C, dC > dA + dB ? dC : dA + dB);
+    }
+    karatsuba_product<true>(A, B, C, dA, dB, dC, kara_plan(t, limit), M);
+    return degree_scan(C, dC > dA + dB ? dC : dA + dB);
 }
 
 // The shorter factor's least length at which a fast road may run (the tuned first crossover).
@@ -89,15 +104,9 @@ inline i64 poly_mul_each_reduced(const i64* A, const i64* B, i64* C, i64 dA, i64
 // Returns the degree scan from max(dC, dA + dB), or dC (nothing written) for a zero factor.
 inline i64 poly_mul_add(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, i64 dC, const Modulus& M) {
     if (dA < 0 || dB < 0) return dC;
-    const tuning::Product& t = tuning::product(M);
     if (!detail::fast_candidates(A, B, dA, dB, M) || !canonical(C, dC < dA + dB ? dC + 1 : dA + dB + 1, M.p))
         return poly_mul_add_classical(A, B, C, dA, dB, dC, M);
-    if ((dA < dB ? dA : dB) + 1 >= t.transform) {
-        for (i64 k = dC + 1; k <= dA + dB; ++k) C[k] = 0;  // above the old degree the sum is the product
-        if (detail::transform_product_add(A, dA + 1, B, dB + 1, C, M)) return degree_scan(C, dC > dA + dB ? dC : dA + dB);
-    }
-    detail::karatsuba_product<true>(A, B, C, dA, dB, dC, detail::kara_plan(t), M);
-    return degree_scan(C, dC > dA + dB ? dC : dA + dB);
+    return detail::fast_product_add(A, B, C, dA, dB, dC, M);
 }
 
 }  // namespace zp

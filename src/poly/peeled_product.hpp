@@ -56,12 +56,18 @@ inline void thin_product_add(const i64* S, i64 ns, const i64* L, i64 nl, i64* C,
 }
 
 // C[0..na+nb-2] = A*B (canonical factors, C apart from both) by the transforms, peeled where
-// that pays; false (nothing written) where the transforms cannot run.
-inline bool peeled_transform_product(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M) {
+// that pays; false (nothing written) where the transforms cannot run or decline the shape
+// (kernels/transform.hpp). max: the longest transform, 0 for the engine's own. Peeling is for a
+// product just past a length the transforms have: past the longest, the shorter product would be
+// one of the engine's blocked shapes at the limit, not the single transform the saving assumes.
+inline bool peeled_transform_product(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M,
+                                     i64 max = 0) {
     const i64 n = na + nb - 1;
     const i64 lo = na < nb ? na : nb, hi = na < nb ? nb : na;
-    if (n < 64 || 2 * lo < hi || overlap(C, n, A, na) || overlap(C, n, B, nb)) return transform_product(A, na, B, nb, C, square, M);
+    if (n < 64 || 2 * lo < hi || overlap(C, n, A, na) || overlap(C, n, B, nb))
+        return transform_product(A, na, B, nb, C, square, M, max);
     const i64 L = transform_length_above(n), below = transform_length_below(n);
+    if (below > transform_limit(max)) return transform_product(A, na, B, nb, C, square, M, max);
     const i64 x = n - below;  // coefficients too many for the shorter length
     i64 ma = na, mb = nb;
     if (square) {
@@ -80,8 +86,8 @@ inline bool peeled_transform_product(const i64* A, i64 na, const i64* B, i64 nb,
     }
     const double terms = static_cast<double>((na - ma) * nb + (nb - mb) * ma);
     const double saved = static_cast<double>(L - below) * (63 - __builtin_clzll(static_cast<u64>(L)));
-    if (ma < 1 || mb < 1 || terms > kPeelTermsPerPoint * saved) return transform_product(A, na, B, nb, C, square, M);
-    if (!transform_product(A, ma, B, mb, C, square, M)) return false;
+    if (ma < 1 || mb < 1 || terms > kPeelTermsPerPoint * saved) return transform_product(A, na, B, nb, C, square, M, max);
+    if (!transform_product(A, ma, B, mb, C, square, M, max)) return false;
     for (i64 k = ma + mb - 1; k < n; ++k) C[k] = 0;
     if (ma < na) thin_product_add(A + ma, na - ma, B, nb, C + ma, M);
     if (mb < nb) thin_product_add(B + mb, nb - mb, A, ma, C + mb, M);
