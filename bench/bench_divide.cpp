@@ -6,7 +6,7 @@
 // runs at 2^63 - 25 are skipped).
 //
 // The crossover runs (tune_*) time the classical pass against the Newton form on the shapes that
-// set kNewtonDivideMin and kNewtonReduceMin (poly/newton_divide.hpp): 2n - 1 by n, a quotient of
+// set Divide::newton_divide and newton_reduce (kernels/tuning.hpp): 2n - 1 by n, a quotient of
 // n coefficients by a divisor of degree 4n, a quotient of 4n by a divisor of degree n, and one
 // reduction by a known inverse; the Newton form with its products by the chooser or by kept
 // transforms. newton_forms puts the two forms side by side at n = 2^14 and 2^16 (divrem and

@@ -98,7 +98,7 @@ void BM_TaylorShift2(benchmark::State& st) {
     per_term(st, static_cast<double>(d) * (d + 1) / 2);
 }
 
-// The two kernels behind TaylorShift2 (the threshold between them is kScaledShiftMin).
+// The two kernels behind TaylorShift2 (the threshold between them is Taylor::scaled_shift).
 void BM_shift_multiply_add(benchmark::State& st) {
     const std::int64_t d = st.range(0);
     const std::uint64_t p = static_cast<std::uint64_t>(kPrimes[st.range(1)]);
@@ -139,8 +139,8 @@ void BM_addPol(benchmark::State& st) {
 // ---- the roads behind the crossovers: quadratic (road 0) against the product form (road 1) ------
 constexpr std::int64_t kNoProduct = zp::tuning::kNever;
 
-// TaylorShift2's roads: quadratic (0), the product form (1, crossover kConvolutionShiftMin), by
-// halves (2, its pieces below kDivideShiftMin quadratic; taken only where d >= p).
+// TaylorShift2's roads: quadratic (0), the product form (1, crossover Taylor::convolution_shift), by
+// halves (2, its pieces below Taylor::divide_shift quadratic; taken only where d >= p).
 void BM_shift_road(benchmark::State& st) {
     const std::int64_t d = st.range(0);
     const std::uint64_t p = static_cast<std::uint64_t>(kPrimes[st.range(1)]);
@@ -148,7 +148,7 @@ void BM_shift_road(benchmark::State& st) {
     const std::vector<std::int64_t> a0 = random_vec(static_cast<std::size_t>(d + 1), p, 2);
     std::vector<std::int64_t> a = a0;
     for (auto _ : st) {
-        if (st.range(2) == 2) zp::shift_by_halves(a.data(), d, 12345, M, zp::kDivideShiftMin);
+        if (st.range(2) == 2) zp::shift_by_halves(a.data(), d, 12345, M, zp::divide_shift_min());
         else zp::taylor_shift_chosen(a.data(), d, 12345, M, st.range(2) ? 0 : kNoProduct, kNoProduct);
         benchmark::DoNotOptimize(a.data());
     }

@@ -1,30 +1,28 @@
-// The crossovers of the product and square choosers, measured on this machine and written as
-// src/kernels/tuning_table.hpp:
+// The speed crossovers of the library, measured on this machine and written into
+// src/kernels/tuning_table.hpp as this processor's row (every other row kept as it is):
 //
-//   tune [--verbose] [--runs=N] [FILE]
-//       writes FILE (standard output without one); progress, and with --verbose every length's
-//       timings, go to standard error. With N runs of the whole table each crossover written is
-//       the median of its N values: on a shared machine single runs disagree by a factor of two
-//       and more.
+//   tune [--verbose] [--runs=N] [--only=NAME[,NAME...]] [FILE]
+//       rewrites FILE (without one: prints the table); progress, and with --verbose every size's
+//       timings, go to standard error. With N runs each value written is the median of its N
+//       measurements (on a shared machine single runs disagree). --only measures the named
+//       crossovers (family.field) and keeps the others as the table has them.
 //
-// For every prime class (2^31 - 1, the largest prime below 2^50, 2^63 - 25) at the detected CPU
-// level and each lower one (cpu::set_vector_level), with the roads forced one at a time:
-//   square_by_product  the classical square against the classical product A*A
-//   karatsuba          one Karatsuba level over the classical base against the classical loops
-//   transform          the transforms against the better of the classical loops and Karatsuba
-//                      (its recursion split from the measured crossover on)
-//   square_karatsuba   as karatsuba, for squares (base: the classical square)
-//   square_transform   as transform, for squares
-// Each crossover is the smallest length from which the new road is faster at this and every
-// larger length sampled: a coarse grid over the whole range first, then bisection between the
-// last length it lost at and the next one. A length's figure is the fastest of fifteen timed
-// batches of each road, the roads interleaved (close calls measured again); every road's result
-// is checked against the classical one. Levels above this processor's copy the highest measured
-// one. A full run takes under a minute on an idle machine.
+// This program is built with the library's sources and ZP_TUNE, which makes the table writable:
+// every chooser reads its crossover through the accessors of kernels/tuning.hpp, so setting a
+// field here moves the road of every routine that reads it (one mechanism for every road).
 //
-// Karatsuba is timed through karatsuba_product / karatsuba_square with the split given here,
-// not through poly_mul_by, whose Karatsuba road splits from the compiled table's length and so
-// could not show a crossover below it.
+// For each CPU level of this processor (scalar, AVX2, AVX-512 without IFMA, with IFMA) and
+// prime class (2^31 - 1, the largest prime below 2^50, 2^63 - 25), each crossover in the order
+// of the list below: at every size n of its range the routine is timed with the field set so
+// that n takes the road below the crossover and so that n takes the road above it (for a
+// recursive road only the top level changes: n itself is the value), the two interleaved round
+// by round, the fastest batch of each counting. The value written is the one of least total
+// badness, as GMP's tuneup does: the sizes below it timed by the lower road, those from it on by
+// the upper one, the sum of their times least over all candidates. Where the table's value loses
+// less than 1 % of the time of the sizes between it and the best, it stays (noise moves nothing). Values measured are set at once, so
+// later crossovers are timed with them (the transforms against the tuned Karatsuba, and so on).
+// Crossovers not in the list below keep their values (the row's starting values: the table's
+// own for this processor, else the nearest row's).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -38,36 +36,338 @@
 #include <vector>
 
 #include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
 #include "kernels/tuning.hpp"
-#include "poly/karatsuba.hpp"
 #include "poly/multiply.hpp"
+#include "poly/series_inverse.hpp"
 #include "poly/square.hpp"
 #include "simd/cpu.hpp"
-
-#if ZP_X86_VECTOR
-#include <cpuid.h>
-#endif
+#include "taylor/change_base.hpp"
+#include "zpoly.h"
 
 namespace {
 
 using zp::i64;
 using zp::u64;
-using zp::detail::Road;
+using zp::tuning::kNever;
+using zp::tuning::Tuning;
 using Vec = std::vector<i64>;
+using Field = std::int64_t& (*)(Tuning&);
 
 constexpr u64 kPrimes[zp::kPrimeClasses] = {2147483647, 1125899906842597, 9223372036854775783};
-constexpr const char* kLevelName[zp::cpu::kLevels] = {"scalar", "AVX2", "AVX-512"};
+constexpr const char* kLevelName[zp::tuning::kLevels] = {"scalar", "AVX2", "AVX-512", "AVX-512+IFMA"};
 constexpr const char* kClassName[zp::kPrimeClasses] = {"p31", "p50", "p63"};
-constexpr i64 kNever = zp::tuning::kNever;
 
-bool g_verbose = false;               // every probe to standard error
-constexpr double kInf = 1e30;
-constexpr int kRepeats = 15;          // rounds per length; each road's fastest counts
-constexpr double kMinBatch = 1e-3;    // seconds per timed batch of calls
+bool g_verbose = false;
+constexpr int kRounds = 5;          // rounds per size; each road's fastest batch counts
+constexpr double kMinBatch = 5e-4;  // seconds per timed batch
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-// The processor's brand string with its family and model numbers (CPUID).
+// Every field of the record, by family, in the table's order.
+struct Named {
+    int family;
+    std::string name;  // family.field
+    Field ref;
+};
+std::vector<Named> all_fields() {
+    std::vector<Named> v;
+#define ZP_TUNE_FIELD(k, fam, name) v.push_back({k, #fam "." #name, [](Tuning& t) -> std::int64_t& { return t.fam.name; }});
+#define ZP_TUNE_P(name, what) ZP_TUNE_FIELD(0, product, name)
+#define ZP_TUNE_S(name, what) ZP_TUNE_FIELD(1, short_shapes, name)
+#define ZP_TUNE_K(name, what) ZP_TUNE_FIELD(2, kernels, name)
+#define ZP_TUNE_D(name, what) ZP_TUNE_FIELD(3, divide, name)
+#define ZP_TUNE_E(name, what) ZP_TUNE_FIELD(4, euclid, name)
+#define ZP_TUNE_W(name, what) ZP_TUNE_FIELD(5, power, name)
+#define ZP_TUNE_T(name, what) ZP_TUNE_FIELD(6, taylor, name)
+    ZP_TUNING_PRODUCT(ZP_TUNE_P)
+    ZP_TUNING_SHORT(ZP_TUNE_S)
+    ZP_TUNING_KERNELS(ZP_TUNE_K)
+    ZP_TUNING_DIVIDE(ZP_TUNE_D)
+    ZP_TUNING_EUCLID(ZP_TUNE_E)
+    ZP_TUNING_POWER(ZP_TUNE_W)
+    ZP_TUNING_TAYLOR(ZP_TUNE_T)
+    return v;
+}
+Field field(const char* name) {
+    for (const Named& f : all_fields())
+        if (f.name == name) return f.ref;
+    std::fprintf(stderr, "tune: no field %s\n", name);
+    std::exit(2);
+}
+
+// The entry the code reads at the level in use for prime class c.
+Tuning& entry(int level, int c) { return zp::tuning::kTable[zp::tuning::row].at[level][c]; }
+
+// The operands of one prime class, long enough for every workload.
+struct Ctx {
+    u64 p;
+    zp::Modulus M;
+    Vec A, B, U, V, C, W, X;
+    explicit Ctx(u64 q) : p(q), M(zp::make_modulus(q)) {
+        std::mt19937_64 g(q);
+        auto fill = [&](Vec& v, std::size_t n) {
+            v.resize(n);
+            for (auto& x : v) x = static_cast<i64>(g() % q);
+        };
+        fill(A, 1 << 15), fill(B, 1 << 15), fill(U, 1 << 15), fill(V, 1 << 15);
+        U[0] = V[0] = 1;
+        C.assign(1 << 17, 0), W.assign(1 << 17, 0), X.assign(1 << 17, 0);
+        A[0] = B[0] = 1;  // nonzero constant terms (series inverses)
+    }
+};
+using Work = std::function<void()>;
+
+// One crossover to measure: the field, whether the road below it is the one up to the value
+// (max: taken for sizes <= value) or the one below (min: taken for sizes < value), the sizes,
+// where it matters, other fields held while it is timed, and the work at size n.
+struct Crossover {
+    const char* name;
+    bool max;
+    i64 lo, hi;
+    int least_level = 0;  // lowest table level where it matters
+    unsigned classes = 7; // bit c: prime class c
+    std::vector<std::pair<const char*, i64>> hold;
+    std::function<Work(Ctx&, i64)> work;
+    i64 (*quantity)(i64) = nullptr;  // the value compared at size n, n itself without one
+    bool never = false;               // may be kNever (the upper road loses throughout)
+    int most_level = 3;               // highest table level where it matters
+};
+
+// Sizes from lo to hi: every one up to 24 of them, else steps of about 12 %.
+std::vector<i64> sizes(i64 lo, i64 hi) {
+    std::vector<i64> g;
+    if (hi - lo <= 24) {
+        for (i64 n = lo; n <= hi; ++n) g.push_back(n);
+        return g;
+    }
+    for (double x = static_cast<double>(lo); x <= static_cast<double>(hi) * 1.0001; x *= 1.12) {
+        const i64 n = static_cast<i64>(x + 0.5);
+        if (g.empty() || n > g.back()) g.push_back(n);
+    }
+    if (g.back() != hi) g.push_back(hi);
+    return g;
+}
+
+// The fastest batch of each of the two settings of f at size n, interleaved.
+std::pair<double, double> time_pair(const Work& w, i64& f, i64 low, i64 high) {
+    f = low;
+    double t0 = now();
+    w();
+    const double once = std::max(now() - t0, 1e-8);
+    const long batch = std::clamp(static_cast<long>(kMinBatch / once), 1L, 1L << 20);
+    const int rounds = once > 0.02 ? 3 : kRounds;
+    double best[2] = {1e30, 1e30};
+    for (int r = 0; r < rounds; ++r)
+        for (int k = 0; k < 2; ++k) {
+            f = k == 0 ? low : high;
+            t0 = now();
+            for (long i = 0; i < batch; ++i) w();
+            best[k] = std::min(best[k], (now() - t0) / static_cast<double>(batch));
+        }
+    return {best[0], best[1]};
+}
+
+// The value of least total badness for one crossover at the current level and class.
+i64 measure(const Crossover& x, Ctx& ctx, int level, int c) {
+    i64& f = field(x.name)(entry(level, c));
+    const i64 current = f;
+    std::vector<std::pair<i64&, i64>> saved;
+    for (const auto& [name, value] : x.hold) {
+        i64& h = field(name)(entry(level, c));
+        saved.push_back({h, h});
+        h = value;
+    }
+    const auto q = [&](i64 n) { return x.quantity ? x.quantity(n) : n; };
+    const std::vector<i64> g = sizes(x.lo, x.hi);
+    std::vector<double> below(g.size()), above(g.size());
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        const Work w = x.work(ctx, g[i]);
+        const i64 v = q(g[i]);
+        // min: the lower road at v + 1, the upper at v; max: the lower road at v, the upper at v - 1
+        const auto [lo_t, hi_t] = x.max ? time_pair(w, f, v, v - 1) : time_pair(w, f, v + 1, v);
+        below[i] = lo_t, above[i] = hi_t;
+        if (g_verbose)
+            std::fprintf(stderr, "    %-28s %s %s n %6lld: below %10.3f us  above %10.3f us  %.3f\n", x.name,
+                         kLevelName[level], kClassName[c], static_cast<long long>(g[i]), lo_t * 1e6, hi_t * 1e6,
+                         hi_t / lo_t);
+    }
+    f = current;
+    for (auto& [h, v] : saved) h = v;
+    // candidate k: sizes g[0..k-1] by the lower road, g[k..] by the upper one (k = size: never)
+    const std::size_t m = g.size();
+    std::vector<double> bad(m + 1, 0);
+    for (std::size_t k = 0; k <= m; ++k)
+        for (std::size_t i = 0; i < m; ++i) bad[k] += i < k ? below[i] : above[i];
+    std::size_t best = 0;
+    for (std::size_t k = 1; k <= m; ++k)
+        if (bad[k] < bad[best]) best = k;
+    // the table's value as a candidate: the first size on the upper road
+    std::size_t cur = 0;
+    while (cur < m && (x.max ? q(g[cur]) <= current : q(g[cur]) < current)) ++cur;
+    double between = 0;  // the time of the sizes on which the two disagree
+    for (std::size_t i = std::min(cur, best); i < std::max(cur, best); ++i) between += std::min(below[i], above[i]);
+    if (bad[cur] - bad[best] <= 0.01 * between) return current;
+    if (best == m) {
+        if (x.never) return kNever;
+        return x.max ? q(g[m - 1]) : q(g[m - 1]) + 1;  // the upper road from beyond the range
+    }
+    return x.max ? q(g[best]) - 1 : q(g[best]);
+}
+
+i64 sq(i64 n) { return n * n; }
+
+// The crossovers measured, in order (each timed with the values found before it).
+std::vector<Crossover> crossovers() {
+    using zp::detail::Road;
+    std::vector<Crossover> v;
+    auto mul = [](Ctx& x, i64 n) -> Work {
+        return [&x, n] { zp::poly_mul(x.A.data(), x.B.data(), x.C.data(), n - 1, n - 1, x.M); };
+    };
+    auto sqr = [](Ctx& x, i64 n) -> Work { return [&x, n] { zp::poly_sqr(x.A.data(), x.C.data(), n - 1, x.M); }; };
+    auto polmul = [](i64 ns) {
+        return [ns](Ctx& x, i64 n) -> Work {
+            return [&x, n, ns] {
+                polmul64s(x.A.data(), x.B.data(), x.C.data(), static_cast<int>((ns ? ns : n) - 1), static_cast<int>(n - 1), x.p);
+            };
+        };
+    };
+    auto polsqr = [](Ctx& x, i64 n) -> Work { return [&x, n] { polsqr64s(x.A.data(), x.C.data(), static_cast<int>(n - 1), x.p); }; };
+    auto classical = [](Ctx& x, i64 n) -> Work {
+        return [&x, n] { zp::poly_mul_classical(x.A.data(), x.B.data(), x.C.data(), n - 1, n - 1, x.M); };
+    };
+    auto classical_sqr = [](Ctx& x, i64 n) -> Work { return [&x, n] { zp::poly_sqr_classical(x.A.data(), x.C.data(), n - 1, x.M); }; };
+    // A of degree da by B of degree db, on a copy
+    auto divide = [](i64 (*da)(i64), i64 (*db)(i64)) {
+        return [da, db](Ctx& x, i64 n) -> Work {
+            return [&x, n, da, db] {
+                std::copy(x.A.begin(), x.A.begin() + da(n) + 1, x.C.begin());
+                x.B[static_cast<std::size_t>(db(n))] = 1;
+                poldiv64s(x.C.data(), x.B.data(), static_cast<int>(da(n)), static_cast<int>(db(n)), x.p);
+            };
+        };
+    };
+    auto gcd = [](bool ext) {
+        return [ext](Ctx& x, i64 n) -> Work {
+            return [&x, n, ext] {
+                std::copy(x.A.begin(), x.A.begin() + n + 1, x.C.begin());
+                std::copy(x.B.begin(), x.B.begin() + n, x.X.begin());
+                x.C[static_cast<std::size_t>(n)] = 1, x.X[static_cast<std::size_t>(n - 1)] = 1;
+                const int d = static_cast<int>(n);
+                if (!ext) {
+                    polgcd64s(x.C.data(), x.X.data(), d, d - 1, x.p);
+                } else {
+                    int dG, dS, dT;
+                    const std::size_t w = static_cast<std::size_t>(n + 1);
+                    polgcdext64s(x.C.data(), x.X.data(), d, d - 1, x.W.data(), x.W.data() + w, x.W.data() + 2 * w, &dG, &dS,
+                                 &dT, x.W.data() + 3 * w, x.p);
+                }
+            };
+        };
+    };
+    // A of degree da to the power e modulo a monic M of degree n
+    auto powmod = [](i64 (*da)(i64), i64 (*dm)(i64), bool big) {
+        return [da, dm, big](Ctx& x, i64 n) -> Work {
+            return [&x, n, da, dm, big] {
+                const i64 d = dm(n), a = da(n);
+                std::copy(x.A.begin(), x.A.begin() + a + 1, x.C.begin());
+                if (a == 1) x.C[1] = 1;
+                x.B[static_cast<std::size_t>(d)] = 1;
+                const i64 e = big ? static_cast<i64>(x.p - 1) : i64{1} << 20 | 12345;
+                polpowmod64s(x.C.data(), e, x.B.data(), static_cast<int>(a), static_cast<int>(d), x.X.data(), x.W.data(), x.p);
+            };
+        };
+    };
+    auto shift = [](Ctx& x, i64 n) -> Work {
+        return [&x, n] {
+            std::copy(x.A.begin(), x.A.begin() + n + 1, x.C.begin());
+            TaylorShift2(x.C.data(), n, 12345, x.p);
+        };
+    };
+
+    v.push_back({"product.karatsuba", false, 8, 1024, 0, 7, {{"product.transform", kNever}}, mul});
+    v.push_back({"product.transform", false, 24, 4096, 1, 7, {}, mul, nullptr, true});
+    v.push_back({"product.square_by_product", false, 2, 256, 0, 7,
+                 {{"product.square_karatsuba", kNever}, {"product.square_transform", kNever}}, sqr});
+    v.push_back({"product.square_karatsuba", false, 8, 2048, 0, 7, {{"product.square_transform", kNever}}, sqr});
+    v.push_back({"product.square_transform", false, 24, 4096, 1, 7, {}, sqr, nullptr, true});
+
+    v.push_back({"kernels.block", false, 4, 96, 1, 7, {}, classical});
+    v.push_back({"kernels.square_block", false, 4, 192, 1, 7, {}, classical_sqr});
+    v.push_back({"kernels.wide_block", false, 64, 1024, 1, 1, {}, classical});
+    v.back().most_level = 1;  // the AVX-512 blocks take every word product above
+    v.push_back({"kernels.sum_folded", false, 2, 96, 1, 7, {}, [](Ctx& x, i64 n) -> Work {
+                     return [&x, n] { dotprod64s(x.A.data(), x.B.data(), static_cast<int>(n), x.p); };
+                 }});
+    v.push_back({"kernels.avx512_sum", false, 16, 512, 2, 7, {}, [](Ctx& x, i64 n) -> Work {
+                     return [&x, n] { dotprod64s(x.A.data(), x.B.data(), static_cast<int>(n), x.p); };
+                 }});
+    v.push_back({"kernels.convolution_vector", false, 8, 256, 1, 7, {}, [](Ctx& x, i64 n) -> Work {
+                     return [&x, n] { convol64s(x.A.data(), x.B.data(), 0, n - 1, n - 1, x.p); };
+                 }});
+    v.push_back({"kernels.thin_lanes", false, 4, 64, 1, 7, {}, polmul(2)});
+    v.push_back({"kernels.thin_avx2", false, 16, 96, 1, 6, {}, polmul(2)});
+    v.back().most_level = 1;
+    v.push_back({"kernels.tiny_wide", false, 6, 16, 3, 4, {}, polmul(0), sq});
+    v.push_back({"kernels.tiny_square_vector", false, 2, 16, 2, 3, {}, polsqr});
+
+    v.push_back({"short_shapes.tiny", true, 5, 16, 0, 7, {}, polmul(0)});
+    v.push_back({"short_shapes.tiny_square", true, 4, 16, 0, 7, {}, polsqr});
+    v.push_back({"short_shapes.wide_thin", false, 8, 256, 1, 7, {}, polmul(6)});
+    v.push_back({"short_shapes.thin_pad", true, 16, 64, 1, 7, {}, polmul(3)});
+    v.push_back({"short_shapes.shoup_thin", false, 2, 64, 0, 6, {}, polmul(3)});
+
+    v.push_back({"divide.small_divide", true, 4, 48, 0, 7, {},
+                 divide([](i64 n) { return 2 * n - 2; }, [](i64 n) { return n - 1; })});
+    v.push_back({"divide.quotient_block", false, 64, 1024, 1, 7, {{"divide.newton_divide", kNever}},
+                 divide([](i64 n) { return 2 * n; }, [](i64 n) { return n; })});
+    v.push_back({"divide.newton_divide", false, 64, 2048, 0, 7, {},
+                 divide([](i64 n) { return 2 * n - 1; }, [](i64 n) { return n; })});
+    v.push_back({"divide.series_inverse", true, 16, 384, 0, 7, {}, [](Ctx& x, i64 n) -> Work {
+                     return [&x, n] { zp::detail::series_inverse(x.A.data(), n, x.C.data(), x.W.data(), x.M); };
+                 }});
+    v.push_back({"divide.newton_reduce", false, 16, 512, 0, 7, {},
+                 powmod([](i64 n) { return n - 1; }, [](i64 n) { return n; }, false)});
+
+    v.push_back({"euclid.half_gcd", false, 768, 6144, 0, 7, {}, gcd(false)});
+    v.push_back({"euclid.half_gcd_cofactor", false, 384, 4096, 0, 7, {}, gcd(true)});
+
+    v.push_back({"power.small_powmod", true, 2, 16, 0, 7, {}, powmod([](i64 n) { return n - 1; }, [](i64 n) { return n; }, true)});
+    v.push_back({"power.power_table", true, 12, 32, 0, 7, {{"power.small_powmod", 1}},
+                 powmod([](i64 n) { return n - 1; }, [](i64 n) { return n; }, true)});
+    v.push_back({"power.linear", false, 16, 512, 0, 7, {}, powmod([](i64) { return i64{1}; }, [](i64 n) { return n; }, true)});
+    v.push_back({"power.window", false, 2, 48, 0, 7, {}, powmod([](i64 n) { return n; }, [](i64) { return i64{64}; }, true)});
+
+    v.push_back({"taylor.shoup_shift", false, 4, 64, 0, 7, {{"taylor.convolution_shift", kNever}}, shift});
+    v.push_back({"taylor.convolution_shift", false, 64, 1024, 0, 7, {}, shift});
+    v.push_back({"taylor.convolution_columns", false, 64, 1024, 0, 7, {}, [](Ctx& x, i64 n) -> Work {
+                     return [&x, n] {
+                         const i64 cells = 8 * (n + 1);
+                         std::copy(x.A.begin(), x.A.begin() + cells, x.C.begin());
+                         ExpandF2(x.C.data(), 1, 7, n, 12345, x.p);
+                     };
+                 }});
+    v.push_back({"taylor.expand_y_columns", false, 128, 1024, 0, 7, {}, [](Ctx& x, i64 n) -> Work {
+                     return [&x, n] {
+                         const i64 cells = 8 * (n + 1);
+                         std::copy(x.A.begin(), x.A.begin() + cells, x.C.begin());
+                         altDiv2(x.C.data(), 7, static_cast<int>(n), 12345, x.W.data(), x.p);
+                     };
+                 }});
+    v.push_back({"taylor.change_base_product", false, 128, 1536, 0, 7, {}, [](Ctx& x, i64 n) -> Work {
+                     return [&x, n] {
+                         std::copy(x.A.begin(), x.A.begin() + n, x.C.begin());
+                         zp::change_base(x.C.data(), x.B.data(), x.U.data(), x.V.data(), n - 1, x.p, x.M.R,
+                                         zp::change_base_product_min(x.p));
+                     };
+                 }});
+    v.push_back({"taylor.from_roots_leaf", true, 4, 64, 0, 7, {}, [](Ctx& x, i64 n) -> Work {
+                     return [&x, n] { polLambda64s(x.A.data(), static_cast<int>(n), x.C.data(), x.W.data(), x.p); };
+                 }});
+    return v;
+}
+
+// This processor's name (brand string, family and model) from CPUID.
 std::string cpu_model() {
     std::string m = "unknown processor";
 #if ZP_X86_VECTOR
@@ -91,257 +391,162 @@ std::string cpu_model() {
     return m;
 }
 
-Vec random_vec(i64 n, u64 p, u64 seed) {
-    std::mt19937_64 g(seed);
-    Vec v(static_cast<std::size_t>(n));
-    for (auto& x : v) x = static_cast<i64>(g() % p);
-    return v;
-}
-
-// A road at one length: runs it once into its output, false where it cannot run.
-using Run = std::function<bool()>;
-
-// Whether the new road wins at one length: the last road is the contender, the others the
-// roads it would replace; a contender that cannot run there neither wins nor loses (it is not
-// taken there).
-enum class Outcome { wins, loses, absent };
-using Probe = std::function<Outcome(i64)>;
-
-// The roads at one length, interleaved round by round, each timed in batches of at least
-// kMinBatch seconds; the verdict compares the contender's fastest batch with the fastest of the
-// other roads (on a shared machine other work only adds time, so the minimum is the figure least
-// disturbed). A ratio within 2 % of even is measured again with twice the rounds more. Every road's result (len coefficients)
-// is checked against the first road's; a difference stops the program.
-Outcome time_roads(const std::vector<Run>& roads, const std::vector<const Vec*>& outputs, i64 len) {
-    const std::size_t k = roads.size(), contender = k - 1;
-    std::vector<long> batch(k, 1);
-    std::vector<bool> runs(k);
-    for (std::size_t r = 0; r < k; ++r) {
-        const double t0 = now();
-        runs[r] = roads[r]();
-        const double once = std::max(now() - t0, 1e-8);
-        batch[r] = std::clamp(static_cast<long>(kMinBatch / once), 1L, 1L << 20);
-        if (runs[r] && r > 0 && !std::equal(outputs[r]->begin(), outputs[r]->begin() + len, outputs[0]->begin())) {
-            std::size_t at = 0;
-            while ((*outputs[r])[at] == (*outputs[0])[at]) ++at;
-            std::fprintf(stderr, "tune: road %zu differs from the classical result at length %lld (coefficient %zu)\n", r,
-                         static_cast<long long>(len), at);
-            std::exit(1);
-        }
-    }
-    if (!runs[contender]) {
-        if (g_verbose) std::fprintf(stderr, "  n %5lld: the new road does not run\n", static_cast<long long>((len + 1) / 2));
-        return Outcome::absent;
-    }
-    // the fastest of each road over the rounds: on a shared machine others only add time
-    std::vector<double> best(k, kInf);
-    double ratio = 1;
-    for (int rounds = kRepeats, pass = 0; pass < 2; ++pass, rounds *= 2) {
-        for (int rep = 0; rep < rounds; ++rep)
-            for (std::size_t r = 0; r < k; ++r) {
-                if (!runs[r]) continue;
-                const double t0 = now();
-                for (long i = 0; i < batch[r]; ++i) roads[r]();
-                best[r] = std::min(best[r], (now() - t0) / static_cast<double>(batch[r]));
-            }
-        ratio = best[contender] / *std::min_element(best.begin(), best.begin() + static_cast<long>(contender));
-        if (std::fabs(ratio - 1) >= 0.02) break;
-    }
-    if (g_verbose) {
-        std::fprintf(stderr, "  n %5lld: fastest", static_cast<long long>((len + 1) / 2));
-        for (std::size_t r = 0; r < k; ++r) std::fprintf(stderr, best[r] < kInf ? " %10.2f us" : "          - us", best[r] * 1e6);
-        std::fprintf(stderr, "   new/old %.3f\n", ratio);
-    }
-    return ratio < 1 ? Outcome::wins : Outcome::loses;
-}
-
-// The smallest grid length from which the probe wins at every sampled length: the coarse grid
-// (every fourth point) from the top, then bisection; kNever if it loses at the top (measured
-// twice).
-i64 crossover(const std::vector<i64>& grid, const Probe& probe) {
-    std::vector<std::size_t> coarse;
-    for (std::size_t i = 0; i < grid.size(); i += 4) coarse.push_back(i);
-    if (coarse.back() != grid.size() - 1) coarse.push_back(grid.size() - 1);
-    std::size_t hi = grid.size();  // index of the smallest known win with wins above
-    bool seen = false;
-    for (std::size_t c = coarse.size(); c-- > 0;) {
-        Outcome o = probe(grid[coarse[c]]);
-        if (o == Outcome::absent) continue;
-        if (o == Outcome::loses && !seen) o = probe(grid[coarse[c]]);  // a loss at the top, confirmed
-        if (o == Outcome::loses) {
-            if (!seen) return kNever;
-            // between this loss and the win above it
-            std::size_t lo = coarse[c];
-            while (hi - lo > 1) {
-                const std::size_t mid = (lo + hi) / 2;
-                const Outcome m = probe(grid[mid]);
-                if (m == Outcome::wins) hi = mid;
-                else lo = mid;
-            }
-            return grid[hi];
-        }
-        seen = true;
-        hi = coarse[c];
-    }
-    return seen ? grid[hi] : kNever;
-}
-
-// Lengths from lo to hi, steps of about 9 %.
-std::vector<i64> grid(i64 lo, i64 hi) {
-    std::vector<i64> g;
-    for (double x = static_cast<double>(lo); x <= static_cast<double>(hi) * 1.0001; x *= 1.09) {
-        const i64 n = static_cast<i64>(x + 0.5);
-        if (g.empty() || n > g.back()) g.push_back(n);
-    }
-    if (g.back() != hi) g.push_back(hi);
-    return g;
-}
-
-// The five crossovers for one prime class at the current level.
-zp::tuning::Product tune_class(u64 p) {
-    const zp::Modulus M = zp::make_modulus(p);
-    const i64 top = 4096;
-    const Vec A0 = random_vec(top, p, 1), B0 = random_vec(top, p, 2);
-    Vec C0(2 * top), C1(2 * top), C2(2 * top);
-    const i64* A = A0.data();
-    const i64* B = B0.data();
-    zp::tuning::Product t{};
-
-    auto mul = [&](Road road, Vec& out, i64 n) {
-        i64* C = out.data();
-        return [&, road, n, C] { return zp::detail::poly_mul_by(road, A, B, C, n - 1, n - 1, M); };
-    };
-    auto mul_self = [&](Vec& out, i64 n) {  // A*A by the classical product
-        i64* C = out.data();
-        return [&, n, C] { return zp::detail::poly_mul_by(Road::classical, A, A, C, n - 1, n - 1, M); };
-    };
-    auto sqr = [&](Road road, Vec& out, i64 n) {
-        i64* C = out.data();
-        return [&, road, n, C] { return zp::detail::poly_sqr_by(road, A, C, n - 1, M); };
-    };
-    auto kara_mul = [&](Vec& out, i64 n, i64 split) {
-        i64* C = out.data();
-        return [&, n, split, C] {
-            if (n < 2) return false;
-            zp::detail::karatsuba_product<false>(A, B, C, n - 1, n - 1, -1, zp::detail::KaraPlan{split, kNever}, M);
-            return true;
-        };
-    };
-    auto kara_sqr = [&](Vec& out, i64 n, i64 split) {
-        i64* C = out.data();
-        return [&, n, split, C] {
-            if (n < 2) return false;
-            zp::detail::karatsuba_square(A, C, n - 1, zp::detail::KaraPlan{split, kNever}, M);
-            return true;
-        };
-    };
-    const std::vector<const Vec*> outs = {&C0, &C1, &C2};
-
-    // products
-    t.karatsuba = crossover(grid(8, top), [&](i64 n) {
-        return time_roads({mul(Road::classical, C0, n), kara_mul(C1, n, n)}, outs, 2 * n - 1);
-    });
-    const i64 split = std::max<i64>(t.karatsuba, 2);
-    t.transform = crossover(grid(16, top), [&](i64 n) {
-        return time_roads({mul(Road::classical, C0, n), kara_mul(C1, n, split), mul(Road::transform, C2, n)},
-                          outs, 2 * n - 1);
-    });
-    // squares: the classical square against the product blocks, then as for products
-    t.square_by_product = crossover(grid(1, 512), [&](i64 n) {
-        return time_roads({mul_self(C0, n), sqr(Road::classical, C1, n)}, outs, 2 * n - 1);
-    });
-    if (t.square_by_product == kNever) t.square_by_product = 512;
-    const i64 sbp = t.square_by_product;
-    auto classical_sqr = [&](Vec& C, i64 n) { return n < sbp ? Run(mul_self(C, n)) : Run(sqr(Road::classical, C, n)); };
-    t.square_karatsuba = crossover(grid(8, top), [&](i64 n) {
-        return time_roads({classical_sqr(C0, n), kara_sqr(C1, n, n)}, outs, 2 * n - 1);
-    });
-    const i64 ssplit = std::max<i64>(t.square_karatsuba, 2);
-    t.square_transform = crossover(grid(16, top), [&](i64 n) {
-        return time_roads({classical_sqr(C0, n), kara_sqr(C1, n, ssplit), sqr(Road::transform, C2, n)},
-                          outs, 2 * n - 1);
-    });
-    return t;
-}
-
 std::string value(i64 v) { return v >= kNever ? "kNever" : std::to_string(v); }
 
-}  // namespace
-
-// The median of the runs' values (kNever counting as the largest).
 i64 median(std::vector<i64> v) {
     std::sort(v.begin(), v.end());
     return v[(v.size() - 1) / 2];
 }
 
+// Sets the CPU level of the table's level l; false where this processor lacks it.
+bool set_level(int l) {
+    const int vl = l == 3 ? 2 : l;
+    if (zp::cpu::detect_level() < vl) return false;
+    if (l == 3 && !zp::cpu::detect_ifma()) return false;
+    zp::cpu::set_vector_level(static_cast<zp::cpu::Level>(vl));
+    zp::cpu::set_ifma(l == 3);
+    return true;
+}
+
+std::string c_string(const std::string& s) {
+    std::string o = "\"";
+    for (char ch : s) o += ch == '"' || ch == '\\' ? std::string("\\") + ch : std::string(1, ch);
+    return o + "\"";
+}
+
+// The whole table as the header file.
+std::string table_text() {
+    const std::vector<Named> fs = all_fields();
+    std::string out =
+        "// Written by bench/tune (which keeps every row but the processor's it runs on): do not edit by\n"
+        "// hand. One row per processor, chosen when the library is loaded (kernels/tuning.hpp); in each,\n"
+        "// the CPU levels (scalar, AVX2, AVX-512 without IFMA, AVX-512 with IFMA) by prime class\n"
+        "// (p <= 2^31 - 1, p <= 2^50 - 1, p < 2^63), each entry the families of kernels/tuning.hpp in\n"
+        "// their order: {Product} {Short} {Kernels} {Divide} {Euclid} {Power} {Taylor}.\n"
+        "#pragma once\n\nnamespace zp::tuning {\n\nZP_TUNING_TABLE Processor kTable[] = {\n";
+    for (int r = 0; r < zp::tuning::kProcessors; ++r) {
+        zp::tuning::Processor& P = zp::tuning::kTable[r];
+        if (P.top < 0) continue;  // the spare row, unused
+        out += "    {" + c_string(P.vendor) + ", " + std::to_string(P.family) + ", " + std::to_string(P.top) + ",\n     " +
+               c_string(P.measured) + ",\n     {\n";
+        for (int l = 0; l < zp::tuning::kLevels; ++l) {
+            out += "      {  // " + std::string(l == 3 ? "AVX-512 with IFMA" : kLevelName[l]) + "\n";
+            for (int c = 0; c < zp::kPrimeClasses; ++c) {
+                std::string e = "       {";
+                int fam = -1;
+                for (const Named& f : fs) {
+                    if (f.family != fam) {
+                        e += fam < 0 ? "{" : "}, {";
+                        fam = f.family;
+                    } else {
+                        e += ", ";
+                    }
+                    e += value(f.ref(P.at[l][c]));
+                }
+                out += e + "}},\n";
+            }
+            out += "      },\n";
+        }
+        out += "     }},\n";
+    }
+    out += "    ZP_TUNING_SPARE\n};\n\n}  // namespace zp::tuning\n";
+    return out;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     int runs = 1;
+    std::string only;
     for (bool more = true; more && argc > 1;) {
         if (std::strcmp(argv[1], "--verbose") == 0) g_verbose = true, --argc, ++argv;
         else if (std::strncmp(argv[1], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[1] + 7)), --argc, ++argv;
+        else if (std::strncmp(argv[1], "--only=", 7) == 0) only = std::string(",") + (argv[1] + 7) + ",", --argc, ++argv;
         else more = false;
     }
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        std::fprintf(stderr, "usage: tune [--verbose] [--runs=N] [FILE]   (the tuning table into FILE, else to standard\n"
-                             "       output; with N runs each crossover is the median of its N measurements)\n");
+        std::fprintf(stderr, "usage: tune [--verbose] [--runs=N] [--only=NAME,...] [FILE]   (this processor's row of the\n"
+                             "       tuning table, written into FILE, else the table to standard output)\n");
         return 2;
     }
     const double start = now();
-    const int best = zp::cpu::detect_level();
-    zp::tuning::Product table[zp::cpu::kLevels][zp::kPrimeClasses] = {};
-    std::vector<zp::tuning::Product> seen[zp::cpu::kLevels][zp::kPrimeClasses];
-    for (int run = 0; run < runs; ++run)
-        for (int level = best; level >= 0; --level) {
-            zp::cpu::set_vector_level(static_cast<zp::cpu::Level>(level));
+    using zp::tuning::kTable;
+    using zp::tuning::Processor;
+    // this processor's row: its own, else the spare one started from the nearest row
+    const zp::tuning::Identity id = zp::tuning::identity();
+    const int detected = zp::tuning::table_level(zp::cpu::detect_level(), zp::cpu::detect_ifma());
+    int own = -1;
+    for (int r = 0; r < zp::tuning::kProcessors; ++r)
+        if (kTable[r].top >= 0 && kTable[r].family == id.family && std::strcmp(kTable[r].vendor, id.vendor) == 0) own = r;
+    static std::string vendor(id.vendor), measured;
+    const bool fresh = own < 0;
+    if (fresh) {
+        own = zp::tuning::kProcessors - 1;  // the spare
+        kTable[own] = kTable[zp::tuning::row];
+        kTable[own].vendor = vendor.c_str();
+        kTable[own].family = id.family;
+    }
+    zp::tuning::row = own;
+    Processor& P = kTable[own];
+    // levels above the highest measured one start from it
+    for (int l = P.top + 1; l <= detected && P.top >= 0; ++l)
+        for (int c = 0; c < zp::kPrimeClasses; ++c) P.at[l][c] = P.at[P.top][c];
+    const Processor startv = P;
+
+    const std::vector<Crossover> xs = crossovers();
+    // results[level][class][crossover]: one value per run
+    std::vector<std::vector<std::vector<std::vector<i64>>>> results(
+        zp::tuning::kLevels, std::vector<std::vector<std::vector<i64>>>(zp::kPrimeClasses, std::vector<std::vector<i64>>(xs.size())));
+    std::vector<Ctx> ctx;
+    for (u64 p : kPrimes) ctx.emplace_back(p);
+    for (int run = 0; run < runs; ++run) {
+        for (int l = 0; l < zp::tuning::kLevels; ++l)
+            for (int c = 0; c < zp::kPrimeClasses; ++c) P.at[l][c] = startv.at[l][c];
+        for (int l = detected; l >= 0; --l) {
+            if (!set_level(l)) continue;
             for (int c = 0; c < zp::kPrimeClasses; ++c) {
-                const zp::tuning::Product t = tune_class(kPrimes[c]);
-                seen[level][c].push_back(t);
-                std::fprintf(stderr, "tune: %-7s %s  karatsuba %s  transform %s  square_karatsuba %s  square_transform %s  square_by_product %s  (%.0f s)\n",
-                             kLevelName[level], kClassName[c], value(t.karatsuba).c_str(), value(t.transform).c_str(),
-                             value(t.square_karatsuba).c_str(), value(t.square_transform).c_str(),
-                             value(t.square_by_product).c_str(), now() - start);
+                for (std::size_t i = 0; i < xs.size(); ++i) {
+                    const Crossover& x = xs[i];
+                    i64& f = field(x.name)(P.at[l][c]);
+                    std::string key = ",";
+                    key.append(x.name).append(",");
+                    if ((!only.empty() && only.find(key) == std::string::npos) ||
+                        l < x.least_level || l > x.most_level || !((x.classes >> c) & 1)) {
+                        results[l][c][i].push_back(f);
+                        continue;
+                    }
+                    f = measure(x, ctx[c], l, c);
+                    results[l][c][i].push_back(f);
+                    std::fprintf(stderr, "tune: run %d %-12s %s %-28s %8s  (%.0f s)\n", run + 1, kLevelName[l], kClassName[c], x.name,
+                                 value(f).c_str(), now() - start);
+                }
             }
         }
-    for (int level = best; level >= 0; --level)
+    }
+    // the medians; the levels above this processor's repeat its highest
+    for (int l = 0; l < zp::tuning::kLevels; ++l)
         for (int c = 0; c < zp::kPrimeClasses; ++c) {
-            const auto& v = seen[level][c];
-            auto med = [&](std::int64_t zp::tuning::Product::*f) {
-                std::vector<i64> x;
-                for (const auto& t : v) x.push_back(t.*f);
-                return median(x);
-            };
-            zp::tuning::Product& t = table[level][c];
-            t.karatsuba = med(&zp::tuning::Product::karatsuba);
-            t.transform = med(&zp::tuning::Product::transform);
-            t.square_karatsuba = med(&zp::tuning::Product::square_karatsuba);
-            t.square_transform = med(&zp::tuning::Product::square_transform);
-            t.square_by_product = med(&zp::tuning::Product::square_by_product);
+            P.at[l][c] = startv.at[l][c];
+            if (l > detected) {
+                P.at[l][c] = P.at[detected][c];
+                continue;
+            }
+            for (std::size_t i = 0; i < xs.size(); ++i) field(xs[i].name)(P.at[l][c]) = median(results[l][c][i]);
         }
-    zp::cpu::set_vector_level(static_cast<zp::cpu::Level>(best));
-    for (int level = best + 1; level < zp::cpu::kLevels; ++level)
-        for (int c = 0; c < zp::kPrimeClasses; ++c) table[level][c] = table[best][c];
-
+    P.top = detected;
     char date[32];
     const std::time_t tt = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&tt));
-    std::string out;
-    out += "// Written by bench/tune on " + cpu_model() + ", " + kLevelName[best] + ", " + date +
-           (runs > 1 ? ", the median of " + std::to_string(runs) + " runs" : std::string()) + ".\n";
-    out += "// Do not edit by hand. Rows: CPU level (scalar, AVX2, AVX-512), columns: prime class\n";
-    out += "// (p <= 2^31 - 1, p <= 2^50 - 1, p < 2^63).";
-    if (best + 1 < zp::cpu::kLevels) out += " Levels above " + std::string(kLevelName[best]) + " repeat its row.";
-    out += "\n#pragma once\n\nnamespace zp::tuning {\n\ninline constexpr Product kProduct[cpu::kLevels][kPrimeClasses] = {\n";
-    for (int level = 0; level < zp::cpu::kLevels; ++level) {
-        out += "    {";
-        for (int c = 0; c < zp::kPrimeClasses; ++c) {
-            const zp::tuning::Product& t = table[level][c];
-            out += (c ? ", {" : "{") + value(t.karatsuba) + ", " + value(t.transform) + ", " + value(t.square_karatsuba) +
-                   ", " + value(t.square_transform) + ", " + value(t.square_by_product) + "}";
-        }
-        out += "},\n";
-    }
-    out += "};\n\n}  // namespace zp::tuning\n";
+    const std::string medians = "the median of " + std::to_string(runs) + (runs == 1 ? " run" : " runs");
+    if (only.empty() || fresh)
+        measured = cpu_model() + ", " + date + ", " + medians + " of bench/tune";
+    else  // the row's earlier note, and what was measured again
+        measured = std::string(startv.measured) + "; " + only.substr(1, only.size() - 2) + " again " + date + ", " + medians;
+    P.measured = measured.c_str();
+    zp::cpu::set_vector_level(zp::cpu::detect_level());
+    zp::cpu::set_ifma(true);
 
+    const std::string out = table_text();
     if (argc == 2) {
         std::FILE* f = std::fopen(argv[1], "w");
         if (f == nullptr || std::fputs(out.c_str(), f) < 0 || std::fclose(f) != 0) {

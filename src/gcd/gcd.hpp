@@ -34,7 +34,7 @@ inline i64 poly_gcd(i64* A, i64* B, i64 dA, i64 dB, const Modulus& M, EuclidRoad
     }
     if (road != EuclidRoad::plain && hgcd::prefix_pays(U, g, V, f, M, half_gcd_from(road, M, false), false))
         euclid_prefix<hgcd::Held>(U, V, g, f, nullptr, nullptr, nullptr, nullptr, half_gcd_from(road, M, false),
-                                  half_gcd_base(road), M);
+                                  half_gcd_base(road, M), M);
     for (;;) {
         i64 h;
         if (f > 0 && g - f == 1 && scaled_step_pays(f, M.p)) {

@@ -69,7 +69,7 @@ inline GcdextResult poly_gcdext(i64* A, i64* B, i64 dA, i64 dB, i64* G, i64* S, 
             std::swap(dA, dB);
         }
         euclid_prefix(A, B, dA, dB, S ? &sp : nullptr, S ? &sc : nullptr, T ? &tp : nullptr, T ? &tc : nullptr,
-                      half_gcd_from(road, M, cofactors), half_gcd_base(road), M);
+                      half_gcd_from(road, M, cofactors), half_gcd_base(road, M), M);
     }
     for (;;) {
         i64 h;

@@ -42,17 +42,10 @@
 
 namespace zp {
 
-// The dividend degree from which a pair first takes half-gcd rounds, per prime class (p31, p50,
-// p63): without cofactors (gcd) and with them (gcdext, the minimal polynomial), where every plain
-// step also updates a cofactor of growing length. Measured on Zen 4 with the AVX-512 transforms
-// (random A of degree n, B of degree n - 1, plain / prefix in us, both in one process, fastest
-// of five rounds): gcd at 3072 3251 / 3742, 5176 / 6015, 7355 / 7030; at 4096 5702 / 5007,
-// 8831 / 7463, 12621 / 9211; gcdext at 1536 2655 / 2956, 3704 / 3851, 5721 / 4788; at 2048
-// 4552 / 3634, 6644 / 5024, 10396 / 6268; the minimal polynomial of order 768 (dividend 1536)
-// 862 / 1139, 1278 / 1326, 1818 / 1754, of order 1024 1499 / 1369, 2310 / 1777, 3186 / 2517.
-// The crossovers fall with the products: measure again when the transform engine changes.
-inline constexpr i64 kHalfGcdMin[3] = {4096, 4096, 3072};
-inline constexpr i64 kHalfGcdCofactorMin[3] = {2048, 2048, 1536};
+// The dividend degree from which a pair first takes half-gcd rounds (Euclid::half_gcd): without
+// cofactors (gcd) and with them (Euclid::half_gcd_cofactor: gcdext, the minimal polynomial),
+// where every plain step also updates a cofactor of growing length. The crossovers fall with the
+// products.
 // The least degree at which the prefix may run at all (the tests' road).
 inline constexpr i64 kHalfGcdLeast = 256;
 
@@ -64,19 +57,21 @@ enum class EuclidRoad { plain, tuned, half_gcd, everywhere };
 
 inline i64 half_gcd_from(EuclidRoad road, const Modulus& M, bool cofactors) {
     if (road == EuclidRoad::half_gcd || road == EuclidRoad::everywhere) return kHalfGcdLeast;
-    return (cofactors ? kHalfGcdCofactorMin : kHalfGcdMin)[static_cast<int>(M.cls)];
+    const tuning::Euclid& t = tuning::euclid(M.cls);
+    return cofactors ? t.half_gcd_cofactor : t.half_gcd;
 }
-// Below this input degree a half-gcd runs its steps directly (the classical base case): the
-// linear steps are cheap enough that the recursion pays only above a few hundred words (gcd at
-// 16384, base 96 / 256 / 512 in us: 45513 / 36991 / 37291 at p31, 99821 / 87072 / 77338 at p63;
-// gcdext 69851 / 64722 / 60839 and 147573 / 140421 / 133410). The tests' road takes the short
-// base, so that their operands run the recursion.
-inline constexpr i64 kHalfGcdBase = 512;
+// Below Euclid::half_gcd_base a half-gcd runs its steps directly (the classical base case): the
+// linear steps are cheap enough that the recursion pays only above a few hundred words. The
+// tests' road takes the short base, so that their operands run the recursion.
 inline constexpr i64 kHalfGcdTestBase = 96;
-inline i64 half_gcd_base(EuclidRoad road) { return road == EuclidRoad::half_gcd ? kHalfGcdTestBase : kHalfGcdBase; }
+inline i64 half_gcd_base(EuclidRoad road, const Modulus& M) {
+    return road == EuclidRoad::half_gcd ? kHalfGcdTestBase : tuning::euclid(M.cls).half_gcd_base;
+}
 // The least divisor degree of a step taken by the prefix: above every scaled-step limit.
 inline constexpr i64 kHalfGcdSafe = 97;
-static_assert(kHalfGcdSafe > kScaledMaxWord && kHalfGcdSafe > kScaledMaxUnfolded && kHalfGcdSafe > kScaledMaxWide);
+#if !ZP_TUNE
+static_assert(kHalfGcdSafe > tuning::largest([](const tuning::Tuning& t) { return t.euclid.scaled_step; }));
+#endif
 static_assert(kHalfGcdLeast >= 2 * kHalfGcdSafe);
 
 namespace hgcd {

@@ -15,7 +15,8 @@
 
 namespace zp {
 
-// The largest dM for the table (kept on the stack: (dM - 1)*dM words).
+// The largest dM for the table (kept on the stack: (dM - 1)*dM words); where it is taken is
+// tuned (Power::power_table).
 inline constexpr i64 kPowerTableMax = 32;
 
 // T_k[j] at T[j*(dM - 1) + k] (each coefficient's row contiguous for its sum), 2 <= dM <=

@@ -20,16 +20,15 @@
 
 namespace zp {
 
-// The least dM for the linear-base path below: measured side by side with the product and
-// division it replaces, 1.1-1.3 times faster from dM = 256 on, no gain (or a loss within the
-// noise) at 16 and 64.
-inline constexpr i64 kPowmodLinearMin = 128;
+#if !ZP_TUNE
+static_assert(tuning::largest([](const tuning::Tuning& t) { return t.power.small_powmod; }) <= kSmallPowmodMax);
+static_assert(tuning::largest([](const tuning::Tuning& t) { return t.power.power_table; }) <= kPowerTableMax);
+#endif
 
-// The sliding window takes bases of at least this degree and exponents of at least this many
-// binary digits below the top one (each window saves the products of its set digits but the
-// first; the odd powers cost 2^(w-1) products once).
-inline constexpr i64 kPowmodWindowMin = 8;
-inline constexpr int kPowmodWindowDigits = 12;
+// The linear-base path below takes moduli of degree Power::linear and more; the sliding window
+// bases of degree Power::window and more with exponents of Power::window_digits binary digits
+// below the top one or more (each window saves the products of its set digits but the first;
+// the odd powers cost 2^(w-1) products once).
 
 // C = A^n mod M, returns deg C (-1: the power is 0 modulo M, C then not meaningful).
 // n = 0: C = [1] (M not looked at). A (degree dA) is reduced modulo M in place first when
@@ -46,14 +45,15 @@ inline constexpr int kPowmodWindowDigits = 12;
     poly_copy(A, dA, C);
     i64 dC = dA;
     if (n < 0) return dC;
-    const bool linear = dA == 1 && dM >= kPowmodLinearMin && Mp[dM] == 1;
+    const tuning::Power& t = tuning::power(M.cls);
+    const bool linear = dA == 1 && dM >= t.linear && Mp[dM] == 1;
     const i64 ps = static_cast<i64>(M.p);
     const u64 na1 = linear ? static_cast<u64>(neg(A[1], ps)) : 0, na0 = linear ? static_cast<u64>(neg(A[0], ps)) : 0;
     const bool residues = canonical(A, dA + 1, M.p) && canonical(Mp, dM + 1, M.p);  // the fast roads' condition
     const int top = 63 - __builtin_clzll(static_cast<u64>(n));  // the top digit
-    const bool window = top >= kPowmodWindowDigits && dA >= kPowmodWindowMin;
-    if (dM >= 2 && dM <= kSmallPowmodMax && Mp[dM] == 1 && residues) return small_powmod(A, dA, n, window, Mp, dM, C, M);
-    const bool table = dM >= 2 && dM <= kPowerTableMax && Mp[dM] == 1 && residues;
+    const bool window = top >= t.window_digits && dA >= t.window;
+    if (dM >= 2 && dM <= t.small_powmod && Mp[dM] == 1 && residues) return small_powmod(A, dA, n, window, Mp, dM, C, M);
+    const bool table = dM >= 2 && dM <= t.power_table && Mp[dM] == 1 && residues;
     i64 T[(kPowerTableMax - 1) * kPowerTableMax];
     if (table) power_table(Mp, dM, T, M);
     NewtonReducer newton;

@@ -11,24 +11,20 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
+#include "kernels/tuning.hpp"
 #include "poly/degree.hpp"
 #include "poly/linear_step.hpp"
 
 namespace zp {
 
-// The most terms (remainder and cofactors together) a scaled step may take, per scheme of p: the
-// exact step's inverse against the third product a term, and against the vector kernels the
-// exact step has from 8 terms on. Measured side by side, ns per remainder step exact / scaled
-// at f = 16, 64, 192 terms: 138/55, 175/147, 284/422 (2^31 - 1); 169/81, 247/253, 420/740
-// (below 2^50); 233/78, 354/261, 686/699 (2^63 - 25). In a whole sequence the exact step's
-// inverse (a chain of divisions) partly overlaps the previous step's tail, so the limits sit
-// below the single-step break-even.
-inline constexpr i64 kScaledMaxWord = 96;
-inline constexpr i64 kScaledMaxUnfolded = 64;
-inline constexpr i64 kScaledMaxWide = 96;
+// The most terms (remainder and cofactors together) a scaled step may take (Euclid::scaled_step;
+// the half-gcd's prefix takes no step this short, kHalfGcdSafe): the exact step's inverse
+// against the third product a term, and against the vector kernels the exact step has from 8
+// terms on. In a whole sequence the exact step's inverse (a chain of divisions) partly overlaps
+// the previous step's tail, so the limits sit below the single-step break-even.
 
 inline bool scaled_step_pays(i64 terms, u64 p) {
-    return terms <= (word_scheme(p) ? kScaledMaxWord : unfolded_scheme(p) ? kScaledMaxUnfolded : kScaledMaxWide);
+    return terms <= tuning::euclid(prime_class(p)).scaled_step;
 }
 
 // The three multipliers, held negated where they are subtracted: the new coefficient i is

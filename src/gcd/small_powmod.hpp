@@ -13,11 +13,8 @@
 
 namespace zp {
 
-// The largest deg M for this path: above it the general square and the table of powers
-// (gcd/power_table.hpp) win or draw. x^(p-1) modulo a random monic M on Zen 4 (us, this path
-// against the table, p31 / p50 / p63): degree 16 20 / 23, 31 / 34-43, 49 / 84; at 24 35 / 32,
-// 65 / 66, 97 / 131, and a random dense base there, in its sliding window, up to 1.3 times
-// slower than the table's vector products.
+// The largest deg M this path can take (its local arrays and cases); where it is taken is tuned
+// (Power::small_powmod: above it the general square and the table of powers win or draw).
 inline constexpr i64 kSmallPowmodMax = 16;
 
 // C = A^n mod M for n >= 1, returns deg C (-1 for the zero power); window: by poly_powmod's

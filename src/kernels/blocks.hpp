@@ -10,24 +10,21 @@
 #include "simd/avx512/blocks.hpp"
 #include "simd/avx512/tiny.hpp"
 #include "simd/cpu.hpp"
+#include "kernels/tuning.hpp"
 
 namespace zp {
 
 namespace detail {
 
 // Vector blocks of coefficients (simd/avx2/blocks.hpp): kBlockWidth coefficients per block,
-// taken when both factors have at least kBlockMinTerms coefficients (kBlockMinTerms63 above
-// 2^50); shorter sums are mostly block edges, cheaper as single sums. Eight lanes per block
-// measured best on Zen 3 up to a few hundred terms per coefficient; the word scheme takes
-// sixteen from kWideBlockTerms on (0.34 against 0.42 cycles per term at 1024).
+// taken when both factors have at least Kernels::block coefficients; shorter sums are mostly
+// block edges, cheaper as single sums. The word scheme takes sixteen lanes from
+// Kernels::wide_block on.
 inline constexpr i64 kBlockWidth = 16;  // the widest block; narrower ones fill it in parts
-inline constexpr i64 kBlockMinTerms = 16;
-inline constexpr i64 kBlockMinTerms63 = 24;
-inline constexpr i64 kWideBlockTerms = 256;
 
 inline bool vector_blocks(i64 dA, i64 dB, u64 p) {
 #if ZP_X86_VECTOR
-    return (dA < dB ? dA : dB) + 1 >= (unfolded_scheme(p) ? kBlockMinTerms : kBlockMinTerms63) && cpu::avx2();
+    return (dA < dB ? dA : dB) + 1 >= tuning::kernels(p).block && cpu::avx2();
 #else
     (void)dA, (void)dB, (void)p;
     return false;
@@ -52,7 +49,7 @@ template <bool kCross = false>
 inline void product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
 #if ZP_X86_VECTOR
     if (avx512_blocks(M.p)) return avx512::product_block16<kCross>(avx512::block_kind(M, cpu::ifma()), A, B, dA, dB, k0, out, M);
-    if (word_scheme(M) && (dA < dB ? dA : dB) + 1 >= kWideBlockTerms) {
+    if (word_scheme(M) && (dA < dB ? dA : dB) + 1 >= tuning::kernels(PrimeClass::k31).wide_block) {
         avx2::word_product_block<4, kCross>(A, B, dA, dB, k0, out, M);
         return;
     }
@@ -71,21 +68,12 @@ inline void product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u6
 }
 
 // Vector blocks of cross sums (simd/avx2/blocks.hpp with the cross terms only), 16
-// coefficients per block, for a factor of at least 16 coefficients (word scheme), 32 (below
-// 2^50) or 96 (above); measured on Zen 3 against the single sums: per cross term at 1024
-// coefficients 0.53 against 0.99 cycles (p < 2^31), 1.26 against 1.81 (p < 2^50), 1.76 against
-// 2.30 (p < 2^63).
+// coefficients per block, for a factor of at least Kernels::square_block coefficients.
 inline constexpr i64 kSquareBlockWidth = 16;
-
-// At the AVX-512 level (IFMA limb pairs above 2^31 where the processor has them) from 16 in
-// every class: on Zen 4 at 16 to 64 coefficients below 2^63 the cross blocks take about
-// two thirds of the single sums' time.
-inline constexpr i64 kAvx512SquareBlockTerms = 16;
 
 inline bool vector_square_blocks(i64 d, u64 p) {
 #if ZP_X86_VECTOR
-    if (avx512_blocks(p)) return d + 1 >= kAvx512SquareBlockTerms;
-    return d + 1 >= (word_scheme(p) ? 16 : unfolded_scheme(p) ? 32 : 96) && cpu::avx2();
+    return d + 1 >= tuning::kernels(p).square_block && cpu::avx2();
 #else
     (void)d, (void)p;
     return false;
@@ -100,14 +88,10 @@ inline void square_block(const i64* A, i64 d, i64 k0, u64* out, const Modulus& M
 // C[0..na+nb-2] = a*b for canonical local factors of 1..16 coefficients (poly/short_product.hpp's
 // tiny shapes) by the AVX-512 tiny kernels (simd/avx512/tiny.hpp): every class at this level
 // with IFMA, words below 2^31 without; false (nothing written) elsewhere. R is p's reciprocal.
-// Measured on Zen 4 through polmul64s at 16 by 16: about 0.5 of the scalar sums' time below 2^50,
-// about 0.9 above (the limb pairs' seven multiply-adds per eight products cost about what eight
-// scalar multiplies do, and each coefficient is still reduced by the reciprocal).
-// Above 2^50 the limb pairs pay only from about 14 by 14 (polmul64s on Zen 4, AVX2 level time
-// over AVX-512's: 0.73 at 6 by 6, 0.82 at 8, 0.97 at 12, 1.08 at 16), and squares below 2^50
-// from 5 coefficients (0.84-0.88 at 4, 1.16-1.18 at 6).
-inline constexpr i64 kTinyWideMinTerms = 192;
-inline constexpr i64 kTinySquareMin = 5;
+// Above 2^50 the limb pairs pay only from na*nb = Kernels::tiny_wide on (the limb pairs' seven
+// multiply-adds per eight products cost about what eight scalar multiplies do, and each
+// coefficient is still reduced by the reciprocal), and squares below 2^50 from
+// Kernels::tiny_square_vector coefficients.
 inline bool tiny_vector_products(u64 p) {
 #if ZP_X86_VECTOR
     return cpu::avx512() && (word_scheme(p) || cpu::ifma());
@@ -121,7 +105,7 @@ inline bool tiny_vector_product(const u64* a, const u64* b, i64 na, i64 nb, i64*
     if (!tiny_vector_products(p)) return false;
     if (word_scheme(p)) return avx512::tiny_product_word(a, b, na, nb, C, p, R), true;
     if (unfolded_scheme(p)) return avx512::tiny_product_ifma(a, b, na, nb, C, p, R), true;
-    if (na * nb < kTinyWideMinTerms) return false;
+    if (na * nb < tuning::kernels(PrimeClass::k63).tiny_wide) return false;
     return avx512::tiny_product_wide(a, b, na, nb, C, p, R), true;
 #else
     (void)a, (void)b, (void)na, (void)nb, (void)C, (void)p, (void)R;
@@ -129,9 +113,9 @@ inline bool tiny_vector_product(const u64* a, const u64* b, i64 na, i64 nb, i64*
 #endif
 }
 // The same for squares (a = b): not above 2^50, where the scalar cross sums (half the
-// products) measured faster, nor below kTinySquareMin coefficients.
+// products) measured faster, nor below Kernels::tiny_square_vector coefficients.
 inline bool tiny_vector_square(const u64* a, i64 n, i64* B, u64 p, const Reciprocal& R) {
-    return n >= kTinySquareMin && unfolded_scheme(p) && tiny_vector_product(a, a, n, n, B, p, R);
+    return n >= tuning::kernels(p).tiny_square_vector && unfolded_scheme(p) && tiny_vector_product(a, a, n, n, B, p, R);
 }
 
 // Q dot products of one matrix row with Q columns (the bivariate interpolation) by the vector

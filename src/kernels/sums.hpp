@@ -23,6 +23,7 @@
 
 #include "field/accumulators.hpp"
 #include "simd/cpu.hpp"
+#include "kernels/tuning.hpp"
 #include "field/modulus.hpp"
 #include "simd/avx2/sums.hpp"
 #include "simd/avx512/sums.hpp"
@@ -110,32 +111,17 @@ inline UnfoldedAcc scalar_unfolded_sum(const i64* x, const i64* y, i64 n) {
     return a;
 }
 
-// The shortest sums worth the vector kernels (measured on Zen 3, both walking directions): below
+// The shortest sums worth the vector kernels (Kernels::sum_word, sum_folded, sum_unfolded): below
 // them the scalar loops win, as a vector kernel spends some 20 to 40 cycles gathering its lanes
-// and, above 2^31, one division bringing the high word below p. Cycles per term at 4096 terms,
-// scalar / vector (upward-downward): word 1.3 / 0.47-0.52; folded p < 2^31 2.2 / 0.45-0.50;
-// folded p < 2^50 (FMA) 2.1 / 0.82-1.05; folded above (32-bit limbs) 2.1 / 1.25-1.53; unfolded
-// (limbs) 1.7 / 1.19-1.57.
+// and, above 2^31, one division bringing the high word below p; and the shortest for the AVX-512
+// kernels (eight lanes gathered at the end, Kernels::avx512_sum), shorter ones taking AVX2's.
 // (The product, square and division loops take wider blocks: simd/avx2/blocks.hpp.)
-inline constexpr i64 kVectorMinWord = 20;
-inline constexpr i64 kVectorMinFolded31 = 8;
-inline constexpr i64 kVectorMinFolded50 = 24;
-inline constexpr i64 kVectorMinFolded63 = 48;
-inline constexpr i64 kVectorMinUnfolded = 128;
-// The shortest sums for the AVX-512 kernels (eight lanes gathered at the end); shorter ones take
-// the AVX2 kernels. Measured on a (busy) Zen 4 through dot products: the word lanes win from
-// about 256 terms, the IFMA lanes from 64 (1.4x at 64, 3x at 1024 below 2^50).
-inline constexpr i64 kAvx512MinWord = 192;
-inline constexpr i64 kAvx512MinFolded = 48;
 
 namespace detail {
 // Whether the vector folded sum runs here and pays for n terms modulo p.
 inline bool vector_folded(i64 n, u64 p) {
 #if ZP_X86_VECTOR
-    const i64 least = word_scheme(p)       ? kVectorMinFolded31
-                      : unfolded_scheme(p) ? kVectorMinFolded50
-                                           : kVectorMinFolded63;
-    return n >= least && cpu::avx2();
+    return n >= tuning::kernels(p).sum_folded && cpu::avx2();
 #else
     (void)n, (void)p;
     return false;
@@ -163,7 +149,7 @@ inline FoldedAcc avx512_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
 template <int S>
 inline FoldedAcc vector_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
 #if ZP_X86_VECTOR
-    if (cpu::avx512() && n >= (word_scheme(p) ? kAvx512MinWord : kAvx512MinFolded)) return avx512_folded_sum<S>(x, y, n, p);
+    if (cpu::avx512() && n >= tuning::kernels(p).avx512_sum) return avx512_folded_sum<S>(x, y, n, p);
     if (word_scheme(p)) {
         const i64 P = WordAcc::scale(p);
         const WordAcc w = avx2::word_sum<S>(x, y, n, P);
@@ -181,9 +167,10 @@ inline FoldedAcc vector_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
 template <int S>
 inline WordAcc word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
 #if ZP_X86_VECTOR
-    if (n >= kVectorMinWord && cpu::avx2()) {
+    const tuning::Kernels& t = tuning::kernels(PrimeClass::k31);
+    if (n >= t.sum_word && cpu::avx2()) {
         WordAcc a{t0};
-        a.merge(cpu::avx512() && n >= kAvx512MinWord ? avx512::word_sum<S>(x, y, n, P) : avx2::word_sum<S>(x, y, n, P),
+        a.merge(cpu::avx512() && n >= t.avx512_sum ? avx512::word_sum<S>(x, y, n, P) : avx2::word_sum<S>(x, y, n, P),
                 P);  // both in [0, P)
         return a;
     }
@@ -204,7 +191,7 @@ inline FoldedAcc folded_sum(const i64* x, const i64* y, i64 n, u64 p) {
 template <int S>
 inline UnfoldedAcc unfolded_sum(const i64* x, const i64* y, i64 n) {
 #if ZP_X86_VECTOR
-    if (S == 1 && n >= kVectorMinUnfolded && cpu::avx2())
+    if (S == 1 && n >= tuning::kernels(PrimeClass::k50).sum_unfolded && cpu::avx2())
         return cpu::avx512() ? avx512::limb_sum_unfolded<S>(x, y, n) : avx2::limb_sum_unfolded<S>(x, y, n);
 #endif
     return scalar_unfolded_sum<S>(x, y, n);

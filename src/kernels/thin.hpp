@@ -6,6 +6,7 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
+#include "kernels/tuning.hpp"
 #include "simd/avx2/thin.hpp"
 #include "simd/avx512/thin.hpp"
 #include "simd/cpu.hpp"
@@ -14,13 +15,10 @@ namespace zp {
 
 namespace detail {
 
-// The fewest coefficients of the long factor for the vector lanes: below, the quotients'
-// divisions and the lanes' setup cost more than the lanes save. The AVX2 lanes above 2^31 (FMA
-// lanes below 2^50, limb lanes above) take two and more coefficients only from 32 on. Measured
-// on Zen 4 at 16 by 2: at 2^63 - 25 0.99 of FLINT 2.9's time by the scalar loops, 1.08-1.13 by
-// the limb lanes; below 2^50 0.074 against 0.083 us by the FMA lanes.
-inline constexpr i64 kVectorMinThin = 16;
-inline constexpr i64 kAvx2MinThin = 32;
+// The fewest coefficients of the long factor for the vector lanes (Kernels::thin_lanes): below,
+// the quotients' divisions and the lanes' setup cost more than the lanes save. The AVX2 lanes
+// above 2^31 (FMA lanes below 2^50, limb lanes above) take two and more coefficients only from
+// Kernels::thin_avx2 on.
 
 enum class ThinLanes : int { kNone, kWord512, kWord256, kIfma, kLimbs512, kFma256, kLimbs256 };
 
@@ -53,11 +51,12 @@ struct ThinKernel {
 // The lanes for a short factor of ns coefficients by a long one of nl (kNone: the scalar loops).
 inline ThinLanes thin_lanes(i64 ns, i64 nl, u64 p) {
 #if ZP_X86_VECTOR
-    if (nl < kVectorMinThin || !cpu::avx2()) return ThinLanes::kNone;
+    const tuning::Kernels& t = tuning::kernels(p);
+    if (nl < t.thin_lanes || !cpu::avx2()) return ThinLanes::kNone;
     if (word_scheme(p)) return cpu::avx512() ? ThinLanes::kWord512 : ThinLanes::kWord256;
     if (unfolded_scheme(p) && cpu::ifma()) return ThinLanes::kIfma;
     if (cpu::avx512()) return ThinLanes::kLimbs512;
-    if (ns > 1 && nl < kAvx2MinThin) return ThinLanes::kNone;
+    if (ns > 1 && nl < t.thin_avx2) return ThinLanes::kNone;
     return unfolded_scheme(p) ? ThinLanes::kFma256 : ThinLanes::kLimbs256;
 #else
     (void)ns, (void)nl, (void)p;

@@ -56,9 +56,6 @@ inline i64 remainder_blocks(i64* A, const i64* B, i64 dA, i64 dB, const Modulus&
     return k;
 }
 
-// The quotient blocks pay from this many terms (Zen 3, 2n - 1 by n: at n = 1024 from 0.7 to 0.9
-// of the single sums' time, about even at 256, slower below).
-inline constexpr i64 kQuotientBlockTerms = 384;
 
 // The quotient in blocks of kBlockWidth coefficients from the top, where the vector kernels run:
 // for the block A[i0..i], the terms with quotient coefficients above the block (Q[s..dq],
@@ -69,7 +66,8 @@ inline constexpr i64 kQuotientBlockTerms = 384;
 // sums), dA + 1 when there are no blocks.
 inline i64 quotient_blocks(i64* A, const i64* B, i64 dA, i64 dB, bool unit, u64 inv, const Modulus& M) {
     const i64 dq = dA - dB;
-    if ((dq < dB - 1 ? dq : dB - 1) + 1 < kQuotientBlockTerms || !vector_blocks(dq, dB - 1, M.p)) return dA + 1;
+    // the blocks pay from Divide::quotient_block terms on
+    if ((dq < dB - 1 ? dq : dB - 1) + 1 < tuning::divide(M.cls).quotient_block || !vector_blocks(dq, dB - 1, M.p)) return dA + 1;
     constexpr i64 W = kBlockWidth;
     const i64 ps = static_cast<i64>(M.p);
     u64 out[W];

@@ -49,12 +49,9 @@ inline FoldedAcc convolve_folded(const i64* x, const i64* y, i64 n, u64 p) {
     return a;
 }
 
-// The shortest convolution sums worth the vector folded sums (measured, both against the loops
-// below): under 2^50 the unfolded loop with its three-product steps, which the word lanes beat
-// from about 20 terms on and the FMA lanes from 24; above, the folded loop, which the limb lanes
-// walking down match at 64 terms and beat by a fifth to a third from 256 on.
-inline constexpr i64 kVectorMinConvolution = 24;
-inline constexpr i64 kVectorMinConvolution63 = 128;
+// The shortest convolution sums worth the vector folded sums (Kernels::convolution_vector), against
+// the loops below: under 2^50 the unfolded loop with its three-product steps, above the folded
+// loop.
 
 namespace detail {
 // The vector sum of a convolution, out of line so that short sums pay nothing for it.
@@ -71,7 +68,7 @@ inline u64 convolution(const i64* A, const i64* B, i64 lo, i64 hi, i64 k, u64 p)
     const i64 n = hi - lo + 1;
     const i64 *x = A + lo, *y = B + (k - lo);
     const bool unfolded = unfolded_scheme(p);
-    if (n >= (unfolded ? kVectorMinConvolution : kVectorMinConvolution63) && detail::vector_folded(n, p) &&
+    if (n >= tuning::kernels(p).convolution_vector && detail::vector_folded(n, p) &&
         (!unfolded || detail::unfolded_exact(n, p)))
         return detail::convolution_vector(x, y, n, p);
     if (unfolded) return convolve_unfolded(x, y, n).reduce_div(p);
@@ -83,10 +80,8 @@ inline u64 convolution(const i64* A, const i64* B, i64 lo, i64 hi, i64 k, u64 p)
 // not overlap A or B (A may be B). Empty sums (a negative degree) leave C[k] as it is; nothing is
 // written when dA + dB < 0. Where the vector kernels run and every sum is exact, the coefficients
 // come in upward blocks (simd/avx2/blocks.hpp: the same residues), the top ones as single sums.
-// Against the unfolded loop the FMA blocks (2^31 < p < 2^50) pay only from kFmaBlockMinTerms
-// terms per sum on (measured: 0.9 times as fast at 64, 1.3 times at 128); the word and limb blocks
-// from the block threshold of the products.
-inline constexpr i64 kFmaBlockMinTerms = 128;
+// Against the unfolded loop the FMA blocks (2^31 < p < 2^50) pay only from Kernels::fma_block
+// terms per sum on; the word and limb blocks from the block threshold of the products.
 
 inline void poly_mul_accumulate(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
@@ -100,7 +95,7 @@ inline void poly_mul_accumulate(const i64* A, const i64* B, i64* C, i64 dA, i64 
         return;
     }
     i64 k = 0;
-    if (dA >= 0 && dB >= 0 && detail::vector_blocks(dA, dB, M.p) && (!fma || shorter >= kFmaBlockMinTerms) &&
+    if (dA >= 0 && dB >= 0 && detail::vector_blocks(dA, dB, M.p) && (!fma || shorter >= tuning::kernels(M.cls).fma_block) &&
         detail::unfolded_exact(shorter, M.p)) {
         u64 out[detail::kBlockWidth];
         for (; k + detail::kBlockWidth <= dP + 1; k += detail::kBlockWidth) {

@@ -9,12 +9,17 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
+#include "kernels/tuning.hpp"
 #include "poly/degree.hpp"
 
 namespace zp {
 
-// The most quotient and divisor coefficients for the small pass.
+// The most quotient and divisor coefficients the small pass can take; where it is taken is tuned
+// (Divide::small_divide).
 inline constexpr i64 kSmallDivideMax = 48;
+#if !ZP_TUNE
+static_assert(tuning::largest([](const tuning::Tuning& t) { return t.divide.small_divide; }) <= kSmallDivideMax);
+#endif
 
 namespace detail {
 
@@ -60,10 +65,11 @@ inline void divrem_small_pass(i64* A, const i64* B, i64 dA, i64 dB, const Modulu
 }  // namespace detail
 
 // Whether the small pass takes A (degree dA) by B (degree dB >= 0, dA >= dB): both lengths
-// within kSmallDivideMax and every coefficient a residue (the general pass keeps its own values
-// for anything else).
+// within Divide::small_divide and every coefficient a residue (the general pass keeps its own
+// values for anything else).
 inline bool divide_small(const i64* A, const i64* B, i64 dA, i64 dB, u64 p) {
-    return dA - dB < kSmallDivideMax && dB <= kSmallDivideMax && canonical(A, dA + 1, p) &&
+    const i64 most = tuning::divide(prime_class(p)).small_divide;
+    return dA - dB < most && dB <= most && canonical(A, dA + 1, p) &&
            canonical(B, dB + 1, p);
 }
 

@@ -31,28 +31,13 @@
 
 namespace zp {
 
-// Crossovers by prime class (p <= 2^31 - 1, p <= 2^50 - 1, p < 2^63), measured with
-// bench/bench_divide (tune_divide, tune_reduce; Zen 4 at AVX-512, the products by kept
-// transforms; us, classical / Newton, on a loaded machine):
-//  - division, 2n - 1 by n: n = 192: 14.8/22.4, 17.5/31.1, 29.7/37.2; 256: 22.2/25.6,
-//    26.4/35.9, 46.2/36.3; 384: 37.0/40.6, 49.4/51.5, 101/62.5; 512: 54.5/48.5, 78.5/74.8,
-//    170/89.6; 1024: 166/109, 263/163, 629/194;
-//  - a quotient of n by a divisor of degree 4n: n = 256: 46/65, 70/100, 168/118; 512: 143/142,
-//    258/211, 646/182; a quotient of 4n by a divisor of degree n: n = 256: 65/61, 84/89,
-//    140/109; 512: 207/124, 290/191, 686/231;
-//  - one reduction by a known inverse, 2n - 2 by n: n = 64: 2.8/2.4, 3.9/3.7, 5.3/4.2; 96:
-//    4.6/4.0, 6.4/6.4, 9.4/7.5; 128: 7.2/4.1, 9.5/6.2, 14.6/8.4.
-// (Before the kept transforms, with the product chooser: 4096, 2048, 2048 and 768, 384, 384.)
 // Division takes the Newton form where the quotient and the divisor both have at least
-// kNewtonDivideMin coefficients (min(dA - dB + 1, dB)); a reduction by a divisor whose inverse
-// is already made (the powering loop) from a divisor degree of kNewtonReduceMin. Measure again
-// when the transform engine changes. Without the transforms (no AVX2) the products are
-// Karatsuba's and these crossovers are low, but the division stays exact either way.
-inline constexpr i64 kNewtonDivideMin[kPrimeClasses] = {512, 512, 256};
-inline constexpr i64 kNewtonReduceMin[kPrimeClasses] = {96, 128, 64};
-
-inline i64 newton_divide_min(const Modulus& M) { return kNewtonDivideMin[static_cast<int>(M.cls)]; }
-inline i64 newton_reduce_min(const Modulus& M) { return kNewtonReduceMin[static_cast<int>(M.cls)]; }
+// Divide::newton_divide coefficients (min(dA - dB + 1, dB)); a reduction by a divisor whose
+// inverse is already made (the powering loop) from a divisor degree of Divide::newton_reduce.
+// Without the transforms (no AVX2) the products are Karatsuba's and these crossovers are low,
+// but the division stays exact either way.
+inline i64 newton_divide_min(const Modulus& M) { return tuning::divide(M.cls).newton_divide; }
+inline i64 newton_reduce_min(const Modulus& M) { return tuning::divide(M.cls).newton_reduce; }
 
 namespace detail {
 
@@ -122,15 +107,19 @@ private:
 };
 
 // A quotient block this short goes by the classical pass (k*dB terms, below the cost of a
-// block's transforms from the Newton crossover on).
+// block's transforms from the Newton crossover on): Divide::newton_classical_block, at most
+// kClassicalBlockMax.
 inline constexpr i64 kClassicalBlockMax = 32;
+#if !ZP_TUNE
+static_assert(tuning::largest([](const tuning::Tuning& t) { return t.divide.newton_classical_block; }) <= kClassicalBlockMax);
+#endif
 
 // The quotient blocks from the top, as newton_blocks(), by the divisor's transforms (a short
 // last block by the classical pass on its window).
 inline void newton_blocks(i64* A, const i64* B, i64 dA, i64 dB, i64 K, DivisorTransforms& T, const Modulus& M) {
     for (i64 hi = dA - dB; hi >= 0;) {
         const i64 k = hi + 1 < K ? hi + 1 : K;
-        if (k <= kClassicalBlockMax && k < K) poly_divrem_classical(A + hi - k + 1, B, dB + k - 1, dB, M);
+        if (k <= tuning::divide(M.cls).newton_classical_block && k < K) poly_divrem_classical(A + hi - k + 1, B, dB + k - 1, dB, M);
         else T.block(A, hi - k + 1, k, M);
         hi -= k;
     }
@@ -189,7 +178,7 @@ inline bool newton_divrem(i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M
         // A quotient a few coefficients longer than the divisor: those on top by the classical
         // pass on the top dB + e coefficients, then one short quotient.
         const i64 e = dA - dB + 1 - dB;
-        if (e <= kClassicalBlockMax && newton_quotient_short(A, B, dA, dB, e > 0 ? e : 0, M)) return true;
+        if (e <= tuning::divide(M.cls).newton_classical_block && newton_quotient_short(A, B, dA, dB, e > 0 ? e : 0, M)) return true;
     }
     Temp<> room;
     DivisorInverse inverse;

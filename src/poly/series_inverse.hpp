@@ -14,8 +14,6 @@
 
 namespace zp {
 
-// Below this many coefficients the series inverse is one classical division.
-inline constexpr i64 kSeriesInverseBase = 96;
 
 namespace detail {
 
@@ -27,7 +25,7 @@ constexpr i64 series_inverse_words(i64 n) { return 3 * n + 2; }
 // coefficient is f[0].
 inline void series_inverse(const i64* f, i64 n, i64* g, i64* w, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
-    if (n <= kSeriesInverseBase) {
+    if (n <= tuning::divide(M.cls).series_inverse) {  // one classical division
         i64* D = w;
         i64* F = w + 2 * n - 1;
         for (i64 i = 0; i < 2 * n - 2; ++i) D[i] = 0;

@@ -32,29 +32,33 @@
 #include "field/vectors.hpp"
 #include "kernels/blocks.hpp"
 #include "kernels/thin.hpp"
+#include "kernels/tuning.hpp"
 #include "poly/degree.hpp"
 
 namespace zp {
 
 namespace detail {
 
+// The kernels' reach (their local arrays and cases); where within it each is taken is tuned
+// (tuning::Short).
 inline constexpr i64 kTinyMax = 16;  // both factors up to this many coefficients: the tiny kernel
 inline constexpr i64 kThinMax = 4;   // one factor up to this many: the thin or the scaled kernel
 inline constexpr i64 kNotShort = -2;  // the short roads did not take the call (nothing written)
 
-// A factor of kThinMax + 1 .. kWideThinMax coefficients by one of kWideThinMin or more: the thin
-// vector lanes where they serve (the classical blocks otherwise; measured on Zen 4 at 47 by 5,
-// below 2^50 with IFMA: 0.5 us by the blocks).
+// A factor of kThinMax + 1 .. kWideThinMax coefficients by one of Short::wide_thin or more: the
+// thin vector lanes where they serve (the classical blocks otherwise).
 inline constexpr i64 kWideThinMax = 8;
-inline constexpr i64 kWideThinMin = 32;
 
-// Below 2^50 the classical vector blocks win from 16 by 16 on over the scalar sums (measured on
-// Zen 4), not over the AVX-512 tiny kernels.
+#if !ZP_TUNE
+static_assert(tuning::largest([](const tuning::Tuning& t) { return t.short_shapes.tiny; }) <= kTinyMax);
+static_assert(tuning::largest([](const tuning::Tuning& t) { return t.short_shapes.tiny_square; }) <= kTinyMax);
+#endif
+
 inline bool short_shape(i64 dA, i64 dB, u64 p) {
     const i64 shorter = (dA < dB ? dA : dB) + 1, longer = (dA < dB ? dB : dA) + 1;
-    return shorter <= kThinMax || longer < kTinyMax ||
-           (longer == kTinyMax && (!unfolded_scheme(p) || tiny_vector_products(p))) ||
-           (shorter <= kWideThinMax && longer >= kWideThinMin && thin_lanes(shorter, longer, p) != ThinLanes::kNone);
+    const tuning::Short& t = tuning::short_shapes(p);
+    return shorter <= kThinMax || longer <= t.tiny ||
+           (shorter <= kWideThinMax && longer >= t.wide_thin && thin_lanes(shorter, longer, p) != ThinLanes::kNone);
 }
 
 // r - m when r >= m, else r, without a branch (the compiler would branch on these unpredictable
@@ -187,15 +191,19 @@ inline bool thin_loops(const i64* L, i64 nl, i64* C, u64 p, const Coefficient& c
     return !bad;
 }
 
-// Up to this many coefficients L is copied into a zero-padded local window first, so that one
-// pass of the lanes makes every coefficient (three passes cost more than the copy there).
+// Up to Short::thin_pad (at most this) coefficients L is copied into a zero-padded local window
+// first, so that one pass of the lanes makes every coefficient (three passes cost more than the
+// copy there).
 inline constexpr i64 kThinPadMax = 64;
+#if !ZP_TUNE
+static_assert(tuning::largest([](const tuning::Tuning& t) { return t.short_shapes.thin_pad; }) <= kThinPadMax);
+#endif
 
 // The same coefficients by the vector lanes of k (kernels/thin.hpp): the long middle straight
 // from L, the NS - 1 top and bottom ones from zero-padded windows.
 template <int NS>
 inline bool thin_vector_loops(const ThinKernel<NS>& k, const i64* L, i64 nl, i64* C, u64 p) {
-    if (NS > 1 && nl <= kThinPadMax) {
+    if (NS > 1 && nl <= tuning::short_shapes(p).thin_pad) {
         i64 w[kThinPadMax + 2 * (NS - 1)];
         for (int i = 0; i < NS - 1; ++i) w[i] = 0, w[nl + NS - 1 + i] = 0;
         for (i64 i = 0; i < nl; ++i) w[NS - 1 + i] = L[i];
@@ -228,10 +236,9 @@ inline u64 shoup_product(u64 x, u64 s, u64 q, u64 p) {
     return x * s - static_cast<u64>((static_cast<u128>(x) * q) >> 64) * p;
 }
 
-// From this length of the long factor on, the thin products above 2^31 take Shoup's products
-// (NS divisions, then some 6 instructions a term) rather than one reduction by the reciprocal
-// per coefficient (one division, then some 40 instructions a coefficient).
-inline constexpr i64 kShoupThin = 12;
+// From Short::shoup_thin coefficients of the long factor on, the thin products above 2^31 take
+// Shoup's products (NS divisions, then some 6 instructions a term) rather than one reduction by
+// the reciprocal per coefficient (one division, then some 40 instructions a coefficient).
 
 // Below 2^31 a coefficient is one word w < 4(p-1)^2 (at most four products below 2^62), reduced
 // by m = floor((2^64-1)/p): q = floor(w*m/2^64) is below w/p by less than 1 + w(p+1)/(p*2^64),
@@ -249,7 +256,7 @@ inline bool thin_product(const u64* s, const i64* L, i64 nl, i64* C, u64 p) {
             const u64 r = w - static_cast<u64>((static_cast<u128>(w) * m) >> 64) * p;
             return static_cast<i64>(minus_if_above(r, p));
         });
-    } else if (nl >= kShoupThin) {
+    } else if (nl >= tuning::short_shapes(p).shoup_thin) {
         // One division for the reciprocal, then each quotient floor(s*2^64/p) by its products.
         u64 sq[NS];
         const Reciprocal R = make_reciprocal(p);
@@ -327,7 +334,10 @@ inline i64 short_product_at(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
     const bool a_short = na <= nb;
     const i64 *S = a_short ? A : B, *L = a_short ? B : A;
     const i64 ns = a_short ? na : nb, nl = a_short ? nb : na;
-    if (ns > kThinMax && nl >= kWideThinMin) return wide_thin_product(S, L, ns, nl, C, n, p);
+    if (ns > kThinMax && ns <= kWideThinMax && nl >= tuning::short_shapes(p).wide_thin) {
+        const i64 r = wide_thin_product(S, L, ns, nl, C, n, p);
+        if (r != kNotShort || nl > kTinyMax) return r;  // else the tiny kernel, where the lanes do not serve
+    }
     if (ns > kThinMax) {
         u64 a[kTinyMax], b[kTinyMax];
         if (!load_canonical(A, na, p, a) || !load_canonical(B, nb, p, b)) return kNotShort;

@@ -13,7 +13,7 @@ extern "C" {
 ZPOLY_API int polsqr64s(const int64_t* A, int64_t* B, int d, uint64_t p) {
     zp::require_modulus(p);
     if (d < 0) return d;
-    if (d < detail::kTinyMax) {
+    if (d < zp::tuning::short_shapes(p).tiny_square) {
         const i64 r = short_square(A, B, d, p);
         if (r != detail::kNotShort) return static_cast<int>(r);
     }

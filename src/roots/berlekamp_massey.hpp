@@ -52,7 +52,7 @@ inline i64 berlekamp_massey(const i64* a, i64 N, i64* L, i64* W, const Modulus& 
         return 0;
     }
     if (road != EuclidRoad::plain && m2 >= half_gcd_from(road, M, true)) {
-        const i64 d = minpoly_half_gcd(A, n, B, dB, L, half_gcd_base(road), M);
+        const i64 d = minpoly_half_gcd(A, n, B, dB, L, half_gcd_base(road, M), M);
         if (d >= 0) return d;
     }
     // Every step lowers the divisor's degree (a linear step whose divisor has no leading inverse,

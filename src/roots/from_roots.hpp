@@ -17,11 +17,8 @@
 
 namespace zp {
 
-// Up to this many roots the factors are multiplied in one at a time (k(k-1)/2 products, no
-// recursion): measured in bench/bench_taylor_peers, AMD Zen 4 with AVX-512, 16 roots at p31 in
-// 0.46 us against 0.62 us by the recursion down to two roots, 36 roots in 1.34 against 1.95
-// (a leaf of 8: 0.51 and 1.47).
-inline constexpr i64 kFromRootsLeaf = 16;
+// Up to Taylor::from_roots_leaf roots the factors are multiplied in one at a time (k(k-1)/2
+// products, no recursion).
 
 // L[0..k] = (x - r_0)...(x - r_(k-1)), k >= 1, one factor at a time.
 inline void poly_from_roots_leaf(const i64* r, i64 k, i64* L, const Modulus& M) {
@@ -38,7 +35,7 @@ inline void poly_from_roots(const i64* r, i64 k, i64* L, i64* W, const Modulus& 
         L[0] = 1;
         return;
     }
-    if (k <= kFromRootsLeaf) return poly_from_roots_leaf(r, k, L, M);
+    if (k <= tuning::taylor(M.cls).from_roots_leaf) return poly_from_roots_leaf(r, k, L, M);
     const i64 h = k / 2, m = k - h;
     poly_from_roots(r, h, L, W, M);          // P1 in L[0..h]
     poly_from_roots(r + h, m, L + h, W, M);  // P2 in L[h..k], over P1's leading 1

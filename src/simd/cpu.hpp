@@ -398,11 +398,17 @@ inline bool avx512() { return vector_level >= kAvx512; }
 inline bool ifma_enabled = detect_ifma();
 inline bool ifma() { return ifma_enabled && avx512(); }
 
+// The tuning table's level (kernels/tuning.hpp): the vector level, AVX-512 split by IFMA (3 with
+// it); kept with the two settings so that the crossovers cost one load to find.
+inline int table_level_of(Level level, bool ifma_on) { return level + (level == kAvx512 && ifma_on ? 1 : 0); }
+inline int table_level = table_level_of(vector_level, ifma_enabled);
+
 // Lowers (or restores, up to the verified level) the kernels in use; returns the previous level.
 inline Level set_vector_level(Level want) {
     const Level before = vector_level;
     const Level best = detect_level();
     vector_level = want < best ? want : best;
+    table_level = table_level_of(vector_level, ifma_enabled);
     return before;
 }
 
@@ -412,6 +418,7 @@ inline Level set_vector_level(Level want) {
 inline bool set_ifma(bool want) {
     const bool before = ifma_enabled;
     ifma_enabled = want && detect_ifma();
+    table_level = table_level_of(vector_level, ifma_enabled);
     return before;
 }
 
@@ -421,6 +428,7 @@ inline Support reverify(unsigned spoil) {
     verified() = verify(spoil);
     vector_level = detect_level();
     ifma_enabled = detect_ifma();
+    table_level = table_level_of(vector_level, ifma_enabled);
     return verified();
 }
 

@@ -17,15 +17,10 @@
 
 namespace zp {
 
-// The length d + 1 from which the whole product by the fast roads is taken, per prime class
-// (p <= 2^31 - 1, p <= 2^50 - 1, p < 2^63): where it overtook the low half on random residues in
-// bench/bench_taylor (BM_changebase3_road), AMD Zen 4 with AVX-512: p31 49 us against 39 at
-// d = 615, 24 against 24 at 410; p50 93 against 78 at 922, 45 against 60 at 615; p63 89 against
-// 90 at 615, 184 against 112 at 922. The low half is half the classical product and runs on
-// the vector sums, so the product pays later than in TaylorShift2.
-inline constexpr i64 kChangeBaseProductMin[kPrimeClasses] = {450, 800, 650};
-
-inline i64 change_base_product_min(u64 p) { return kChangeBaseProductMin[static_cast<int>(prime_class(p))]; }
+// The length d + 1 from which the whole product by the fast roads is taken
+// (Taylor::change_base_product). The low half is half the classical product and runs on the
+// vector sums, so the product pays later than in TaylorShift2.
+inline i64 change_base_product_min(u64 p) { return tuning::taylor(prime_class(p)).change_base_product; }
 
 // A[0..d] in and out; B[0..d], U[1..d], V[1..d] read. R: the reciprocal of p. The product form
 // from length `from` on. A negative d stops with "out of memory" (the scratch of 2d + 1 words).

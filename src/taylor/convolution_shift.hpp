@@ -13,26 +13,20 @@
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "field/temp.hpp"
+#include "kernels/tuning.hpp"
 #include "poly/multiply.hpp"
 #include "poly/square.hpp"
 #include "taylor/shift.hpp"
 
 namespace zp {
 
-// The degrees from which the product form is taken, per prime class (p <= 2^31 - 1,
-// p <= 2^50 - 1, p < 2^63), measured in bench/bench_taylor on random residues, alpha = 12345,
-// AMD Zen 4 with AVX-512: kConvolutionShiftMin where TaylorShift2's product form (its tables
-// made per call) overtook its quadratic form (BM_shift_road: at p31 14 us against 20 at degree
-// 182, 33 against 26 at 273); kConvolutionColumnsMin where ExpandF2's (tables made once per call
-// for all columns) overtook its own (BM_ExpandF2_road, 8 columns: p31 208 us against 159 at 273,
-// p50 430 against 324 at 410, p63 254 against 303 at 273 and 547 against 388 at 410). Neither
-// can start below the product chooser's first fast road (231, 252 and 107 coefficients then;
-// convolution_shift_fits checks it against the tuned table).
-inline constexpr i64 kConvolutionShiftMin[kPrimeClasses] = {240, 360, 420};
-inline constexpr i64 kConvolutionColumnsMin[kPrimeClasses] = {240, 280, 340};
-
-inline i64 convolution_shift_min(const Modulus& M) { return kConvolutionShiftMin[static_cast<int>(M.cls)]; }
-inline i64 convolution_columns_min(const Modulus& M) { return kConvolutionColumnsMin[static_cast<int>(M.cls)]; }
+// The degrees from which the product form is taken (tuning::Taylor): convolution_shift where
+// TaylorShift2's product form (its tables made per call) overtakes its quadratic form,
+// convolution_columns where ExpandF2's (tables made once per call for all columns) overtakes its
+// own. Neither can start below the product chooser's first fast road (convolution_shift_fits
+// checks it against the tuned table).
+inline i64 convolution_shift_min(const Modulus& M) { return tuning::taylor(M.cls).convolution_shift; }
+inline i64 convolution_columns_min(const Modulus& M) { return tuning::taylor(M.cls).convolution_columns; }
 
 // Words of room shift tables for degrees up to dmax need (ShiftTables::make).
 inline i64 shift_table_words(i64 dmax) { return 5 * dmax + 4; }
@@ -108,11 +102,9 @@ inline bool shift_by_convolution(i64* a, i64 d, u64 alpha, const Modulus& M) {
 // length d, so it pays from later on than the one product of the factorial form, and it is
 // taken only where that one does not fit.
 //
-// The degree from which it is taken, which is also the size of its quadratic pieces: where it
-// overtook the quadratic form at p = 2^31 - 1 in bench/bench_taylor (BM_shift_road, road 2),
-// AMD Zen 4 with AVX-512, pieces of 300: 57 us against 72 at d = 410, 40 against 33 at 273,
-// 4.5 ms against 87 ms at 15764. Only primes p <= d reach it, all of the first prime class.
-inline constexpr i64 kDivideShiftMin = 400;
+// The degree from which it is taken, which is also the size of its quadratic pieces:
+// Taylor::divide_shift. Only primes p <= d reach it, all of the first prime class.
+inline i64 divide_shift_min() { return tuning::taylor(PrimeClass::k31).divide_shift; }
 
 namespace detail {
 
@@ -161,7 +153,7 @@ inline bool shift_by_halves(i64* a, i64 d, u64 alpha, const Modulus& M, i64 base
 // and its memory can be had, from `halves_from` on the form by halves where it does not; the
 // quadratic forms of taylor/shift.hpp otherwise (and for input outside the residues, whose
 // values those forms settle).
-inline void taylor_shift_chosen(i64* a, i64 d, u64 alpha, const Modulus& M, i64 from, i64 halves_from = kDivideShiftMin) {
+inline void taylor_shift_chosen(i64* a, i64 d, u64 alpha, const Modulus& M, i64 from, i64 halves_from = divide_shift_min()) {
     if (d >= from && alpha != 0 && shift_by_convolution(a, d, alpha, M)) return;
     if (d >= halves_from && alpha != 0 && static_cast<u64>(d) >= M.p && shift_by_halves(a, d, alpha, M, halves_from)) return;
     taylor_shift(a, d, alpha, M.R, static_cast<i64>(M.p));

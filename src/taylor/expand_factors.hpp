@@ -36,7 +36,8 @@ inline void shifted_powers(u64 m, i64 d, u64* pw, const Reciprocal& R) {
 inline void expand_factors(i64* F, int k, i64 dx, i64 dy, u64 alpha, const Modulus& M, i64 from) {
     const i64 P = static_cast<i64>(M.p);
     const Reciprocal& R = M.R;
-    const bool tables = dy >= kScaledShiftMin && alpha > 1;
+    const i64 scaled_from = scaled_shift_min(M.p);
+    const bool tables = dy >= scaled_from && alpha > 1;
     const ScratchWords c_(tables ? 3 * (dy + 1) : dy + 1);
     i64* c = c_.get();
     if (k <= 0 || dx < 0 || alpha == 0) return;
@@ -66,7 +67,7 @@ inline void expand_factors(i64* F, int k, i64 dx, i64 dy, u64 alpha, const Modul
             const bool done = product && m >= from && canonical(c, m + 1, M.p) && conv.shift(c, m, M);
             if (done) {
                 // shifted by the product form
-            } else if (!tables || m < kScaledShiftMin) {
+            } else if (!tables || m < scaled_from) {
                 taylor_shift(c, m, alpha, R, P);
             } else {
                 for (i64 s = 1; s <= m; ++s) c[s] = static_cast<i64>(mul_shifted(static_cast<u64>(c[s]), pw[s], R));

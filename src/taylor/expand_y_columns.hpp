@@ -11,15 +11,9 @@
 
 namespace zp {
 
-// The bound dy from which altDiv2 takes the column form, per prime class (p <= 2^31 - 1,
-// p <= 2^50 - 1, p < 2^63): where it overtook the blocked additions on 32 columns of random
-// residues, alpha = 12345, in bench/bench_taylor (BM_altDiv2_road), AMD Zen 4 with AVX-512: p31
-// 1161 us against 825 at dy = 410, 511 against 608 at 273; p50 2272 against 2097 at 615, 1158
-// against 1268 at 410; p63 4589 against 3470 at 922, 2563 against 2681 at 615. The additions need
-// no products, so the column form pays later than in the univariate shift.
-inline constexpr i64 kExpandYColumnsMin[kPrimeClasses] = {330, 550, 650};
-
-inline i64 expand_y_columns_min(const Modulus& M) { return kExpandYColumnsMin[static_cast<int>(M.cls)]; }
+// The bound dy from which altDiv2 takes the column form (Taylor::expand_y_columns). The
+// additions need no products, so the column form pays later than in the univariate shift.
+inline i64 expand_y_columns_min(const Modulus& M) { return tuning::taylor(M.cls).expand_y_columns; }
 
 // W: 32(dy+1) words, as expand_y takes (more than the column form's 6dy + 5: its tables,
 // shift_table_words(dy), and one column).

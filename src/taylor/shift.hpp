@@ -14,6 +14,7 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
+#include "kernels/tuning.hpp"
 
 namespace zp {
 
@@ -40,8 +41,8 @@ inline void scale_by_powers(i64* a, i64 d, u64 m, const Reciprocal& R) {
     }
 }
 
-// Below this degree the inverse of alpha costs more than the products it saves.
-inline constexpr i64 kScaledShiftMin = 12;
+// Below Taylor::scaled_shift the inverse of alpha costs more than the products it saves.
+inline i64 scaled_shift_min(u64 p) { return tuning::taylor(prime_class(p)).scaled_shift; }
 
 namespace detail {
 
@@ -109,10 +110,8 @@ inline void taylor_shift_raw(i64* a, i64 d, u64 alpha, const Reciprocal& R, i64 
 // The multiply-add form for canonical a and alpha in [0, p) by Shoup's product: with
 // q = floor(alpha*2^64/p) (one division), x*alpha - floor(x*q/2^64)*p lies in [0, 2p) for any
 // word x, one correction from the residue. Some 8 instructions a step against the reciprocal's
-// 20; below shoup_shift_below(p) it beats the scaled form, whose products and inverse are fixed
-// costs (bench/bench_taylor_peers, Zen 4: at degree 15 0.27 / 0.29 / 0.29 us against 0.35 /
-// 0.42 / 0.50 at p31 / p50 / p63; at 23 0.57 against 0.54 at p31, 0.63 against 0.85 at p50; at
-// 31 1.17 against 1.05 at p63).
+// 20; below shoup_shift_below(p) (Taylor::shoup_shift) it beats the scaled form, whose products
+// and inverse are fixed costs.
 inline void shift_multiply_add_shoup(i64* a, i64 d, u64 alpha, i64 p) {
     const u64 P = static_cast<u64>(p);
     u64 q;
@@ -125,7 +124,7 @@ inline void shift_multiply_add_shoup(i64* a, i64 d, u64 alpha, i64 p) {
             a[i] = add(a[i], static_cast<i64>(t), p);
         }
 }
-inline i64 shoup_shift_below(u64 p) { return word_scheme(p) ? 22 : 28; }
+inline i64 shoup_shift_below(u64 p) { return tuning::taylor(prime_class(p)).shoup_shift; }
 
 // alpha in [0, p). Nothing changes for d <= 0 or alpha = 0.
 inline void taylor_shift(i64* a, i64 d, u64 alpha, const Reciprocal& R, i64 p) {
@@ -133,7 +132,7 @@ inline void taylor_shift(i64* a, i64 d, u64 alpha, const Reciprocal& R, i64 p) {
     if (alpha == 1) return shift_by_one(a, d, p);
     const bool residues = alpha < static_cast<u64>(p) && canonical(a, d + 1, static_cast<u64>(p));
     if (residues && d < shoup_shift_below(static_cast<u64>(p))) return shift_multiply_add_shoup(a, d, alpha, p);
-    if (d < kScaledShiftMin) return shift_multiply_add(a, d, alpha, R, p);
+    if (d < scaled_shift_min(static_cast<u64>(p))) return shift_multiply_add(a, d, alpha, R, p);
     if (residues) {
         if (raw_shift_fits(d, static_cast<u64>(p))) return taylor_shift_raw(a, d, alpha, R, p);
         u64* w = reinterpret_cast<u64*>(a);

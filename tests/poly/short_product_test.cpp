@@ -11,6 +11,7 @@
 #include "field/modulus.hpp"
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
+#include "poly/square.hpp"
 #include "support/guarded.hpp"
 #include "support/poly_reference.hpp"
 #include "support/primes.hpp"
@@ -125,7 +126,7 @@ TEST(ShortProduct, OutOfRangeCoefficientKeepsClassicalValues) {
 }
 
 // C overlapping a factor other than by starting where it starts (outside the contract): the
-// values are those the classical loops leave in the same layout, as before the short roads.
+// values are those the general roads leave in the same layout, as before the short roads.
 TEST(ShortProduct, ShiftedOverlapKeepsClassicalValues) {
     Rng rng;
     const std::pair<int, int> shapes[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {9, 1}, {2, 11}, {5, 5}, {15, 3}, {40, 2}, {40, 6}};
@@ -149,7 +150,9 @@ TEST(ShortProduct, ShiftedOverlapKeepsClassicalValues) {
                 std::copy(a.begin(), a.end(), mine.begin() + 2);
                 theirs = mine;
                 const int ds = polsqr64s(mine.data() + 2, mine.data() + 2 + shift, da, P);
-                EXPECT_EQ(ds, static_cast<int>(zp::poly_sqr_classical(theirs.data() + 2, theirs.data() + 2 + shift, da, M)));
+                // the square's chooser (its classical road may be the product loops of A*A, by
+                // the tuned table, which in this layout leave other values than the cross sums)
+                EXPECT_EQ(ds, static_cast<int>(zp::poly_sqr(theirs.data() + 2, theirs.data() + 2 + shift, da, M)));
                 EXPECT_EQ(mine, theirs) << "square";
             }
         }

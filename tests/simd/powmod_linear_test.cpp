@@ -4,6 +4,8 @@
 // takes that path, x itself and x + r, with C and W at their exact room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "field/modulus.hpp"
 #include "gcd/powmod.hpp"
 #include "simd/simd_support.hpp"
@@ -19,7 +21,11 @@ TEST(PowModLinear, BothLevelsAgainstReference) {
     Rng rng;
     for (const i64 p : prime_classes()) {
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
-        const std::size_t least = static_cast<std::size_t>(zp::kPowmodLinearMin);
+        // the linear road's least degree at every level of the table
+        zp::i64 most = 0;
+        for (const auto& level : zp::tuning::kTable[zp::tuning::row].at)
+            most = std::max(most, level[static_cast<int>(M.cls)].power.linear);
+        const std::size_t least = static_cast<std::size_t>(most);
         for (const std::size_t room : {least, least + 5}) {
             const int dM = static_cast<int>(room);
             const Poly m = tp::random_monic(dM, p, rng);

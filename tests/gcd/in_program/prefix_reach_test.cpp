@@ -16,8 +16,8 @@ using zpt::tp::random_monic;
 
 namespace {
 
-// Degrees just above the tuned start of the prefix at p = 2^63 - 25 (the lowest of the classes).
-constexpr int kD = static_cast<int>(zp::kHalfGcdMin[2]) + 40;
+// Degrees just above the tuned start of the prefix at p = 2^63 - 25.
+const int kD = static_cast<int>(zp::tuning::euclid(zp::PrimeClass::k63).half_gcd) + 40;
 
 struct Operands {
     std::vector<i64> a, b;
