@@ -11,8 +11,11 @@
 // classical loops and their values.
 //
 // The recursion splits while the factors have at least plan.split coefficients; where they have
-// at least plan.transform, it first offers the product to the transform engine (poly/ntt_product.hpp),
-// so a long Karatsuba product whose halves are long enough takes the transforms below it.
+// at least plan.transform, it first offers the product to the transform engine
+// (kernels/transform/transform.hpp), so a long Karatsuba product whose halves are long enough
+// takes the transforms below it. (The chooser takes the transforms before the recursion from
+// those lengths on, peeled where that pays; the recursion meets them only when their memory could
+// not be had at the top.)
 //
 // Room: every intermediate value lives in one buffer sized by the recursion: on the stack up to
 // kKaraStackWords words (16 KiB), else temporary memory (field/temp.hpp). When the heap cannot
@@ -33,8 +36,7 @@
 #include "field/temp.hpp"
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
-#include "kernels/transform.hpp"
-#include "poly/peeled_product.hpp"
+#include "kernels/transform/transform.hpp"
 
 namespace zp {
 
@@ -81,7 +83,7 @@ inline void kara_combine(i64* r, i64* mid, i64 l, i64 h, i64 p) {
 // callers' stack buffers are sized by the recursion, which the compiler cannot follow.)
 [[gnu::noinline]] inline void kara_mul(const i64* a, const i64* b, i64 n, i64* r, i64* w, const KaraPlan& t,
                                        const Modulus& M) {
-    if (n >= t.transform && peeled_transform_product(a, n, b, n, r, false, M)) return;
+    if (n >= t.transform && transform_product(a, n, b, n, r, false, M)) return;
     if (n < t.split) {
         poly_mul_classical(a, b, r, n - 1, n - 1, M);
         return;
@@ -105,7 +107,7 @@ inline void kara_combine(i64* r, i64* mid, i64 l, i64 h, i64 p) {
 
 // r[0..2n-2] = a^2; r overlaps neither a nor w.
 [[gnu::noinline]] inline void kara_sqr(const i64* a, i64 n, i64* r, i64* w, const KaraPlan& t, const Modulus& M) {
-    if (n >= t.transform && peeled_transform_product(a, n, a, n, r, true, M)) return;
+    if (n >= t.transform && transform_product(a, n, a, n, r, true, M)) return;
     if (n < t.split) {
         poly_sqr_classical(a, r, n - 1, M);
         return;
