@@ -1,5 +1,6 @@
 // Division with remainder: the blocked and the each-reduced roads agree, and A = Q*B + R with
-// deg R < deg B. Zero and out-of-range divisors end with a stop or a result, never a fault.
+// deg R < deg B. Zero and out-of-range divisors end with a stop or a result, never a fault; a
+// divisor that is zero modulo p (a negative degree, or every coefficient) stops.
 #include "fuzz_support.hpp"
 
 using namespace zfz;
@@ -13,9 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Vec a = in.coefficients(static_cast<std::size_t>(da + 1), p, raw);
     const Vec b = in.coefficients(static_cast<std::size_t>(db + 1), p, raw);
     Vec a2 = a;
+    bool zero = true;  // b is zero modulo p (the prime of the contract)
+    if (in_contract(p))
+        for (const i64 c : b) zero = zero && c % p == 0;
     try {
         const int r = poldiv64s(a.data(), b.data(), da, db, static_cast<uint64_t>(p));
         const int r2 = poldivrec64s(a2.data(), b.data(), da, db, static_cast<uint64_t>(p));
+        ZFZ_CHECK(!in_contract(p) || !zero);
         if (!in_contract(p) || raw || b[static_cast<std::size_t>(db)] == 0) return 0;
         ZFZ_CHECK(r == r2 && a == a2);
         if (da < db) return 0;
@@ -31,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again.below(600);
         ZFZ_CHECK(back == again.coefficients(static_cast<std::size_t>(da + 1), p, raw));
     } catch (const Stop&) {
-        ZFZ_CHECK(db < 0 || !in_contract(p));
+        ZFZ_CHECK(!in_contract(p) || zero);
     }
     return 0;
 }

@@ -27,8 +27,13 @@
  *  - Errors the library detects (exhausted memory, a violated contract it checks) print one line
  *    on standard output and end the process with exit status 1, unless the host installed a
  *    handler with zpoly_set_error_handler. Routines above the per-element scalars check
- *    2 <= p < 2^63 at entry; add64s, sub64s, neg64s and mul64s do not. Mathematical outcomes
- *    (no inverse, a common factor) come back as results.
+ *    2 <= p < 2^63 at entry; the per-element scalars do not: add64s, sub64s, neg64s, modinv64s,
+ *    muladd64s, powmodP64s and mulrec64 check nothing, mul64s, mulmod64 and recip1 stop only for
+ *    p = 0 (mul64s and mulmod64 also for a quotient that does not fit), mod64s and powmod64s only
+ *    for p <= 0. A pointer the other arguments make necessary (a cofactor's workspace or degree,
+ *    the counter of an even interpolation, a workspace the degree needs) stops when null, with a
+ *    line naming it ("W must be non-null"); pointers the header allows to be null stay allowed.
+ *    Mathematical outcomes (no inverse, a common factor) come back as results.
  *
  * Every exported routine is declared on one line that starts with ZPOLY_API.
  */
@@ -430,7 +435,9 @@ ZPOLY_API Reciprocal recip2(const uint64_t *D);                       /* recipro
 /**
  * @brief Div128 by the recip1 record of p.
  *
- * Div128 by p without a division instruction; reads all of x before writing it.
+ * Div128 by p without a division instruction; reads all of x before writing it. Stops with
+ * "division by zero" for a record whose divisor is 0 (a record of zeros) and with "quotient
+ * overflow" for x[1] >= p.
  * @param x two-word value below p*2^64; receives the quotient in x[0] and the remainder in x[1]
  * @param R recip1(p)
  */
@@ -438,7 +445,9 @@ ZPOLY_API void rec128(uint64_t *x, Reciprocal R);                     /* div128 
 /**
  * @brief Div256 by the recip2 record of D.
  *
- * Div256 by D with the 3-by-2 reciprocal step; reads all of x before writing it.
+ * Div256 by D with the 3-by-2 reciprocal step; reads all of x before writing it. Stops with
+ * "division by zero" for a record whose divisor is 0 (a record of zeros) and with "quotient
+ * overflow" when the high half of x is D or more.
  * @param x four-word value whose high half is below D; receives the quotient in x[0..1] and the
  *        remainder in x[2..3]
  * @param R recip2(D)
@@ -713,7 +722,8 @@ ZPOLY_API uint64_t poldiv164s(const int64_t *A, int d, uint64_t a, int64_t *Q, u
 /**
  * @brief In place: remainder in A[0..dB-1], quotient in A[dB..dA]; returns deg remainder.
  *
- * Stops the process with the line "division by zero" (status 1) for dB < 0. Cost (dA - dB + 1)*dB
+ * Stops the process with the line "division by zero" (status 1) for dB < 0 and for a B whose
+ * coefficients are all zero modulo p (B = [0] with dB = 0), before writing. Cost (dA - dB + 1)*dB
  * products with delayed reduction. Example: x^2 + 3x + 2 by x + 1 leaves [0, 2, 1] (remainder 0,
  * quotient x + 2) and returns -1.
  * @param A dividend A[0..dA]; receives the remainder in A[0..dB-1] and the quotient in A[dB..dA]
@@ -728,7 +738,7 @@ ZPOLY_API int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB, uint64_t p
  * @brief Poldiv64s, each product reduced by reciprocal.
  *
  * As poldiv64s, each product reduced by the reciprocal of p. Stops with "division by zero" for dB
- * < 0.
+ * < 0 and for a B whose coefficients are all zero modulo p.
  * @param A dividend A[0..dA]; receives the remainder in A[0..dB-1] and the quotient in A[dB..dA]
  * @param B divisor B[0..dB] with B[dB] != 0
  * @param dA degree of A
@@ -740,7 +750,8 @@ ZPOLY_API int poldivrec64s(int64_t *A, const int64_t *B, int dA, int dB, uint64_
 /**
  * @brief C = A*B mod M (mode 0), C + it (1), C - it (other); T scratch dA+dB+1.
  *
- * Stops with "division by zero" for dM < 0. Mode 0 zeroes C above the remainder up to dM - 1.
+ * Stops with "division by zero" for dM < 0 and for an M whose coefficients are all zero modulo p.
+ * Mode 0 zeroes C above the remainder up to dM - 1.
  * @param A first factor A[0..dA] (degree scanned)
  * @param B second factor B[0..dB] (degree scanned)
  * @param M modulus M[0..dM], M[dM] != 0
@@ -813,9 +824,11 @@ ZPOLY_API int polgcd64s(int64_t *A, int64_t *B, int dA, int dB, uint64_t p); /* 
  *
  * Monic g = s*A + t*B; destroys A, B; S, T may be null; n = max(dA,dB)+1 words each, W 2n/n/0. No
  * result value; everything is delivered through the pointer arguments. Stops with "inputs must be
- * non-zero" (status 1) when dA < 0 or dB < 0. All arrays distinct. With S and T null it is a gcd
- * into G that never touches W. Cost O(dA*dB) products, about three times polgcd64s with both
- * cofactors. Example: for coprime A, B afterwards S*A + T*B = 1 with dG = 0.
+ * non-zero" (status 1) when dA < 0 or dB < 0 (also operands zero modulo p); after that, with S or
+ * T given, with "W must be non-null" for a null W, "dS must be non-null" for S without dS and
+ * "dT must be non-null" for T without dT. All arrays distinct. With S and T null it is a gcd
+ * into G that never touches W, dS or dT (any may be null). Cost O(dA*dB) products, about three
+ * times polgcd64s with both cofactors. Example: for coprime A, B afterwards S*A + T*B = 1 with dG = 0.
  * @param A first operand; overwritten
  * @param B second operand; overwritten
  * @param dA degree of A, must be >= 0
@@ -854,8 +867,10 @@ ZPOLY_API int polmodinv64s(const int64_t *A, const int64_t *M, int dA, int dM, i
  * @brief C = A^n mod M.
  *
  * C = A^n mod M, returns deg C; reduces A in place; W max(2dM-1,1) words.  n = 0 gives C = [1] (M
- * not read); n < 0 gives A mod M. C, W and A must be distinct, M overlaps none of them. Stops with
- * "division by zero" for dM < 0 and n != 0. Cost O(log n) squarings and reductions of degree dM.
+ * not read); n < 0 gives A mod M. C, W and A must be distinct, M overlaps none of them. For n != 0
+ * stops with "division by zero" for dM < 0, then with "M must be non-null" for a null M, then with
+ * "division by zero" for an M whose coefficients are all zero modulo p. Cost O(log n) squarings
+ * and reductions of degree dM.
  * @param A the base; reduced modulo M in place when dA >= dM
  * @param n the exponent
  * @param M the modulus, degree dM >= 0 with non-zero leading coefficient
@@ -1046,7 +1061,8 @@ ZPOLY_API int polroots64s(int64_t *F, int d, int64_t *roots, int64_t *W, uint64_
  *
  * The d roots of a monic product of distinct x - a, a != 0; W 3d-1 words.  Draws from the
  * generator: the caller sets seed and mult to a state whose draws vary (polroots64s does). p must
- * be odd when d >= 2.
+ * be odd when d >= 2. Roots are residues (a factor x, outside the contract, gives the root 0). A
+ * null W stops with "W must be non-null" when the product meant has degree 2 or more.
  * @param F monic f of degree d that is a product of d distinct factors x - a with a != 0;
  *        overwritten
  * @param d degree of f, >= 1
@@ -1138,7 +1154,9 @@ ZPOLY_API void LagInterpSetup(int64_t *M, const int64_t *X, int n, int64_t *W, u
  * @brief Interpolates one vector of values.
  *
  * Coef[0..n] = interpolant of values Y; even n: T n/2+1 words, ++*counter. No result. O(n^2)
- * products with delayed reduction; increments *counter once for even n.
+ * products with delayed reduction; increments *counter once for even n. For an even n stops with
+ * "T must be non-null" for a null T and "counter must be non-null" for a null counter; an odd n
+ * reads neither (both may be null).
  * @param M interpolation matrix made by LagInterpSetup for the same n and points
  * @param Y the values y_0..y_n
  * @param coef output: c_0..c_n, n+1 entries
@@ -1249,7 +1267,8 @@ ZPOLY_API int ComparePolyFactorsBivar(const int64_t *A, const int64_t *F, int dx
  * @brief In-place expansion about alpha in the second variable.
  *
  * A -> its expansion about alpha, additions only; W: 32(dy+1) words; returns clock().  Additions
- * only, in blocks of 32 columns; returns the processor clock reading.
+ * only, in blocks of 32 columns; returns the processor clock reading. W is cleared for every dy >=
+ * 0, whatever dx is: a null W stops with "W must be non-null" there (dy = -1 touches nothing).
  * @param A in: f in the ordinary form; out: its expansion about alpha; bounds dx, dy
  * @param dx bound in the first variable, dx >= 0
  * @param dy bound in the second variable

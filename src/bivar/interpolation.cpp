@@ -18,6 +18,8 @@ ZPOLY_API void LagInterpEval(const int64_t* M, const int64_t* Y, int64_t* coef, 
                              uint64_t* counter) {
     zp::require_modulus(p);
     if (n < 0) return;
+    if (n % 2 == 0 && (T == nullptr || counter == nullptr))  // an odd n uses neither
+        zp::fail(T == nullptr ? zp::kNullT : zp::kNullCounter);
     lag_eval(M, Y, coef, n, T, counter, make_modulus(p));
 }
 

@@ -21,5 +21,13 @@ inline constexpr const char* kBadBlockDegree = "block degree out of range";
 inline constexpr const char* kBadExtension = "M must have degree n >= 1";
 inline constexpr const char* kBadBounds = "bounds must be non-negative";
 inline constexpr const char* kFactorAboveBound = "factor degree above dL";
+// A pointer the other arguments make necessary (a cofactor's workspace or degree, the counter of
+// an even interpolation, a workspace the degree needs) given as null: the line names it.
+inline constexpr const char* kNullW = "W must be non-null";
+inline constexpr const char* kNullT = "T must be non-null";
+inline constexpr const char* kNullM = "M must be non-null";
+inline constexpr const char* kNullDS = "dS must be non-null";
+inline constexpr const char* kNullDT = "dT must be non-null";
+inline constexpr const char* kNullCounter = "counter must be non-null";
 
 }  // namespace zp

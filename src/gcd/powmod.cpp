@@ -13,6 +13,9 @@ ZPOLY_API int polpowmod64s(int64_t* A, int64_t n, const int64_t* M, int dA, int 
         C[0] = 1;
         return 0;
     }
+    zp::detail::require_divisor(dM);
+    if (M == nullptr) zp::fail(zp::kNullM);  // read for every n != 0 (n = 0 above never reads it)
+    zp::detail::require_nonzero_divisor(M, dM, p);
     return static_cast<int>(zp::poly_powmod(A, n, M, dA, dM, C, W, zp::make_modulus(p)));
 }
 

@@ -25,6 +25,17 @@ inline void require_divisor(i64 dB) {
     if (dB < 0) fail("division by zero");
 }
 
+// The zero polynomial written with a degree dB >= 0 (every coefficient zero modulo p) stops as a
+// negative degree does; the exported divisions check it at entry. One comparison when the leading
+// coefficient is a non-zero residue.
+inline void require_nonzero_divisor(const i64* B, i64 dB, u64 p) {
+    if (static_cast<u64>(B[dB]) - 1 < p - 1) return;
+    const i64 ps = static_cast<i64>(p);
+    for (i64 i = 0; i <= dB; ++i)
+        if (mod(B[i], ps) != 0) return;
+    fail(kDivisionByZero);
+}
+
 // Once the quotient Q = A[dB..dA] is known, remainder coefficient i < dB is A[i] less
 // coefficient i of Q*B (the terms B[j]*Q[i - j]): independent of one another, so where the
 // vector kernels run they come in product blocks from the bottom. Writes A[0..k-1] for the

@@ -28,7 +28,7 @@ inline constexpr int kSplitDraws = 100;
 inline void poly_split(i64* F, i64 d, i64* roots, i64* W, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
     if (d == 1) {
-        roots[0] = p - F[0];
+        roots[0] = neg(F[0], p);  // 0 for the factor x, which the product meant may hold
         return;
     }
     if (d == 2 && split_quadratic(F, roots, M, kSplitDraws)) return;

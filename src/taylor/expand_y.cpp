@@ -15,6 +15,7 @@ extern "C" {
 
 ZPOLY_API int64_t altDiv2(int64_t* A, int dx, int dy, uint64_t alpha, int64_t* W, uint64_t p) {
     zp::require_modulus(p);
+    if (dy >= 0 && W == nullptr) zp::fail(kNullW);  // cleared whatever dx is
     if (dy >= 0) {
         const i64 n = static_cast<i64>(kBlockColumns) * (static_cast<i64>(dy) + 1);
         for (i64 i = 0; i < n; ++i) W[i] = 0;

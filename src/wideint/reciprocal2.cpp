@@ -15,16 +15,19 @@ ZPOLY_API Reciprocal recip2(const uint64_t* D) {
 }
 
 // The divisions by a record stop where the quotient would not fit, as the true divisions do: the
-// divisor is the record's normalised one shifted back.
+// divisor is the record's normalised one shifted back, and a zero one (a record of zeros) is a
+// division by zero.
 ZPOLY_API void rec128(uint64_t* x, Reciprocal R) {
-    if (x[1] >= (R.d0 >> R.shift)) fail(kQuotientOverflow);
+    const u64 d = R.d0 >> R.shift;
+    if (x[1] >= d) fail(d == 0 ? kDivisionByZero : kQuotientOverflow);
     const QuotRem qr = divrec2(x[1], x[0], R);
     x[0] = qr.q;
     x[1] = qr.r;
 }
 
 ZPOLY_API void rec256(uint64_t* x, Reciprocal R) {
-    if (load2(x + 2) >= (((static_cast<u128>(R.d1) << 64) | R.d0) >> R.shift)) fail(kQuotientOverflow);
+    const u128 D = ((static_cast<u128>(R.d1) << 64) | R.d0) >> R.shift;
+    if (load2(x + 2) >= D) fail(D == 0 ? kDivisionByZero : kQuotientOverflow);
     const QuadDivision qr = divrec4(load4(x), R);
     store2(x, qr.q);
     store2(x + 2, qr.r);

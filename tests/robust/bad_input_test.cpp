@@ -89,6 +89,7 @@ const std::string kBadModulus = "p must satisfy 2 <= p < 2^63\n";
 const std::string kDivZero = "division by zero\n";
 const std::string kOverflow = "quotient overflow\n";
 const std::string kInputsZero = "inputs must be non-zero\n";
+const std::string kNullW = "W must be non-null\n";
 
 TEST(BadInput, RemainderSequences) {
     Rng rng;
@@ -333,6 +334,140 @@ TEST(BadInput, Scalars) {
         uint64_t x[2] = {0, 7};
         rec128(x, recip1(7));
     }, kOverflow, 1});
+    rows.push_back({"rec128: a record of zeros (divisor 0)", [] {
+        uint64_t x[2] = {5, 0};
+        rec128(x, Reciprocal{0, 0, 0, 0});
+    }, kDivZero, 1});
+    rows.push_back({"rec256: a record of zeros (divisor 0)", [] {
+        uint64_t x[4] = {5, 0, 0, 0};
+        rec256(x, Reciprocal{0, 0, 0, 0});
+    }, kDivZero, 1});
+    rows.push_back({"rec256: the high half at or above D", [] {
+        const uint64_t D[2] = {0, 1};  // 2^64
+        uint64_t x[4] = {0, 0, 0, 1};
+        rec256(x, recip2(D));
+    }, kOverflow, 1});
+    run_rows(rows);
+}
+
+// A divisor or modulus that is the zero polynomial though its degree is 0 or more: the stop of a
+// negative degree, before anything is written; the same divisor without the zero goes through.
+TEST(BadInput, ZeroDivisorsOfNonNegativeDegree) {
+    const i64 p = kP;
+    std::vector<Row> rows;
+    rows.push_back({"poldiv64s: B = [0]", [] {
+        Vec a = {1, 2, 3}, b = {0};
+        poldiv64s(a.data(), b.data(), 2, 0, kP);
+        std::printf("returned\n");
+    }, kDivZero, 1});
+    rows.push_back({"poldiv64s: B = [0], dA = -1", [] {
+        Vec a = {0}, b = {0};
+        poldiv64s(a.data(), b.data(), -1, 0, kP);
+    }, kDivZero, 1});
+    rows.push_back({"poldiv64s: B zero modulo p, degree 2", [] {
+        Vec a = {1, 2, 3, 4}, b = {kP, -kP, 2 * kP};
+        poldiv64s(a.data(), b.data(), 3, 2, kP);
+    }, kDivZero, 1});
+    rows.push_back({"poldivrec64s: B = [0, 0]", [] {
+        Vec a = {1, 2, 3}, b = {0, 0};
+        poldivrec64s(a.data(), b.data(), 2, 1, kP);
+    }, kDivZero, 1});
+    rows.push_back({"mulmod64s: M = [0]", [] {
+        Vec a = {1, 2}, b = {3, 4}, m = {0}, t(3), c(1);
+        mulmod64s(a.data(), b.data(), m.data(), 1, 1, 0, t.data(), c.data(), -1, 0, kP);
+    }, kDivZero, 1});
+    rows.push_back({"polpowmod64s: M = [0]", [] {
+        Vec a = {1, 2}, m = {0}, c(1), w(1);
+        polpowmod64s(a.data(), 5, m.data(), 1, 0, c.data(), w.data(), kP);
+    }, kDivZero, 1});
+    rows.push_back({"poldiv64s: a constant non-zero divisor, written as c + p, divides", [p] {
+        Vec a = {1, 2, 3}, b = {2 + p};
+        const int r = poldiv64s(a.data(), b.data(), 2, 0, p);
+        Vec q = {1, 2, 3};
+        const Vec two = {2};
+        poldiv64s(q.data(), two.data(), 2, 0, p);
+        expect(r == -1 && a == q, "quotient");
+    }, "", 0});
+    run_rows(rows);
+}
+
+// Null pointers the other arguments make necessary stop with a line naming the argument, after
+// the stops the call had before; the nulls the header allows still work.
+TEST(BadInput, NullPointersTheArgumentsRequire) {
+    const i64 p = 1000003;
+    const Vec a = {6, 11, 6, 1}, b = {2, 3, 1};  // (x + 1)(x + 2)(x + 3) and (x + 1)(x + 2)
+    std::vector<Row> rows;
+    const auto gcdext = [&](bool s, bool t, bool w, bool ds, bool dt, bool zero) {
+        return [=] {
+            Vec x = a, y = zero ? Vec{p, 0, 0} : b, G(4), S(4), T(4), W(8);
+            int dg, dsv, dtv;
+            polgcdext64s(x.data(), y.data(), 3, 2, G.data(), s ? S.data() : nullptr, t ? T.data() : nullptr, &dg,
+                         ds ? &dsv : nullptr, dt ? &dtv : nullptr, w ? W.data() : nullptr, static_cast<uint64_t>(p));
+        };
+    };
+    rows.push_back({"polgcdext64s: S without workspace", gcdext(true, false, false, true, true, false), kNullW, 1});
+    rows.push_back({"polgcdext64s: T without workspace", gcdext(false, true, false, true, true, false), kNullW, 1});
+    rows.push_back({"polgcdext64s: S without dS", gcdext(true, true, true, false, true, false), "dS must be non-null\n", 1});
+    rows.push_back({"polgcdext64s: T without dT", gcdext(true, true, true, true, false, false), "dT must be non-null\n", 1});
+    rows.push_back({"polgcdext64s: S without workspace and a zero operand", gcdext(true, false, false, true, true, true),
+                    kInputsZero, 1});
+    rows.push_back({"polgcdext64s: no cofactors, null W, dS and dT", [&] {
+        Vec x = a, y = b, G(4);
+        int dg = -2;
+        polgcdext64s(x.data(), y.data(), 3, 2, G.data(), nullptr, nullptr, &dg, nullptr, nullptr, nullptr, p);
+        expect(dg == 2 && Vec(G.begin(), G.begin() + 3) == b, "gcd");
+    }, "", 0});
+    rows.push_back({"polgcdext64s: S only, null T and dT", [&] {
+        Vec x = a, y = b, G(4), S(4), W(4);
+        int dg = -2, ds = -2;
+        polgcdext64s(x.data(), y.data(), 3, 2, G.data(), S.data(), nullptr, &dg, &ds, nullptr, W.data(), p);
+        expect(dg == 2 && ds == -1, "degrees");  // g = B itself: s = 0
+    }, "", 0});
+    // Points 0, 1, p - 1, 2, p - 2 for n = 4; 0, 1, 2, 3 for n = 3.
+    const auto lag = [&](int n, bool t, bool counter) {
+        return [=] {
+            const Vec X = n == 4 ? Vec{0, 1, p - 1, 2, p - 2} : Vec{0, 1, 2, 3};
+            Vec M(static_cast<std::size_t>((n + 1) * (n + 1))), W(64), Y = {5, 7, 1, 4, 9}, c(5), T(3);
+            LagInterpSetup(M.data(), X.data(), n, W.data(), static_cast<uint64_t>(p));
+            uint64_t count = 0;
+            LagInterpEval(M.data(), Y.data(), c.data(), n, t ? T.data() : nullptr, static_cast<uint64_t>(p),
+                          counter ? &count : nullptr);
+            for (int i = 0; i <= n; ++i)
+                expect(static_cast<i64>(poleval64s(c.data(), n, static_cast<uint64_t>(X[static_cast<std::size_t>(i)]),
+                                                   static_cast<uint64_t>(p))) == Y[static_cast<std::size_t>(i)],
+                       "interpolant");
+        };
+    };
+    rows.push_back({"LagInterpEval: even n without counter", lag(4, true, false), "counter must be non-null\n", 1});
+    rows.push_back({"LagInterpEval: even n without T", lag(4, false, true), "T must be non-null\n", 1});
+    rows.push_back({"LagInterpEval: odd n, null T and counter", lag(3, false, false), "", 0});
+    rows.push_back({"altDiv2: W null", [] {
+        Vec A = {1, 2, 3, 4};
+        altDiv2(A.data(), 1, 1, 3, nullptr, 1000003);
+    }, kNullW, 1});
+    rows.push_back({"altDiv2: W null, dy = -1", [] {
+        Vec A = {1, 2};
+        altDiv2(A.data(), 1, -1, 3, nullptr, 1000003);
+    }, "", 0});
+    rows.push_back({"polsplit64s: degree 2 without W", [] {
+        seed = 1;
+        mult = 0x5851f42d4c957f2bull;
+        Vec F = {2, 1000000, 1}, roots(2);  // (x - 1)(x - 2)
+        polsplit64s(F.data(), 2, roots.data(), nullptr, 1000003);
+    }, kNullW, 1});
+    rows.push_back({"polsplit64s: degree 1 meant, without W", [] {
+        Vec F = {3, 1, 7}, roots(2);  // x + 3 with a zero word on top, written as 7
+        polsplit64s(F.data(), 2, roots.data(), nullptr, 7);
+        expect(roots[0] == 4, "root");
+    }, "", 0});
+    rows.push_back({"polpowmod64s: a null M with n != 0", [] {
+        Vec a = {1, 2}, c(3), w(3);
+        polpowmod64s(a.data(), -1, nullptr, 1, 2, c.data(), w.data(), kP);
+    }, "M must be non-null\n", 1});
+    rows.push_back({"polpowmod64s: a null M, n = 0", [] {
+        Vec a = {1, 2}, c(1);
+        expect(polpowmod64s(a.data(), 0, nullptr, 1, 2, c.data(), nullptr, kP) == 0 && c[0] == 1, "power");
+    }, "", 0});
     run_rows(rows);
 }
 

@@ -310,6 +310,37 @@ TEST(Split, RootsOfAProductOfDistinctLinearFactors) {
     mult = 0;
 }
 
+// A product holding the factor x (root 0, outside the contract's a != 0) still gets residues: the
+// root 0 is written as 0, never as p, whether it comes out of the general split, the quadratic
+// case or a linear factor alone.
+TEST(Split, TheRootZeroIsWrittenAsAResidue) {
+    Rng rng;
+    for (i64 p : {i64{3}, i64{1000003}, kP31, kP50Down, kP62, kP63}) {
+        SCOPED_TRACE(p);
+        for (int k : {1, 2, 3, 12}) {
+            if (k > p) continue;
+            const std::size_t n = static_cast<std::size_t>(k);
+            std::vector<i64> roots = distinct_residues(n - 1, p, true, rng);
+            roots.push_back(0);
+            const Poly f = tp::from_roots(roots, p);
+            Poly F = f, W(3 * n + 2);
+            Guarded R(n);
+            seed = 1;
+            mult = kMult;
+            polsplit64s(F.data(), k, R.data(), W.data(), static_cast<u64>(p));
+            EXPECT_EQ(sorted(R.values()), sorted(roots)) << "k = " << k;
+        }
+    }
+    // x(x - 1) at p = 1000003: the roots 0 and 1
+    int64_t F[3] = {0, 1000002, 1}, R[2], W[5];
+    seed = 1;
+    mult = kMult;
+    polsplit64s(F, 2, R, W, 1000003);
+    EXPECT_EQ(sorted({R[0], R[1]}), (std::vector<i64>{0, 1}));
+    seed = 0;
+    mult = 0;
+}
+
 // Quadratics split by their roots: the draws, the order and the storage left in F as the
 // general split's, at primes with 2^s || p - 1 for s from 1 to 30 (the square root's loop).
 TEST(Split, QuadraticsFollowTheModel) {
