@@ -151,6 +151,7 @@ inline mask8 cmplt_epu64_mask(__m512i a, __m512i b) {
 #undef _mm512_sub_epi64
 #undef _mm512_mullo_epi64
 #undef _mm512_mask_add_epi64
+#undef _mm512_cmplt_epu64_mask
 #define _mm512_add_epi64(a, b) add_epi64(a, b)
 #define _mm512_sub_epi64(a, b) sub_epi64(a, b)
 #define _mm512_mullo_epi64(a, b) mullo_epi64(a, b)
