@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -91,5 +92,56 @@ BENCHMARK(BM_polmul)->Apply(sizes);
 BENCHMARK(BM_polsqr)->Apply(sizes);
 BENCHMARK(BM_poldiv)->Apply(sizes);
 BENCHMARK(BM_polsubmulP)->Apply(sizes);
+
+// Products at the transform engine's operand limit (2^25 points): n-coefficient factors for n =
+// 2^24, 3.3e7, 2^25 - 1, 2^25, 2^25 + 1 at p = 2^31 - 1, as the product, the fused product
+// (C + A*B), the division of 2n - 1 by n coefficients (one quotient of the divisor's length) and
+// of 3n - 1 by n (quotient blocks of n coefficients, each by two products of n by n). Each takes seconds and a few GB, so the
+// rows are registered only with ZPOLY_BENCH_LIMIT set in the environment; run one at a time:
+//   ZPOLY_BENCH_LIMIT=1 bench_poly --benchmark_filter='^limit_polmul/n:33554431$'
+enum class LimitOp { mul, fma, div, div3 };
+
+template <LimitOp kOp>
+void BM_limit(benchmark::State& st) {
+    const std::int64_t p = kPrimes[0];
+    const int n = static_cast<int>(st.range(0));
+    const auto P = static_cast<std::uint64_t>(p);
+    const int na = kOp == LimitOp::div ? 2 * n - 1 : kOp == LimitOp::div3 ? 3 * n - 1 : n;
+    const auto a = random_poly(na, p, 1), b = random_poly(n, p, 2);
+    std::vector<std::int64_t> c(na == n ? 2 * static_cast<std::size_t>(n) - 1 : a.size());
+    const auto c0 = random_poly(static_cast<int>(c.size()), p, 3);
+    for (auto _ : st) {
+        if constexpr (kOp == LimitOp::mul) {
+            benchmark::DoNotOptimize(polmul64s(a.data(), b.data(), c.data(), n - 1, n - 1, P));
+        } else if constexpr (kOp == LimitOp::fma) {
+            st.PauseTiming();
+            std::copy(c0.begin(), c0.end(), c.begin());
+            st.ResumeTiming();
+            benchmark::DoNotOptimize(polfma64s(a.data(), b.data(), c.data(), n - 1, n - 1, 2 * n - 2, P));
+        } else {
+            st.PauseTiming();
+            std::copy(a.begin(), a.end(), c.begin());
+            st.ResumeTiming();
+            benchmark::DoNotOptimize(poldiv64s(c.data(), b.data(), na - 1, n - 1, P));
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void limit_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"n"})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+    for (const std::int64_t n : {std::int64_t{1} << 24, std::int64_t{33000000}, (std::int64_t{1} << 25) - 1,
+                                 std::int64_t{1} << 25, (std::int64_t{1} << 25) + 1})
+        b->Arg(n);
+}
+
+[[maybe_unused]] const bool limit_rows = [] {
+    if (std::getenv("ZPOLY_BENCH_LIMIT") == nullptr) return false;
+    benchmark::RegisterBenchmark("limit_polmul", BM_limit<LimitOp::mul>)->Apply(limit_sizes);
+    benchmark::RegisterBenchmark("limit_polfma", BM_limit<LimitOp::fma>)->Apply(limit_sizes);
+    benchmark::RegisterBenchmark("limit_poldiv", BM_limit<LimitOp::div>)->Apply(limit_sizes);
+    benchmark::RegisterBenchmark("limit_poldiv3", BM_limit<LimitOp::div3>)->Apply(limit_sizes);
+    return true;
+}();
 
 }  // namespace

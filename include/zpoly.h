@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT. Copyright (c) 2026-2027 the zpoly developers; see LICENSE. */
 /**
  * @file zpoly.h
  * @brief zpoly: fast arithmetic over the prime field Z_p, for any prime 2 <= p < 2^63.
@@ -623,8 +624,8 @@ ZPOLY_API int polsubmul(int64_t *A, const int64_t *B, uint64_t a, uint64_t b, in
 /**
  * @brief As polsubmul; prints a line if the degree stays dA.
  *
- * As polsubmul with the products reduced by R. Prints the line "polsubmul failure: dAin=\%d
- * dAout=\%d" when the leading coefficient does not cancel (the degree stays dA), and carries on.
+ * As polsubmul with the products reduced by R. Prints the line "polsubmul failure: dAin=%d
+ * dAout=%d" when the leading coefficient does not cancel (the degree stays dA), and carries on.
  * @param A operand, receives A - (a*x + b)*B in place; room max(dA, dB + 1) + 1 words
  * @param B operand B[0..dB]
  * @param a coefficient of x in the linear factor, a residue
@@ -1042,8 +1043,8 @@ ZPOLY_API int alggcdphi64s(int64_t *A, int dA, int64_t *B, int dB, const int64_t
  * @brief The distinct roots of f.
  *
  * Distinct roots of F (destroyed), returns their count; W 3d words; prints timings.  Prints the
- * lines "roots: deg(f)=\%d", "Roots: powmod: x^(p-1) mod f = x^\%d + ... time = \%10lu ms",
- * "Roots: def(f)=\%d  \#roots=\%d" and "Roots: split time=\%10lu ms" on standard output (the first
+ * lines "roots: deg(f)=%d", "Roots: powmod: x^(p-1) mod f = x^%d + ... time = %10lu ms",
+ * "Roots: def(f)=%d  #roots=%d" and "Roots: split time=%10lu ms" on standard output (the first
  * once more per power of x taken out). Sets seed = 1 and mult = 0x5851f42d4c957f2b before
  * splitting, so the same f and p always give the same roots in the same order; not safe to run
  * concurrently with other users of the generator. Cost: one power x^(p-1) mod f (O(d^2 log p)), a

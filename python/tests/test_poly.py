@@ -102,7 +102,8 @@ def test_evaluation_derivative_shift(p, rng):
         A = F.poly(a)
         xs = [rng.randrange(p) for _ in range(5)]
         assert [A(x) for x in xs] == [ref.evaluate(a, x, p) for x in xs]
-        assert A(np.array(xs, dtype=np.int64)).tolist() == [ref.evaluate(a, x, p) for x in xs]
+        assert A.multipoint_evaluate(np.array(xs, dtype=np.int64)) == [ref.evaluate(a, x, p) for x in xs]
+        assert A.multipoint_evaluate(xs) == [A(x) for x in xs] and A(F(xs[0])) == A(xs[0])
         assert A.derivative().coeffs() == ref.derivative(a, p)
         alpha = rng.randrange(p)
         assert A.taylor_shift(alpha).coeffs() == ref.shift(a, alpha, p)
@@ -160,7 +161,7 @@ def test_berlekamp_massey(p, rng):
                 break
         L = zpoly.berlekamp_massey(s, p)
         assert L.coeffs() == ref.berlekamp_massey(s, p)
-        c = L.coeffs()
+        c = [int(v) for v in L.coeffs()]
         e = L.degree()
         assert all(sum(c[j] * s[i + j] for j in range(e + 1)) % p == 0 for i in range(len(s) - e))
     fib = F.berlekamp_massey([0, 1, 1, 2, 3, 5])
@@ -178,9 +179,9 @@ def test_bivariate(p, rng):
         want = F.poly2(ref.bivar_mul(a, b, p))
         assert A * B == want
         x, y = rng.randrange(p), rng.randrange(p)
-        assert (A * B)(x, y) == A(x, y) * B(x, y) % p
-        assert (A + B)(x, y) == (A(x, y) + B(x, y)) % p
-        assert (A - B)(x, y) == (A(x, y) - B(x, y)) % p
+        assert (A * B)(x, y) == A(x, y) * B(x, y)
+        assert (A + B)(x, y) == A(x, y) + B(x, y)
+        assert (A - B)(x, y) == A(x, y) - B(x, y)
         alpha = rng.randrange(p)
         S = A.shift_y(alpha)
         assert S(x, y) == A(x, (y + alpha) % p)
@@ -189,20 +190,35 @@ def test_bivariate(p, rng):
     assert F.poly2(0) * F.poly2("x*y") == 0
 
 
-def test_printing_matches_the_library(lib, rng, c_output):
+def test_printing_as_python_flint_and_the_library(lib, rng, c_output):
+    """str and repr print as python-flint does; the library's printed form and both of ours read
+    back; .repr() is the constructor form."""
+    F7 = zpoly.Field(7)
+    for c, want in [([], "0"), ([5], "5"), ([0, 1], "x"), ([1, 2, 3], "3*x^2 + 2*x + 1"),
+                    ([0, 2, 0, 1], "x^3 + 2*x"), ([6, 0, 1, 0, 0, 1], "x^5 + x^2 + 6")]:
+        f = F7.poly(c)
+        assert str(f) == repr(f) == want
+        assert f.repr() == "zpoly.Poly(%r, 7)" % c
+    for rows, want in [([[3]], "3"), ([[0, 1], [1]], "x + y"), ([[1, 2], [0, 0, 4]], "4*x^2*y + 2*x + 1"),
+                       ([[0], [0, 1], [0, 0, 1]], "x^2*y^2 + x*y")]:
+        g = F7.poly2(rows)
+        assert str(g) == repr(g) == want
+    assert str(F7(10)) == repr(F7(10)) == "3" and F7(10).repr() == "zpoly.Residue(3, 7)"
     p = 2**63 - 25
     F = zpoly.Field(p)
     for c in [[], [5], [0, 2, 0, 1], rand_poly(rng, p, 9)]:
         f = F.poly(c)
         a = f.numpy() if c else np.zeros(1, dtype=np.int64)
-        assert c_output(lambda: lib.polprint64s(a, f.degree())) == str(f) + ";\n"
-        assert eval(repr(f), {"zpoly": zpoly}) == f
+        printed = c_output(lambda: lib.polprint64s(a, f.degree()))
+        assert printed.endswith(";\n") and F.poly(printed) == f
+        assert F.poly(str(f)) == f and eval(f.repr(), {"zpoly": zpoly}) == f
+        assert [eval(v.repr(), {"zpoly": zpoly}) for v in f] == list(f)
     for rows in [[[3]], [[1, 2], [0, 0, 4]], [[rng.randrange(p) for _ in range(3)] for _ in range(3)]]:
         g = F.poly2(rows)
         dx, dy = g.degrees()
         out = c_output(lambda: lib.polprintbivar64s(g.numpy().reshape(-1), dx, dy, b"x", b"y"))
-        assert out == str(g)
-        assert F.poly2(str(g)) == g and eval(repr(g), {"zpoly": zpoly}) == g
+        assert F.poly2(out) == g
+        assert F.poly2(str(g)) == g and eval(g.repr(), {"zpoly": zpoly}) == g
 
 
 def test_construction():
@@ -238,7 +254,7 @@ def test_layer_matches_other_c_routines(p, lib, rng):
         dr = lib.poldivrec64s(N, B.numpy(), len(N) - 1, db, p)
         q, r = divmod(A * B + A, B)
         assert zpoly.Poly(N[db:], F) == q and zpoly.Poly(N[: dr + 1], F) == r
-        assert lib.dotprod64s(A.numpy(), A.numpy(), da + 1, p) == sum(c * c for c in A.coeffs()) % p
+        assert lib.dotprod64s(A.numpy(), A.numpy(), da + 1, p) == sum(int(c) ** 2 for c in A.coeffs()) % p
         g = A.gcd(B)
         dg = lib.polgcd64s(A.numpy(), B.numpy(), da, db, p)
         assert dg == g.degree()

@@ -4,26 +4,32 @@
     >>> F = zpoly.Field(2**61 - 1)
     >>> f = F.poly("3*x^2 + 1"); g = F.poly([5, 0, 1])
     >>> divmod(f * g + 7, g)[1]
-    zpoly.Poly('7', 2305843009213693951)
+    7
+    >>> f * g
+    3*x^4 + 16*x^2 + 5
+    >>> F(1) / 2, f[2], f(2)
+    (1152921504606846976, 3, 13)
 
 Two layers:
   * zpoly.load() / zpoly.Library: every exported C routine with its ctypes types, derived from
     include/zpoly.h (python/tools/gen_bindings.py). These are the raw routines: arguments outside
     their contract may end the process, as in C.
-  * zpoly.Field, zpoly.Poly, zpoly.Poly2: polynomials on numpy int64 arrays, named after
-    python-flint's nmod_poly where the operation is the same. They check every argument first
-    and raise ZeroDivisionError, ValueError or TypeError; they never let the library stop.
+  * zpoly.Field, zpoly.Residue, zpoly.Poly, zpoly.Poly2: field elements and polynomials on numpy
+    int64 arrays, with python-flint's conventions (nmod, nmod_poly) where it has the operation.
+    They check every argument first and raise ZeroDivisionError, ValueError or TypeError as
+    python-flint does; they never let the library stop.
 
-The library is found by zpoly.load(): $ZPOLY_LIBRARY if set, else the build tree beside this
-source tree (build/default/libzpoly.so), else the installed libzpoly.so.
+The library is found by zpoly.load(): $ZPOLY_LIBRARY if set, else the one shipped inside this
+package (pip install builds it), else the build tree beside this source tree
+(build/default/libzpoly.so), else the installed libzpoly.so.
 """
 
 from ._loader import Library, ModulusRecord, Reciprocal, U128, candidates, load, pointer_array
-from ._poly import Field, NotInvertibleError, Poly, Poly2
+from ._poly import Field, NotInvertibleError, Poly, Poly2, Residue
 
 __version__ = "0.1.0"
 
-__all__ = ["Field", "GF", "Poly", "Poly2", "NotInvertibleError", "Library", "Reciprocal",
+__all__ = ["Field", "GF", "Residue", "Poly", "Poly2", "NotInvertibleError", "Library", "Reciprocal",
            "ModulusRecord", "U128", "load", "candidates", "pointer_array", "berlekamp_massey"]
 
 GF = Field

@@ -157,16 +157,18 @@ class Library:
 
 
 def candidates():
-    """Where load() looks, in order: $ZPOLY_LIBRARY alone if it is set; else the build tree next to this source tree
+    """Where load() looks, in order: $ZPOLY_LIBRARY alone if it is set; else the library shipped
+    inside this package (a pip install builds it there), the build tree next to this source tree
     (build/default/libzpoly.so), then the installed library by the loader's search."""
     env = os.environ.get("ZPOLY_LIBRARY")
     if env:
         return [env]  # named by the caller: that one or none
     out = []
     here = os.path.dirname(os.path.abspath(__file__))
-    build = os.path.normpath(os.path.join(here, "..", "..", "build", "default", "libzpoly.so"))
-    if os.path.exists(build):
-        out.append(build)
+    for path in (os.path.join(here, "libzpoly.so"),
+                 os.path.normpath(os.path.join(here, "..", "..", "build", "default", "libzpoly.so"))):
+        if os.path.exists(path):
+            out.append(path)
     found = ctypes.util.find_library("zpoly")
     for name in ([found] if found else []) + ["libzpoly.so.0", "libzpoly.so"]:
         if name not in out:

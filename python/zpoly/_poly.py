@@ -43,13 +43,29 @@ def _is_prime(n):
     return True
 
 
-def _integer(x, what="coefficient"):
-    """x as a Python int; ValueError for anything that is not an integer."""
-    if isinstance(x, (bool, np.bool_)):
+def _integer(x, what="coefficient", F=None):
+    """x as a Python int: a Python or numpy integer (bools count as 0 and 1), a zero-dimensional
+    integer array, or a Residue (of the field F when one is given: another field's is a
+    ValueError, as python-flint has it). TypeError for anything else."""
+    if isinstance(x, Residue):
+        if F is not None and x._F != F:
+            raise ValueError("mixed moduli: an element of Z_%d given for Z_%d" % (x._F.p, F.p))
+        return x._v
+    if isinstance(x, (numbers.Integral, np.integer, np.bool_)):
         return int(x)
-    if isinstance(x, numbers.Integral):
+    if isinstance(x, np.ndarray) and x.ndim == 0 and x.dtype.kind in "iub":
         return int(x)
-    raise ValueError("non-integer %s: %r" % (what, x))
+    raise TypeError("%s must be an integer, got %s" % (what, type(x).__name__))
+
+
+def _is_scalar(x):
+    """Whether x reads as a constant of a field: an integer of Python or numpy, or a Residue."""
+    return isinstance(x, (numbers.Integral, np.integer, np.bool_, Residue)) or (
+        isinstance(x, np.ndarray) and x.ndim == 0 and x.dtype.kind in "iub")
+
+
+def _mixed(A, B):
+    return ValueError("mixed moduli: Z_%d and Z_%d" % (A.p, B.p))
 
 
 def _check_degree(d):
@@ -71,14 +87,14 @@ class Field:
 
     >>> F = Field(7)
     >>> f = F.poly("3*x^2 + 1"); f * f
-    zpoly.Poly('2*x^4+6*x^2+1', 7)
+    2*x^4 + 6*x^2 + 1
     """
 
     def __new__(cls, p, lib=None):
         if isinstance(p, Field):
             return p
-        if isinstance(p, (bool, np.bool_)) or not isinstance(p, numbers.Integral):
-            raise ValueError("the modulus must be an integer, got %r" % (p,))
+        if isinstance(p, (bool, np.bool_)) or not _is_scalar(p) or isinstance(p, Residue):
+            raise TypeError("the modulus must be an integer, got %s" % type(p).__name__)
         p = int(p)
         if not 2 <= p < MAX_PRIME:
             raise ValueError("the modulus must satisfy 2 <= p < 2^63, got %d" % p)
@@ -107,34 +123,37 @@ class Field:
 
     # ---- residues -------------------------------------------------------------------------
     def __call__(self, x):
-        """The residue of the integer x in [0, p)."""
-        return _integer(x, "value") % self.p
+        """The element of Z_p of an integer (or of an element of this field)."""
+        return Residue._new(self, _integer(x, "value", self) % self.p)
+
+    def _res(self, x, what="value"):
+        """x as an int in [0, p) (an integer or an element of this field)."""
+        return _integer(x, what, self) % self.p
 
     def inverse(self, a):
-        """a^-1 mod p; ZeroDivisionError for a = 0 mod p."""
-        a = self(a)
+        """a^-1 as an element; ZeroDivisionError for a = 0 mod p."""
+        a = _integer(a, "value", self) % self.p
         if a == 0:
             raise ZeroDivisionError("0 has no inverse modulo %d" % self.p)
-        return int(self.lib.modinv64s(a, self.p))
+        return Residue._new(self, int(self.lib.modinv64s(a, self.p)))
 
     def residues(self, values):
-        """A numpy int64 array of the residues of an iterable of integers (or an integer array)."""
+        """A numpy int64 array of the residues of a list, tuple or one-dimensional integer array
+        (of integers or elements of this field); TypeError for any other kind of value."""
         p = self.p
-        if isinstance(values, (str, bytes)):
-            raise ValueError("expected integers, got a string")
         if isinstance(values, np.ndarray):
             if values.ndim != 1:
-                raise ValueError("expected a one-dimensional array, got shape %s" % (values.shape,))
+                raise TypeError("expected a one-dimensional array, got shape %s" % (values.shape,))
             if values.dtype.kind in "iub":
                 if values.dtype.kind == "u" and values.dtype.itemsize == 8:
                     return (values % np.uint64(p)).astype(_I64)
                 return np.mod(values.astype(_I64), _I64(p)).astype(_I64)
-            values = values.tolist() if values.dtype != object else list(values)
-        try:
-            items = list(values)
-        except TypeError:
-            raise ValueError("expected a sequence of integers, got %r" % (values,)) from None
-        return np.array([_integer(v) % p for v in items], dtype=_I64)
+            if values.dtype != object:
+                raise TypeError("expected an integer array, got %s" % values.dtype)
+            values = list(values)
+        elif not isinstance(values, (list, tuple, range)):
+            raise TypeError("expected a list of integers, got %s" % type(values).__name__)
+        return np.array([_integer(v, "a coefficient", self) % p for v in values], dtype=_I64)
 
     # ---- polynomials ----------------------------------------------------------------------
     def poly(self, value=()):
@@ -189,6 +208,144 @@ class Field:
         return Poly2(value, self)
 
 
+class Residue:
+    """An element of Z_p, as python-flint's nmod: Residue(value, p) or F(value). Arithmetic with
+    integers and elements of the same field stays in the field (a / b multiplies by the inverse,
+    a ** -e inverts); int(x) gives the residue in [0, p). Elements of two fields raise ValueError
+    when combined, other types TypeError."""
+
+    __slots__ = ("_v", "_F")
+    __array_ufunc__ = None  # numpy scalars and arrays on the left defer to the reflected operators
+
+    def __init__(self, value, mod):
+        F = _field_of(mod)
+        self._F = F
+        self._v = _integer(value, "value", F) % F.p
+
+    @classmethod
+    def _new(cls, F, v):
+        self = object.__new__(cls)
+        self._F, self._v = F, v
+        return self
+
+    @property
+    def field(self):
+        return self._F
+
+    def modulus(self):
+        return self._F.p
+
+    def __int__(self):
+        return self._v
+
+    def __str__(self):
+        return str(self._v)
+
+    __repr__ = __str__
+
+    def repr(self):
+        """The constructor form, which evaluates back to this element (zpoly imported)."""
+        return "zpoly.Residue(%d, %d)" % (self._v, self._F.p)
+
+    def __bool__(self):
+        return self._v != 0
+
+    def __hash__(self):
+        return hash(self._v)
+
+    def __reduce__(self):
+        return (Residue, (self._v, self._F.p))
+
+    def _other(self, other):
+        """other as an int in [0, p), or None when it is no scalar."""
+        if isinstance(other, Residue):
+            if other._F != self._F:
+                raise _mixed(self._F, other._F)
+            return other._v
+        if _is_scalar(other):
+            return int(other) % self._F.p
+        return None
+
+    def __eq__(self, other):
+        if isinstance(other, Residue) and other._F != self._F:
+            return False
+        b = self._other(other)
+        return NotImplemented if b is None else self._v == b
+
+    def __ne__(self, other):
+        eq = self.__eq__(other)
+        return eq if eq is NotImplemented else not eq
+
+    def __neg__(self):
+        return Residue._new(self._F, -self._v % self._F.p)
+
+    def __pos__(self):
+        return self
+
+    def _op(self, other, fn):
+        b = self._other(other)
+        if b is None:
+            return NotImplemented
+        return Residue._new(self._F, fn(self._v, b) % self._F.p)
+
+    def __add__(self, other):
+        return self._op(other, lambda a, b: a + b)
+
+    __radd__ = __add__
+
+    def __sub__(self, other):
+        return self._op(other, lambda a, b: a - b)
+
+    def __rsub__(self, other):
+        return self._op(other, lambda a, b: b - a)
+
+    def __mul__(self, other):
+        return self._op(other, lambda a, b: a * b)
+
+    __rmul__ = __mul__
+
+    def _inv(self, v):
+        if v == 0:
+            raise ZeroDivisionError("0 has no inverse modulo %d" % self._F.p)
+        return pow(v, -1, self._F.p)
+
+    def __truediv__(self, other):
+        b = self._other(other)
+        if b is None:
+            return NotImplemented
+        return Residue._new(self._F, self._v * self._inv(b) % self._F.p)
+
+    def __rtruediv__(self, other):
+        b = self._other(other)
+        if b is None:
+            return NotImplemented
+        return Residue._new(self._F, b * self._inv(self._v) % self._F.p)
+
+    def __pow__(self, e, mod=None):
+        if mod is not None:
+            raise TypeError("three-argument pow is not defined for field elements")
+        if isinstance(e, (Residue, bool, np.bool_)) or not _is_scalar(e):
+            raise TypeError("the exponent must be an integer, got %s" % type(e).__name__)
+        e = int(e)
+        if e < 0:
+            return Residue._new(self._F, pow(self._inv(self._v), -e, self._F.p))
+        return Residue._new(self._F, pow(self._v, e, self._F.p))
+
+    def inverse(self):
+        """1 / self; ZeroDivisionError for 0."""
+        return Residue._new(self._F, self._inv(self._v))
+
+
+def _pretty(terms):
+    """python-flint's print of a sum of (coefficient, monomial) terms, highest first: zero terms
+    left out, a coefficient 1 left out before a monomial, ' + ' between the terms."""
+    out = []
+    for c, m in terms:
+        if c:
+            out.append(m if c == 1 and m else "%d*%s" % (c, m) if m else "%d" % c)
+    return " + ".join(out) if out else "0"
+
+
 def _field_of(mod):
     if isinstance(mod, Field):
         return mod
@@ -239,16 +396,18 @@ class Poly:
 
     Poly(value, p): value is a list or one-dimensional array of integers (lowest degree first),
     an integer, a string such as "3*x^2 + 1", or a Poly over the same field; p is a prime or a
-    Field. Polynomials are immutable; operations with integers read them as constants, and
-    operations between two fields raise TypeError."""
+    Field. Polynomials are immutable; operations with integers and elements read them as
+    constants; operations between two fields raise ValueError, with other types TypeError.
+    str and repr print as python-flint does (3*x^2 + 2*x + 1); f.repr() is the constructor form."""
 
     __slots__ = ("_c", "_F")
+    __array_ufunc__ = None  # numpy scalars and arrays on the left defer to the reflected operators
 
     def __init__(self, value=(), mod=None):
         F = _field_of(mod)
         if isinstance(value, Poly):
             if value._F != F:
-                raise TypeError("polynomial over Z_%d given for Z_%d" % (value._F.p, F.p))
+                raise _mixed(value._F, F)
             c = value._c
         elif isinstance(value, str):
             terms = _parse_terms(value, 1)
@@ -258,8 +417,8 @@ class Poly:
             for coef, (e,) in terms:
                 acc[e] += coef
             c = np.array([v % F.p for v in acc], dtype=_I64)
-        elif isinstance(value, (numbers.Integral, np.bool_)) and not isinstance(value, np.ndarray):
-            c = np.array([_integer(value) % F.p], dtype=_I64)
+        elif _is_scalar(value):
+            c = np.array([F._res(value)], dtype=_I64)
         else:
             c = F.residues(value)
         _check_degree(len(c) - 1)
@@ -289,8 +448,9 @@ class Poly:
         return len(self._c) - 1
 
     def coeffs(self):
-        """The coefficients as Python ints, lowest degree first ([] for zero)."""
-        return [int(v) for v in self._c]
+        """The coefficients as elements of the field, lowest degree first ([] for zero)."""
+        F = self._F
+        return [Residue._new(F, int(v)) for v in self._c]
 
     def numpy(self):
         """A copy of the coefficient array (numpy int64, lowest degree first)."""
@@ -300,23 +460,39 @@ class Poly:
         return self._c.astype(dtype) if dtype is not None else self._c.copy()
 
     def __len__(self):
+        """The length: degree + 1, 0 for the zero polynomial."""
         return len(self._c)
 
+    def __iter__(self):
+        """The coefficients as elements, lowest degree first."""
+        return iter(self.coeffs())
+
+    def __contains__(self, value):
+        """Whether value is one of the coefficients 0..degree."""
+        return any(c == value for c in self.coeffs())
+
     def __getitem__(self, i):
-        i = _integer(i, "index")
-        return int(self._c[i]) if 0 <= i < len(self._c) else 0
+        """The coefficient of x^i as an element: 0 beyond the degree and for i < 0."""
+        if isinstance(i, Residue) or not _is_scalar(i):
+            raise TypeError("polynomial indices must be integers, got %s" % type(i).__name__)
+        i = int(i)
+        return Residue._new(self._F, int(self._c[i]) if 0 <= i < len(self._c) else 0)
 
     def leading_coefficient(self):
-        return int(self._c[-1]) if len(self._c) else 0
+        """The coefficient of the highest power as an element (0 for the zero polynomial)."""
+        return Residue._new(self._F, int(self._c[-1]) if len(self._c) else 0)
 
     def is_zero(self):
         return len(self._c) == 0
 
     def is_one(self):
-        return len(self._c) == 1 and self._c[0] == 1
+        return bool(len(self._c) == 1 and self._c[0] == 1)
 
     def is_gen(self):
-        return len(self._c) == 2 and self._c[0] == 0 and self._c[1] == 1
+        return bool(len(self._c) == 2 and self._c[0] == 0 and self._c[1] == 1)
+
+    def is_constant(self):
+        return len(self._c) <= 1
 
     def __bool__(self):
         return len(self._c) > 0
@@ -324,9 +500,11 @@ class Poly:
     def __eq__(self, other):
         try:
             other = self._coerce(other)
-        except (TypeError, ValueError):
+        except ValueError:
+            return False  # another field's polynomial or element
+        except TypeError:
             return NotImplemented
-        return np.array_equal(self._c, other._c)
+        return bool(np.array_equal(self._c, other._c))
 
     def __ne__(self, other):
         eq = self.__eq__(other)
@@ -336,27 +514,28 @@ class Poly:
         return hash((self._F.p, self._c.tobytes()))
 
     def __str__(self):
-        """The library's notation (as polprint64s prints it, without the final ';')."""
-        c = self._c
-        if len(c) == 0:
-            return "0"
-        terms = ["%d*x^%d+" % (c[i], i) for i in range(len(c) - 1, 0, -1) if c[i]]
-        return "".join(terms) + "%d" % c[0]
+        """As python-flint prints: 3*x^2 + 2*x + 1, highest power first, coefficients 1 and
+        exponents 1 left out."""
+        return _pretty([(int(self._c[i]), "" if i == 0 else "x" if i == 1 else "x^%d" % i)
+                        for i in range(len(self._c) - 1, -1, -1)])
 
-    def __repr__(self):
-        return "zpoly.Poly(%r, %d)" % (str(self), self._F.p)
+    __repr__ = __str__
+
+    def repr(self):
+        """The constructor form, which evaluates back to this polynomial (zpoly imported)."""
+        return "zpoly.Poly(%r, %d)" % ([int(v) for v in self._c], self._F.p)
 
     def __reduce__(self):
-        return (Poly, (self.coeffs(), self._F.p))
+        return (Poly, ([int(v) for v in self._c], self._F.p))
 
     # ---- helpers ------------------------------------------------------------------------
     def _coerce(self, other):
         if isinstance(other, Poly):
             if other._F != self._F:
-                raise TypeError("polynomials over different fields: Z_%d and Z_%d" % (self._F.p, other._F.p))
+                raise _mixed(self._F, other._F)
             return other
-        if isinstance(other, (numbers.Integral, np.integer, np.bool_)):
-            return Poly._new(self._F, np.array([int(other) % self._F.p], dtype=_I64))
+        if _is_scalar(other):
+            return Poly._new(self._F, np.array([self._F._res(other)], dtype=_I64))
         raise TypeError("cannot combine a zpoly.Poly with %s" % type(other).__name__)
 
     def _room(self, n):
@@ -471,22 +650,40 @@ class Poly:
 
     def __truediv__(self, other):
         """Division by a non-zero constant, or exact division by a polynomial (ValueError if it
-        leaves a remainder)."""
-        other = self._coerce(other)
+        leaves a remainder); ZeroDivisionError for 0."""
+        try:
+            other = self._coerce(other)
+        except TypeError:
+            return NotImplemented
         q, r = divmod(self, other)
         if r:
             raise ValueError("the division is not exact")
         return q
 
+    def __rtruediv__(self, other):
+        """other / self: defined where the division is exact (self a non-zero constant, or other 0)."""
+        try:
+            other = self._coerce(other)
+        except TypeError:
+            return NotImplemented
+        return other.__truediv__(self)
+
     def __pow__(self, e, mod=None):
+        """self^e; a negative e only for a non-zero constant (its inverse to the power -e)."""
         if mod is not None:
             return self.pow_mod(e, mod)
-        if isinstance(e, (bool, np.bool_)) or not isinstance(e, numbers.Integral):
-            raise TypeError("the exponent must be an integer")
+        if isinstance(e, (Residue, bool, np.bool_)) or not _is_scalar(e):
+            raise TypeError("the exponent must be an integer, got %s" % type(e).__name__)
         e = int(e)
-        if e < 0:
-            raise ValueError("negative exponent (use pow(f, e, m) for powers modulo m)")
         F, d = self._F, self.degree()
+        if e < 0:
+            if d < 0:
+                raise ZeroDivisionError("negative power of the zero polynomial")
+            if d > 0:
+                raise ValueError("negative power of a polynomial that is not a unit (use pow(f, e, m) "
+                                 "for powers modulo m)")
+            c = pow(int(F.inverse(int(self._c[0]))), -e, F.p)
+            return Poly._new(F, np.array([c], dtype=_I64))
         if e == 0:
             return Poly._new(F, np.array([1], dtype=_I64))
         if d <= 0:
@@ -531,8 +728,8 @@ class Poly:
     def pow_mod(self, e, m):
         """self^e mod m (polpowmod64s). A negative e takes the inverse modulo m first
         (NotInvertibleError if there is none); any size of e is allowed."""
-        if isinstance(e, (bool, np.bool_)) or not isinstance(e, numbers.Integral):
-            raise TypeError("the exponent must be an integer")
+        if isinstance(e, (bool, np.bool_, Residue)) or not _is_scalar(e):
+            raise TypeError("the exponent must be an integer, got %s" % type(e).__name__)
         e, M = int(e), self._modulus_poly(m)
         F, dM = self._F, M.degree()
         if dM == 0:
@@ -591,7 +788,7 @@ class Poly:
             return zero, zero, zero
         if self.is_zero() or other.is_zero():
             g = other if self.is_zero() else self
-            inv = Poly._new(F, np.array([F.inverse(g.leading_coefficient())], dtype=_I64))
+            inv = Poly._new(F, np.array([int(F.inverse(g.leading_coefficient()))], dtype=_I64))
             return (g.monic(), zero, inv) if self.is_zero() else (g.monic(), inv, zero)
         dA, dB = self.degree(), other.degree()
         n = max(dA, dB) + 1
@@ -639,11 +836,17 @@ class Poly:
         e = F.lib.poldiff64s(self._c, d, B, F.p)
         return Poly._new(F, B[: e + 1])
 
-    def reverse(self, length=None):
-        """The coefficients reversed (polrev64s), over length = degree + 1 entries by default."""
-        n = len(self._c) if length is None else _integer(length, "length")
-        if n < 0:
-            raise ValueError("negative length")
+    def reverse(self, degree=None):
+        """The coefficients reversed (polrev64s) as a polynomial of the given degree, by default
+        the degree of self: x^degree * self(1/x), the coefficients above degree dropped first."""
+        if degree is None:
+            n = len(self._c)
+        else:
+            if isinstance(degree, (Residue, bool, np.bool_)) or not _is_scalar(degree):
+                raise TypeError("the degree must be an integer, got %s" % type(degree).__name__)
+            if int(degree) < 0:
+                raise ValueError("negative degree")
+            n = int(degree) + 1
         _check_degree(n - 1)
         a = np.zeros(max(n, 1), dtype=_I64)
         k = min(n, len(self._c))
@@ -657,12 +860,12 @@ class Poly:
         F = self._F
         a = self._c.copy()
         if len(a) > 1:
-            F.lib.TaylorShift2(a, len(a) - 1, F(alpha), F.p)
+            F.lib.TaylorShift2(a, len(a) - 1, F._res(alpha), F.p)
         return Poly._new(F, a)
 
     def __call__(self, x):
-        """The value at an integer (poleval64s), the values at an array of integers, or the
-        composition with a polynomial."""
+        """The value at an integer or element (poleval64s), or the composition with a polynomial.
+        Anything else, a list of points too, raises TypeError, as in python-flint."""
         F = self._F
         if isinstance(x, Poly):
             x = self._coerce(x)
@@ -670,17 +873,23 @@ class Poly:
             for c in reversed(self._c):
                 acc = acc * x + int(c)
             return acc
-        if isinstance(x, (numbers.Integral, np.integer, np.bool_)):
-            return int(F.lib.poleval64s(self._c, self.degree(), F(x), F.p))
-        xs = F.residues(x)
-        return np.array([F.lib.poleval64s(self._c, self.degree(), int(v), F.p) for v in xs], dtype=_I64)
+        if _is_scalar(x):
+            return Residue._new(F, int(F.lib.poleval64s(self._c, self.degree(), F._res(x), F.p)))
+        raise TypeError("cannot evaluate a zpoly.Poly at %s (multipoint_evaluate takes a list)"
+                        % type(x).__name__)
+
+    def multipoint_evaluate(self, xs):
+        """The values at a list or array of points, as a list of elements."""
+        F, d = self._F, self.degree()
+        return [Residue._new(F, int(F.lib.poleval64s(self._c, d, int(v), F.p))) for v in F.residues(xs)]
 
     def roots(self, multiplicities=True):
         """The roots in Z_p: a list of (root, multiplicity) sorted by root, or with
         multiplicities=False the sorted list of distinct roots. ValueError for the zero
         polynomial. The distinct roots come from the library's steps of polroots64s (power
-        x^(p-1) mod f, gcd, random splitting by polsplit64s), run here without its timing lines;
-        like polroots64s this resets and advances the library's generator (seed, mult)."""
+        x^(p-1) mod f, gcd, random splitting by polsplit64s), run here without its timing lines,
+        from the start polroots64s takes; the library's generator (seed, mult) is restored
+        afterwards, so Python code never sees it move. The roots are elements of the field."""
         if self.is_zero():
             raise ValueError("every element is a root of the zero polynomial")
         F, p = self._F, self._F.p
@@ -704,17 +913,18 @@ class Poly:
                 W[0] = (int(W[0]) - 1) % p
                 g = F.lib.polgcd64s(f, W, d, b, p)
             if g > 0:
-                F.lib.seed, F.lib.mult = 1, 0x5851F42D4C957F2B
-                out = np.zeros(g, dtype=_I64)
-                F.lib.polsplit64s(f, g, out, W, p)
+                saved = F.lib.seed, F.lib.mult
+                try:
+                    F.lib.seed, F.lib.mult = 1, 0x5851F42D4C957F2B
+                    out = np.zeros(g, dtype=_I64)
+                    F.lib.polsplit64s(f, g, out, W, p)
+                finally:
+                    F.lib.seed, F.lib.mult = saved
                 found.extend(int(v) for v in out)
         found.sort()
         if not multiplicities:
-            return found
-        result = []
-        for r in found:
-            result.append((r, self._multiplicity(r)))
-        return result
+            return [Residue._new(F, r) for r in found]
+        return [(Residue._new(F, r), self._multiplicity(r)) for r in found]
 
     def _multiplicity(self, r):
         F = self._F
@@ -748,12 +958,13 @@ class Poly2:
     string such as "2*x*y^2 + x + 1", an integer, a Poly (a polynomial in x), or a Poly2."""
 
     __slots__ = ("_a", "_F")
+    __array_ufunc__ = None
 
     def __init__(self, value=(), mod=None):
         F = _field_of(mod)
         if isinstance(value, Poly2):
             if value._F != F:
-                raise TypeError("polynomial over Z_%d given for Z_%d" % (value._F.p, F.p))
+                raise _mixed(value._F, F)
             a = value._a
         elif isinstance(value, Poly):
             a = Poly(value, F)._c.reshape(1, -1)
@@ -769,12 +980,15 @@ class Poly2:
             a = np.zeros((dy + 1, dx + 1), dtype=_I64)
             for (i, j), v in acc.items():
                 a[j, i] = v % F.p
-        elif isinstance(value, (numbers.Integral, np.bool_)) and not isinstance(value, np.ndarray):
-            a = np.array([[_integer(value) % F.p]], dtype=_I64)
+        elif _is_scalar(value):
+            a = np.array([[F._res(value)]], dtype=_I64)
         else:
-            rows = value if isinstance(value, np.ndarray) else list(value)
-            if isinstance(rows, np.ndarray) and rows.ndim != 2:
-                raise ValueError("expected a two-dimensional array, got shape %s" % (rows.shape,))
+            if isinstance(value, np.ndarray):
+                if value.ndim != 2:
+                    raise TypeError("expected a two-dimensional array, got shape %s" % (value.shape,))
+            elif not isinstance(value, (list, tuple)):
+                raise TypeError("expected a list of rows, got %s" % type(value).__name__)
+            rows = value
             rows = [F.residues(r) for r in rows]
             width = max((len(r) for r in rows), default=0)
             a = np.zeros((len(rows), width), dtype=_I64)
@@ -816,47 +1030,48 @@ class Poly2:
         return not self.is_zero()
 
     def __getitem__(self, ij):
-        i, j = (_integer(v, "index") for v in ij)
+        if not isinstance(ij, tuple) or len(ij) != 2:
+            raise TypeError("index a Poly2 by a pair (i, j)")
+        i, j = (_integer(v, "an index") for v in ij)
         a = self._a
         return int(a[j, i]) if 0 <= j < a.shape[0] and 0 <= i < a.shape[1] else 0
 
     def __eq__(self, other):
         try:
             other = self._coerce(other)
-        except (TypeError, ValueError):
+        except ValueError:
+            return False
+        except TypeError:
             return NotImplemented
-        return np.array_equal(self._a, other._a)
+        return bool(np.array_equal(self._a, other._a))
 
     def __hash__(self):
         return hash((self._F.p, self._a.shape, self._a.tobytes()))
 
     def __str__(self):
-        """The library's notation (as polprintbivar64s prints it with names x and y)."""
+        """As python-flint prints a polynomial in x and y (lexicographic order, x before y):
+        2*x*y^2 + x + 1."""
         a = self._a
-        if a.size == 0:
-            return "0"
-        dy, dx = a.shape[0] - 1, a.shape[1] - 1
-        out = []
-        for j in range(dy, -1, -1):
-            for i in range(dx, -1, -1):
-                if (i or j) and a[j, i]:
-                    out.append("%d*x^%d*y^%d+" % (a[j, i], i, j))
-        return "".join(out) + "%d" % a[0, 0]
+        mono = lambda i, j: "*".join(([("x" if i == 1 else "x^%d" % i)] if i else []) +
+                                     ([("y" if j == 1 else "y^%d" % j)] if j else []))
+        return _pretty([(int(a[j, i]), mono(i, j)) for i in range(a.shape[1] - 1, -1, -1)
+                        for j in range(a.shape[0] - 1, -1, -1)])
 
-    def __repr__(self):
-        return "zpoly.Poly2(%r, %d)" % (str(self), self._F.p)
+    __repr__ = __str__
+
+    def repr(self):
+        """The constructor form, which evaluates back to this polynomial (zpoly imported)."""
+        return "zpoly.Poly2(%r, %d)" % (self._a.tolist(), self._F.p)
 
     def _coerce(self, other):
+        if isinstance(other, (Poly, Poly2)) and other._F != self._F:
+            raise _mixed(self._F, other._F)
         if isinstance(other, Poly2):
-            if other._F != self._F:
-                raise TypeError("polynomials over different fields: Z_%d and Z_%d" % (self._F.p, other._F.p))
             return other
         if isinstance(other, Poly):
-            if other._F != self._F:
-                raise TypeError("polynomials over different fields: Z_%d and Z_%d" % (self._F.p, other._F.p))
             return other.bivariate()
-        if isinstance(other, (numbers.Integral, np.integer, np.bool_)):
-            return Poly2._new(self._F, np.array([[int(other) % self._F.p]], dtype=_I64))
+        if _is_scalar(other):
+            return Poly2._new(self._F, np.array([[self._F._res(other)]], dtype=_I64))
         raise TypeError("cannot combine a zpoly.Poly2 with %s" % type(other).__name__)
 
     def __neg__(self):
@@ -937,10 +1152,10 @@ class Poly2:
     def __call__(self, x, y):
         """The value f(x, y) at two integers."""
         F = self._F
-        x, y = F(x), F(y)
+        x, y = F._res(x), F._res(y)
         rows = [F.lib.poleval64s(np.ascontiguousarray(r), len(r) - 1, x, F.p) for r in self._a]
         col = np.array(rows, dtype=_I64)
-        return int(F.lib.poleval64s(col, len(col) - 1, y, F.p))
+        return Residue._new(F, int(F.lib.poleval64s(col, len(col) - 1, y, F.p)))
 
     def shift_y(self, alpha):
         """f(x, y + alpha): the expansion of f about y = alpha (altDiv2); row i of the result is
@@ -951,7 +1166,7 @@ class Poly2:
         dx, dy = self.degrees()
         a = self._a.copy().reshape(-1)
         W = np.zeros(32 * (dy + 1), dtype=_I64)
-        F.lib.altDiv2(a, dx, dy, F(alpha), W, F.p)
+        F.lib.altDiv2(a, dx, dy, F._res(alpha), W, F.p)
         return Poly2._new(F, a.reshape(dy + 1, dx + 1))
 
     def unshift_y(self, alpha):
@@ -961,7 +1176,7 @@ class Poly2:
             return self
         dx, dy = self.degrees()
         a = self._a.copy().reshape(-1)
-        F.lib.ExpandOutBivar(a, dx, dy, F(alpha), F.p)
+        F.lib.ExpandOutBivar(a, dx, dy, F._res(alpha), F.p)
         return Poly2._new(F, a.reshape(dy + 1, dx + 1))
 
     def shift_x(self, alpha):
@@ -970,5 +1185,5 @@ class Poly2:
         a = self._a.copy()
         if a.shape[1] > 1:
             for row in a:
-                F.lib.TaylorShift2(row, len(row) - 1, F(alpha), F.p)
+                F.lib.TaylorShift2(row, len(row) - 1, F._res(alpha), F.p)
         return Poly2._new(F, a)

@@ -1,7 +1,7 @@
 // The transform primes of the number-theoretic-transform products and their constants.
 //
 // Each prime q = c*3*2^25 + 1 lies in (2^49, 2^50), so residues and every intermediate value of
-// the double-precision arithmetic (simd/avx2/ntt.hpp) are exact integers below 2^53, and 3*2^25
+// the double-precision arithmetic (simd/vec/ntt.inc) are exact integers below 2^53, and 3*2^25
 // divides q - 1: transforms of 2^k and 3*2^k points exist up to 2^25 points, enough for products
 // of 2^25 - 1 coefficients (two factors of 2^24 coefficients).
 //
@@ -66,7 +66,7 @@ constexpr RootTable make_roots() {
 inline constexpr RootTable kRoots = make_roots();
 static_assert(kRoots.pow2[0][1] == kPrime[0] - 1 && kRoots.pow3[1][0] == root_of_unity(1, 3));
 
-// The span tables of simd/avx2/ntt.hpp for every transform of up to 2^kLogFixed points: entries
+// The span tables of simd/vec/ntt.inc for every transform of up to 2^kLogFixed points: entries
 // s..2s-1 hold w^0..w^(s-1), w the root of order 2s (or its inverse), for each span s; they do not
 // depend on the transform's length, so one table serves every length. 128 KiB.
 inline constexpr int kLogFixed = 11;

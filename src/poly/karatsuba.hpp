@@ -12,10 +12,8 @@
 //
 // The recursion splits while the factors have at least plan.split coefficients; where they have
 // at least plan.transform, it first offers the product to the transform engine
-// (kernels/transform/transform.hpp), so a long Karatsuba product whose halves are long enough
-// takes the transforms below it. (The chooser takes the transforms before the recursion from
-// those lengths on, peeled where that pays; the recursion meets them only when their memory could
-// not be had at the top.)
+// (kernels/transform/transform.hpp; peeled past a transform length, poly/peeled_product.hpp), so
+// a long Karatsuba product whose halves are long enough takes the transforms below it.
 //
 // Room: every intermediate value lives in one buffer sized by the recursion: on the stack up to
 // kKaraStackWords words (16 KiB), else temporary memory (field/temp.hpp). When the heap cannot
@@ -24,7 +22,9 @@
 // top down (T_s = sum of X_i*Y_j); output chunk s + 1, made of T_(s+1) and the upper half of
 // T_s, is written once T_s is known, and no later chunk product reads an index that high, so C
 // may be A or B as for the classical products. Unbalanced factors are chunked the same way, by
-// chunks of the shorter factor's length.
+// chunks of the shorter factor's length; a last chunk shorter than that is offered to the
+// transforms unpadded first (a few coefficients past a long factor then cost a thin blocked
+// product, not a padded square one or the classical loops over the whole long chunk).
 #pragma once
 
 #include <cstddef>
@@ -37,6 +37,7 @@
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
 #include "kernels/transform/transform.hpp"
+#include "poly/peeled_product.hpp"
 
 namespace zp {
 
@@ -49,6 +50,7 @@ inline constexpr i64 kKaraChunk = 160;
 struct KaraPlan {
     i64 split;      // split while the factors have at least this many coefficients (>= 2)
     i64 transform;  // offer products of at least this many coefficients to the transforms
+    i64 limit = 0;  // their longest transform (0: the engine's; tests run the limit's shapes short)
 };
 
 // Scratch words of kara_mul / kara_sqr on n coefficients with threshold t (t >= 2).
@@ -83,7 +85,7 @@ inline void kara_combine(i64* r, i64* mid, i64 l, i64 h, i64 p) {
 // callers' stack buffers are sized by the recursion, which the compiler cannot follow.)
 [[gnu::noinline]] inline void kara_mul(const i64* a, const i64* b, i64 n, i64* r, i64* w, const KaraPlan& t,
                                        const Modulus& M) {
-    if (n >= t.transform && transform_product(a, n, b, n, r, false, M)) return;
+    if (n >= t.transform && peeled_transform_product(a, n, b, n, r, false, M, t.limit)) return;
     if (n < t.split) {
         poly_mul_classical(a, b, r, n - 1, n - 1, M);
         return;
@@ -107,7 +109,7 @@ inline void kara_combine(i64* r, i64* mid, i64 l, i64 h, i64 p) {
 
 // r[0..2n-2] = a^2; r overlaps neither a nor w.
 [[gnu::noinline]] inline void kara_sqr(const i64* a, i64 n, i64* r, i64* w, const KaraPlan& t, const Modulus& M) {
-    if (n >= t.transform && transform_product(a, n, a, n, r, true, M)) return;
+    if (n >= t.transform && peeled_transform_product(a, n, a, n, r, true, M, t.limit)) return;
     if (n < t.split) {
         poly_sqr_classical(a, r, n - 1, M);
         return;
@@ -144,6 +146,8 @@ inline void kara_chunk_product(const i64* x, i64 la, const i64* y, i64 lb, bool 
         kara_sqr(x, la, P, w, t, M);
     } else if (la == lb) {
         kara_mul(x, y, la, P, w, t, M);
+    } else if ((la < lb ? la : lb) >= t.transform && transform_product(x, la, y, lb, P, false, M, t.limit)) {
+        return;
     } else if ((la < lb ? la : lb) < t.split) {
         poly_mul_classical(x, y, P, la - 1, lb - 1, M);
     } else {

@@ -7,8 +7,10 @@
 //   canonical factors, from the tuned lengths of the shorter factor on (kernels/tuning.hpp, the
 //                  table kernels/tuning_table.hpp written by bench/tune):
 //     transforms   the engine (kernels/transform/transform.hpp), products just past a transform
-//                  length with their tops peeled off (kernels/transform/peel.hpp) into thin
-//                  products by the short roads or the classical loops
+//                  length with their tops peeled off where its plan says it pays
+//                  (kernels/transform/peel.hpp) into thin products by the short roads or the
+//                  classical loops (poly/peeled_product.hpp); near the longest transform the
+//                  engine declines the shapes that cost more than Karatsuba's halves
 //     Karatsuba    the recursion (poly/karatsuba.hpp), which hands its long halves back to the
 //                  transforms
 //   otherwise      the classical delayed-reduction loops (poly/classical_product.hpp) and their
@@ -28,6 +30,7 @@
 #include "poly/classical_product.hpp"
 #include "poly/degree.hpp"
 #include "poly/karatsuba.hpp"
+#include "poly/peeled_product.hpp"
 #include "poly/short_product.hpp"
 
 namespace zp {
@@ -36,41 +39,8 @@ namespace detail {
 
 enum class Road { classical, karatsuba, transform };
 
-inline KaraPlan kara_plan(const tuning::Product& t) {
-    return KaraPlan{t.karatsuba > 2 ? t.karatsuba : 2, t.transform};
-}
-
-// C[0..dA+dB] = A*B by the short roads, C apart from both; false (C unspecified) where they do not
-// take it. Compiled once (poly/short_product.cpp) for the thin parts of the peeled products, so
-// that the short roads are not compiled again into every unit that multiplies.
-bool short_product_into(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64 p);
-
-// C[0..ns+nl-2] += S*L for a short S (canonical factors and C, C apart from both): by the short
-// roads into temporary memory where they take the shape, else by the classical loops (out of
-// line: at most twice a peeled product).
-[[gnu::noinline]] inline void thin_product_add(const i64* S, i64 ns, const i64* L, i64 nl, i64* C, const Modulus& M) {
-    Temp<> room;
-    if (i64* T = room.take<i64>(ns + nl - 1); T != nullptr && short_product_into(S, L, T, ns - 1, nl - 1, M.p)) {
-        const i64 p = static_cast<i64>(M.p);
-        for (i64 k = 0; k < ns + nl - 1; ++k) C[k] = add(C[k], T[k], p);
-        return;
-    }
-    poly_mul_add_classical(S, L, C, ns - 1, nl - 1, ns + nl - 2, M);
-}
-
-// C[0..na+nb-2] = A*B (canonical factors) by the transforms, the tops peeled off where the plan
-// of kernels/transform/peel.hpp says it pays (C apart from both then); false (nothing written)
-// where the transforms cannot run.
-inline bool peeled_transform_product(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M) {
-    const i64 n = na + nb - 1;
-    const TransformPeel t = transform_peel(na, nb, square);
-    if ((t.ma == na && t.mb == nb) || overlap(C, n, A, na) || overlap(C, n, B, nb))
-        return transform_product(A, na, B, nb, C, square, M);
-    if (!transform_product(A, t.ma, B, t.mb, C, square, M)) return false;
-    for (i64 k = t.ma + t.mb - 1; k < n; ++k) C[k] = 0;
-    if (t.ma < na) thin_product_add(A + t.ma, na - t.ma, B, nb, C + t.ma, M);
-    if (t.mb < nb) thin_product_add(B + t.mb, nb - t.mb, A, t.ma, C + t.mb, M);
-    return true;
+inline KaraPlan kara_plan(const tuning::Product& t, i64 limit = 0) {
+    return KaraPlan{t.karatsuba > 2 ? t.karatsuba : 2, t.transform, limit};
 }
 
 // ---- the chooser: the short shapes, then the fast roads' lengths, then the classical loops ----
@@ -85,6 +55,32 @@ inline bool short_shape(i64 dA, i64 dB, u64 p) {
            (shorter <= kWideThinMax && longer >= kWideThinMin && thin_lanes(shorter, longer, p) != ThinLanes::kNone);
 }
 
+// C[0..dA+dB] = A*B by the faster of the transforms and Karatsuba for these canonical factors;
+// false (nothing written) where the classical loops are the road. The transforms decline the
+// shapes near their longest length that cost more than Karatsuba's halves (ntt_shape), which
+// then hands the halves back to them. limit: the longest transform, 0 for the engine's own.
+inline bool fast_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M, i64 limit = 0) {
+    const tuning::Product& t = tuning::product(M);
+    const i64 shorter = (dA < dB ? dA : dB) + 1;
+    if (shorter >= t.transform && peeled_transform_product(A, dA + 1, B, dB + 1, C, false, M, limit)) return true;
+    if (shorter < t.karatsuba) return false;
+    karatsuba_product<false>(A, B, C, dA, dB, -1, kara_plan(t, limit), M);
+    return true;
+}
+
+// C (degree dC) = C + A*B as poly_mul_add, for canonical A, B and C[0..min(dC, dA + dB)], the
+// shorter factor at least fast_product_least long: the fused transforms, else Karatsuba's.
+inline i64 fast_product_add(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, i64 dC, const Modulus& M,
+                            i64 limit = 0) {
+    const tuning::Product& t = tuning::product(M);
+    if ((dA < dB ? dA : dB) + 1 >= t.transform) {
+        for (i64 k = dC + 1; k <= dA + dB; ++k) C[k] = 0;  // above the old degree the sum is the product
+        if (transform_product_add(A, dA + 1, B, dB + 1, C, M, limit)) return degree_scan(C, dC > dA + dB ? dC : dA + dB);
+    }
+    karatsuba_product<true>(A, B, C, dA, dB, dC, kara_plan(t, limit), M);
+    return degree_scan(C, dC > dA + dB ? dC : dA + dB);
+}
+
 // The shorter factor's least length at which a fast road may run (the tuned first crossover).
 inline i64 fast_product_least(const Modulus& M) {
     const tuning::Product& t = tuning::product(M);
@@ -95,17 +91,6 @@ inline i64 fast_product_least(const Modulus& M) {
 inline bool fast_candidates(const i64* A, const i64* B, i64 dA, i64 dB, const Modulus& M) {
     const i64 shorter = (dA < dB ? dA : dB) + 1;
     return shorter >= fast_product_least(M) && canonical(A, dA + 1, M.p) && canonical(B, dB + 1, M.p);
-}
-
-// C[0..dA+dB] = A*B by the faster of the transforms and Karatsuba for these canonical factors;
-// false (nothing written) where the classical loops are the road.
-inline bool fast_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, const Modulus& M) {
-    const tuning::Product& t = tuning::product(M);
-    const i64 shorter = (dA < dB ? dA : dB) + 1;
-    if (shorter >= t.transform && peeled_transform_product(A, dA + 1, B, dB + 1, C, false, M)) return true;
-    if (shorter < t.karatsuba) return false;
-    karatsuba_product<false>(A, B, C, dA, dB, -1, kara_plan(t), M);
-    return true;
 }
 
 }  // namespace detail
@@ -151,15 +136,9 @@ inline i64 poly_mul_each_reduced(const i64* A, const i64* B, i64* C, i64 dA, i64
 // Returns the degree scan from max(dC, dA + dB), or dC (nothing written) for a zero factor.
 inline i64 poly_mul_add(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, i64 dC, const Modulus& M) {
     if (dA < 0 || dB < 0) return dC;
-    const tuning::Product& t = tuning::product(M);
     if (!detail::fast_candidates(A, B, dA, dB, M) || !canonical(C, dC < dA + dB ? dC + 1 : dA + dB + 1, M.p))
         return poly_mul_add_classical(A, B, C, dA, dB, dC, M);
-    if ((dA < dB ? dA : dB) + 1 >= t.transform) {
-        for (i64 k = dC + 1; k <= dA + dB; ++k) C[k] = 0;  // above the old degree the sum is the product
-        if (detail::transform_product_add(A, dA + 1, B, dB + 1, C, M)) return degree_scan(C, dC > dA + dB ? dC : dA + dB);
-    }
-    detail::karatsuba_product<true>(A, B, C, dA, dB, dC, detail::kara_plan(t), M);
-    return degree_scan(C, dC > dA + dB ? dC : dA + dB);
+    return detail::fast_product_add(A, B, C, dA, dB, dC, M);
 }
 
 // The same from the prime alone, for the exported fused product (no short road: the record is

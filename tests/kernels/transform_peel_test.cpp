@@ -43,7 +43,7 @@ TEST(TransformPeel, PlansSplitWhereTheySay) {
             for (bool square : {false, true}) {
                 if (square && nb != na) continue;
                 SCOPED_TRACE(testing::Message() << na << "x" << nb << (square ? " square" : ""));
-                const zp::detail::TransformPeel t = zp::detail::transform_peel(na, nb, square);
+                const zp::detail::TransformPeel t = zp::detail::transform_peel(na, nb, square, zp::detail::kTransformMax);
                 const i64 n = na + nb - 1;
                 if (t.ma == na && t.mb == nb) continue;  // not peeled
                 ++peeled;
@@ -67,9 +67,9 @@ TEST(TransformPeel, PlansSplitWhereTheySay) {
     // the products one coefficient past a transform length peel one top coefficient
     EXPECT_GT(peeled, 0);
     for (i64 m : {65, 257, 513, 1025}) {
-        const zp::detail::TransformPeel t = zp::detail::transform_peel(m, m, false);
+        const zp::detail::TransformPeel t = zp::detail::transform_peel(m, m, false, zp::detail::kTransformMax);
         EXPECT_EQ(t.ma + t.mb - 1, 2 * m - 2) << m;
-        const zp::detail::TransformPeel s = zp::detail::transform_peel(m, m, true);
+        const zp::detail::TransformPeel s = zp::detail::transform_peel(m, m, true, zp::detail::kTransformMax);
         EXPECT_EQ(s.ma, m - 1) << m;
     }
 }

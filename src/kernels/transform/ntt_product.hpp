@@ -12,7 +12,10 @@
 // transform here and keeps every pass on whole vectors with one twiddle table per span.
 // Unbalanced factors (na much longer than nb): the long factor in blocks of L - nb + 1
 // coefficients against one transform of the short one per prime (overlap-add), L chosen for the
-// least estimated cost. Squares take one forward transform per prime.
+// least estimated cost. Where the short factor fills more than half of the longest transform the
+// blocks shrink (a few coefficients near nb = 2^25), so there the shape is compared with the road
+// of Karatsuba's halves handed back to the transforms, and the engine declines (returns false)
+// where that road costs less (ntt_shape). Squares take one forward transform per prime.
 //
 // Memory: everything through one Temp (the tables of roots of transforms above 2^11 points are
 // made per call in it, the shorter ones' are constants: nothing is kept between calls); false,
@@ -46,16 +49,15 @@ namespace zp {
 
 namespace detail {
 
-#if ZP_X86_VECTOR
-
 // How the engine runs one product.
 struct NttShape {
-    i64 L = 0;        // transform points; 0: none possible
+    i64 L = 0;        // transform points; 0: none possible, or the engine leaves it to the next road
     i64 M = 0;        // the power-of-two part (L = M or 3M)
     bool three = false;
     i64 block = 0;    // coefficients of the long factor per transform
     i64 blocks = 0;
     int primes = 0;
+    double cost = 0;  // the estimate it was chosen by (ntt_cost of its transforms, times the primes)
 };
 
 // The number of transform primes whose product exceeds m*(p-1)^2, m = min(na, nb): exact for
@@ -77,42 +79,94 @@ inline double ntt_cost(i64 L, bool three) {
     return static_cast<double>(L) * (__builtin_ctzll(static_cast<u64>(M)) + (three ? 2.7 : 0.0) + 3.0);
 }
 
-// The cheapest transform of L >= n points (by ntt_cost), in one block, for the sums of products
-// and the cyclic products; L = 0 when n exceeds the longest transform.
-inline NttShape ntt_length(i64 n) {
+static_assert(kTransformMax == ntt::kMax);
+
+// The cheapest transform of L >= n points (by ntt_cost of one), L <= max, in one block, for the
+// sums of products and the cyclic products; L = 0 when n exceeds the longest transform.
+inline NttShape ntt_length(i64 n, i64 max = ntt::kMax) {
+    max = transform_limit(max);
     NttShape s;
-    double cost = 0;
     for (int e = 3; e <= ntt::kLogMax; ++e) {
         for (int three = 0; three < 2; ++three) {
             const i64 M = i64{1} << e, L = three ? 3 * M : M;
-            if (L > ntt::kMax || L < n) continue;
+            if (L > max || L < n) continue;
             const double c = ntt_cost(L, three);
-            if (s.L == 0 || c < cost) s = NttShape{L, M, three != 0, L, 1, 0}, cost = c;
+            if (s.L == 0 || c < s.cost) s = NttShape{L, M, three != 0, L, 1, 0, c};
         }
         if ((i64{1} << e) >= n) break;  // longer transforms only cost more
     }
     return s;
 }
 
-// The shape for factors of na >= nb coefficients (a square: na = nb, one block).
-inline NttShape ntt_shape(i64 na, i64 nb, bool square, u64 p) {
+// The cheapest shape by ntt_cost for factors of na >= nb coefficients (a square: na = nb, one
+// block) in transforms of at most max points, whatever its cost.
+inline NttShape ntt_best_shape(i64 na, i64 nb, bool square, u64 p, i64 max) {
+    max = transform_limit(max);
     NttShape best;
     const i64 n = na + nb - 1;
-    double cost = 0;
     for (int e = 3; e <= ntt::kLogMax; ++e) {
         for (int three = 0; three < 2; ++three) {
             const i64 M = i64{1} << e, L = three ? 3 * M : M;
-            if (L > ntt::kMax || L < (square ? n : nb)) continue;
+            if (L > max || L < (square ? n : nb)) continue;
             const i64 block = L - nb + 1 < na ? L - nb + 1 : na;
             const i64 blocks = (na + block - 1) / block;
             const double c = ntt_cost(L, three) * static_cast<double>(square ? 2 : blocks == 1 ? 3 : 2 * blocks + 1);
-            if (best.L == 0 || c < cost) best = NttShape{L, M, three != 0, block, blocks, 0}, cost = c;
+            if (best.L == 0 || c < best.cost) best = NttShape{L, M, three != 0, block, blocks, 0, c};
         }
         if ((i64{1} << e) >= 2 * n) break;  // longer transforms only cost more
     }
-    if (best.L) best.primes = ntt_primes(nb, p);
+    if (best.L) {
+        best.primes = ntt_primes(nb, p);
+        best.cost *= best.primes;
+    }
     return best;
 }
+
+// Karatsuba's own work per level, per coefficient of its factors (the sums of the halves and
+// the recombination, about six passes over words), in the units of ntt_cost.
+inline constexpr double kKaraLevelCost = 6.0;
+
+// Where the short factor fills more than half of the longest transform, the blocks of the long
+// one shrink to L - nb + 1 coefficients, and near nb = L to a few: the count of transforms grows
+// without bound. There the next road is Karatsuba's (poly/karatsuba.hpp), which cuts the long
+// factor into chunks of nb coefficients, halves each chunk product and hands the halves back to
+// the transforms (a shorter last chunk goes to them unpadded where they take its shape, else
+// padded). The estimated costs (ntt_cost times primes) of the product of na >= nb coefficients
+// by the cheaper of the two roads, and by Karatsuba's splitting once.
+inline double ntt_road_cost(i64 na, i64 nb, u64 p, i64 max);
+inline NttShape ntt_shape(i64 na, i64 nb, bool square, u64 p, i64 max = ntt::kMax);
+inline double ntt_split_cost(i64 na, i64 nb, u64 p, i64 max) {
+    if (na > nb) {
+        const i64 r = na % nb;
+        const double whole = ntt_road_cost(nb, nb, p, max);
+        const NttShape last = r > 0 ? ntt_shape(nb, r, false, p, max) : NttShape{};
+        return static_cast<double>(na / nb) * whole + (r == 0 ? 0.0 : last.L != 0 ? last.cost : whole);
+    }
+    const i64 l = (nb + 1) / 2;
+    return 3 * ntt_road_cost(l, l, p, max) + kKaraLevelCost * static_cast<double>(2 * nb);
+}
+inline double ntt_road_cost(i64 na, i64 nb, u64 p, i64 max) {
+    max = transform_limit(max);
+    const NttShape s = ntt_best_shape(na, nb, false, p, max);
+    // A block of at least nb coefficients: the blocks cost at most twice the product's own
+    // transform, less than any split.
+    if (s.L != 0 && 2 * nb - 1 <= max) return s.cost;
+    const double k = ntt_split_cost(na, nb, p, max);
+    return s.L != 0 && s.cost <= k ? s.cost : k;
+}
+
+// The shape the engine takes for factors of na >= nb coefficients within transforms of max
+// points: the cheapest (ntt_best_shape), unless Karatsuba's road costs less (L = 0, the engine
+// declines and the caller takes that road). Squares are one block and never decline.
+inline NttShape ntt_shape(i64 na, i64 nb, bool square, u64 p, i64 max) {
+    max = transform_limit(max);
+    NttShape s = ntt_best_shape(na, nb, square, p, max);
+    if (s.L == 0 || square || 2 * nb - 1 <= max) return s;
+    if (s.cost > ntt_split_cost(na, nb, p, max)) return NttShape{};
+    return s;
+}
+
+#if ZP_X86_VECTOR
 
 // The tables of one prime for transforms of M (times 3) points: tw, twi (M each, the span
 // tables of simd/avx2/ntt.hpp for the roots and their inverses; for M <= ntt::kFixed those of
@@ -258,8 +312,8 @@ inline constexpr std::size_t kNttStackBytes = 8192;
 // The engine proper, under the rounding mode set by ntt_run. na >= nb (square: B = A).
 template <class K>
 [[gnu::noinline]] bool ntt_engine(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, bool fused,
-                                  const Modulus& Mod, int primes) {
-    NttShape s = ntt_shape(na, nb, square, Mod.p);
+                                  const Modulus& Mod, int primes, i64 max) {
+    NttShape s = ntt_shape(na, nb, square, Mod.p, max);
     if (s.L == 0) return false;
     if (primes > s.primes) s.primes = primes;
     const int k = s.primes;
@@ -271,7 +325,7 @@ template <class K>
     double* room = temp.take<double>(total);
     if (room == nullptr) return false;
 
-    double* img[ntt::kPrimes];
+    double* img[ntt::kPrimes] = {};  // (zeroed: g++ 12 cannot see that garner reads only the first k)
     for (int j = 0; j < k; ++j) img[j] = room + j * L;
     double* rest = room + k * L;
     if (!keep) {
@@ -338,10 +392,11 @@ private:
     unsigned saved_;
 };
 
-// primes: at least this many transform primes (tests reach the four-prime form with it).
+// primes: at least this many transform primes (tests reach the four-prime form with it); max:
+// the longest transform to use (tests run the shapes of the engine's limit at short lengths).
 template <class K>
 inline bool ntt_run(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, bool fused, const Modulus& M,
-                    int primes = 0) {
+                    int primes = 0, i64 max = ntt::kMax) {
     if (square) B = A, nb = na;
     if (na <= 0 || nb <= 0) return true;
     if (na < nb) {
@@ -351,7 +406,7 @@ inline bool ntt_run(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool squ
         na = nb, nb = u;
     }
     const NttRounding mode;
-    return ntt_engine<K>(A, na, B, nb, C, square, fused, M, primes);
+    return ntt_engine<K>(A, na, B, nb, C, square, fused, M, primes, max);
 }
 
 // The sums of products of transform_sums() (transform.hpp beside), under the rounding mode set

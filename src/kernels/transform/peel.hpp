@@ -35,15 +35,19 @@ inline i64 transform_length_above(i64 n) {
 inline constexpr double kPeelTermsPerPoint = 1.0;
 
 // The lengths of A0 and B0 (ma <= na, mb <= nb; a square: ma = mb); ma = na and mb = nb where
-// peeling does not pay (short products, factors more than twice apart, too many peeled terms).
+// peeling does not pay (short products, factors more than twice apart, too many peeled terms) or
+// the shorter length is beyond limit, the longest transform the call may use: past the longest,
+// the shorter product would be one of the engine's blocked shapes at the limit, not the single
+// transform the saving assumes.
 struct TransformPeel {
     i64 ma, mb;
 };
-inline TransformPeel transform_peel(i64 na, i64 nb, bool square) {
+inline TransformPeel transform_peel(i64 na, i64 nb, bool square, i64 limit) {
     const i64 n = na + nb - 1;
     const i64 lo = na < nb ? na : nb, hi = na < nb ? nb : na;
     if (n < 64 || 2 * lo < hi) return {na, nb};
     const i64 L = transform_length_above(n), below = transform_length_below(n);
+    if (below > limit) return {na, nb};
     const i64 x = n - below;  // coefficients too many for the shorter length
     i64 ma = na, mb = nb;
     if (square) {

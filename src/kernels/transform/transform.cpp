@@ -10,21 +10,21 @@
 
 namespace zp::detail {
 
-bool transform_product(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M) {
+bool transform_product(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M, i64 max) {
 #if ZP_X86_VECTOR
-    if (cpu::avx512()) return ntt_run<avx512::Ntt8>(A, na, B, nb, C, square, false, M);
-    if (cpu::avx2()) return ntt_run<avx2::Ntt4>(A, na, B, nb, C, square, false, M);
+    if (cpu::avx512()) return ntt_run<avx512::Ntt8>(A, na, B, nb, C, square, false, M, 0, transform_limit(max));
+    if (cpu::avx2()) return ntt_run<avx2::Ntt4>(A, na, B, nb, C, square, false, M, 0, transform_limit(max));
 #endif
-    (void)A, (void)na, (void)B, (void)nb, (void)C, (void)square, (void)M;
+    (void)A, (void)na, (void)B, (void)nb, (void)C, (void)square, (void)M, (void)max;
     return false;
 }
 
-bool transform_product_add(const i64* A, i64 na, const i64* B, i64 nb, i64* C, const Modulus& M) {
+bool transform_product_add(const i64* A, i64 na, const i64* B, i64 nb, i64* C, const Modulus& M, i64 max) {
 #if ZP_X86_VECTOR
-    if (cpu::avx512()) return ntt_run<avx512::Ntt8>(A, na, B, nb, C, false, true, M);
-    if (cpu::avx2()) return ntt_run<avx2::Ntt4>(A, na, B, nb, C, false, true, M);
+    if (cpu::avx512()) return ntt_run<avx512::Ntt8>(A, na, B, nb, C, false, true, M, 0, transform_limit(max));
+    if (cpu::avx2()) return ntt_run<avx2::Ntt4>(A, na, B, nb, C, false, true, M, 0, transform_limit(max));
 #endif
-    (void)A, (void)na, (void)B, (void)nb, (void)C, (void)M;
+    (void)A, (void)na, (void)B, (void)nb, (void)C, (void)M, (void)max;
     return false;
 }
 

@@ -15,12 +15,22 @@
 
 namespace zp::detail {
 
+// The longest transform of the engine (ntt::kMax of field/transform_primes.hpp), and the longest
+// a call may use when it names max (0: the engine's).
+inline constexpr i64 kTransformMax = i64{1} << 25;
+constexpr i64 transform_limit(i64 max) { return max <= 0 || max > kTransformMax ? kTransformMax : max; }
+
 // C[0..na+nb-2] = A*B (square: A*A) for canonical factors; C may be A and/or B. false, nothing
-// written, where no transform runs at this level or its temporary memory could not be had.
-bool transform_product(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M);
+// written, where no transform runs at this level, its temporary memory could not be had, or the
+// factors are too long for its shapes: the short one beyond the longest transform, or so close to
+// it that Karatsuba's halves cost less (the engine's ntt_shape; the caller takes that road).
+// max: the longest transform to use, 0 for the engine's own (tests run the shapes of the limit
+// at short lengths with it).
+bool transform_product(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M,
+                       i64 max = 0);
 
 // C[0..na+nb-2] += A*B for canonical factors and a canonical C apart from them; false as above.
-bool transform_product_add(const i64* A, i64 na, const i64* B, i64 nb, i64* C, const Modulus& M);
+bool transform_product_add(const i64* A, i64 na, const i64* B, i64 nb, i64* C, const Modulus& M, i64 max = 0);
 
 // One output of transform_sums(): C = sum over its terms t < terms of P[a[t]]*P[b[t]].
 struct TransformSum {

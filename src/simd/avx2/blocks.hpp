@@ -172,12 +172,12 @@ struct FmaBlock {
         for (int v = 0; v < V; ++v) {
             const __m256i mw = _mm256_sub_epi64(h[v], mb);  // m
             const __m256i ew = _mm256_sub_epi64(l[v], eb);  // E = e + 2^62
-            const __m256d mh = ntt_from_words(_mm256_srli_epi64(mw, 30)), ml = ntt_from_words(_mm256_and_si256(mw, low30));
-            const __m256d eh = ntt_reduce_once(ntt_from_words(_mm256_srli_epi64(ew, 31)), m);
-            const __m256d el = ntt_from_words(_mm256_and_si256(ew, low31));
+            const __m256d mh = to_double(_mm256_srli_epi64(mw, 30)), ml = to_double(_mm256_and_si256(mw, low30));
+            const __m256d eh = ntt_reduce_once(to_double(_mm256_srli_epi64(ew, 31)), m);
+            const __m256d el = to_double(_mm256_and_si256(ew, low31));
             const __m256d mp = ntt_mul(ntt_add(ntt_mul(mh, c30, m), ml, m), c51, m);
             const __m256d ep = ntt_sub(ntt_add(ntt_mul(eh, c31, m), el, m), c62, m);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * v), ntt_to_words(ntt_add(mp, ep, m)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * v), to_word(ntt_add(mp, ep, m)));
         }
     }
     ZP_AVX2_INLINE void step(__m256d ad, const __m256i* bv) {

@@ -20,11 +20,15 @@
 // Code generated for AVX2 and FMA, reached only through the run-time dispatch.
 #define ZP_AVX2 __attribute__((target("avx2,fma")))
 #define ZP_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
+// A lambda's body is a function of its own: it takes the target too.
+#define ZP_AVX2_LAMBDA __attribute__((target("avx2,fma"), always_inline))
 
 namespace zp::avx2 {
 
 // The lane masks of partial blocks: 8 - r.. gives lanes [0, r), r.. gives lanes [4 - r, 4).
 alignas(32) inline constexpr i64 kMaskTable[12] = {0, 0, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0};
+
+ZP_AVX2_INLINE __m256i bc(u64 v) { return _mm256_set1_epi64x(static_cast<i64>(v)); }
 
 ZP_AVX2_INLINE __m256i load(const i64* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); }
 

@@ -134,8 +134,6 @@ ZP_AVX2_INLINE __m256i limbs_product(__m256i x, __m256i m, __m256i m_hi, __m256i
     return limbs_correct(r, K);
 }
 
-ZP_AVX2_INLINE __m256i bc(u64 v) { return _mm256_set1_epi64x(static_cast<i64>(v)); }
-
 // Limb lanes, any p < 2^63, residues a, b, their multipliers as = a', bs = b'. Terms i = 1..4*blocks.
 ZP_AVX2 inline void linear_step_limbs(i64* __restrict A, const i64* __restrict B, u64 a, u64 b, u64 as, u64 bs, i64 blocks, u64 p) {
     const LinearLimbs K{bc(p), bc(p >> 32), bc(u64{1} << 63), bc(0xFFFFFFFF)};

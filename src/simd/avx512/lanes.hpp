@@ -20,8 +20,8 @@
 // y[-t-1], ..., y[-t-7] in lane order (one load and one permutation). A partial block is read
 // with a masked load: lanes past the last term are zero and their memory is not touched (a
 // masked-off lane never faults), so a kernel reads exactly x[0..n-1] and y[S*0..S*(n-1)].
-// The transforms (simd/avx512/ntt.hpp) take this machinery too, and the _pd forms of the masked
-// loads and stores.
+// The vector layer at eight lanes (simd/vec/avx512.hpp) builds on this machinery, the _pd forms
+// of the masked loads and stores too.
 //
 // Included once for each way (a test may take native kernels' headers first and then, with
 // ZP_AVX512_EMULATED defined, emulated ones); the macros below follow the latest.

@@ -23,13 +23,11 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "simd/avx512/lanes.hpp"
+#include "simd/vec/avx512.hpp"
 
 #if ZP_X86_VECTOR
 
 namespace zp::ZP_AVX512_NS {
-
-// r - p where r >= p, else r (unsigned, r < 2p <= 2^64 - 2).
-ZP_AVX512_INLINE __m512i correct(__m512i r, __m512i p) { return _mm512_min_epu64(r, _mm512_sub_epi64(r, p)); }
 
 // A[i..i+7] (lanes k) -= t, corrected by sign.
 ZP_AVX512_INLINE void linear_store(i64* A, i64 i, mask8 k, __m512i t, __m512i pv) {

@@ -18,6 +18,7 @@
 #include "simd/avx512/lanes.hpp"
 #include "simd/avx512/sum_ifma.hpp"
 #include "simd/avx512/sum_word.hpp"
+#include "simd/vec/avx512.hpp"
 
 #if ZP_X86_VECTOR
 
@@ -25,20 +26,18 @@ namespace zp::ZP_AVX512_NS {
 
 // b[0..nb-1] at w[16..], zeros around (48 words).
 ZP_AVX512_INLINE void tiny_window(const u64* b, i64 nb, u64* w) {
-    const __m512i z = _mm512_setzero_si512();
-    for (int j = 0; j < 6; ++j) _mm512_storeu_si512(w + 8 * j, z);
+    for (int j = 0; j < 6; ++j) store(reinterpret_cast<i64*>(w + 8 * j), zero_words());
     for (i64 t = 0; t < nb; ++t) w[16 + t] = b[t];
 }
+ZP_AVX512_INLINE vi load_words(const u64* q) { return load(reinterpret_cast<const i64*>(q)); }
 
 // The term range of vector v.
 ZP_AVX512_INLINE i64 tiny_lo(i64 v, i64 nb) { return 8 * v - nb + 1 > 0 ? 8 * v - nb + 1 : 0; }
 ZP_AVX512_INLINE i64 tiny_hi(i64 v, i64 na) { return 8 * v + 7 < na - 1 ? 8 * v + 7 : na - 1; }
 
-ZP_AVX512_INLINE __m512i load_words(const u64* q) { return _mm512_loadu_si512(q); }
-
-ZP_AVX512_INLINE void tiny_store(i64* C, i64 v, i64 n, __m512i r) {
-    if (8 * v + 8 <= n) _mm512_storeu_si512(C + 8 * v, r);
-    else mask_store(C + 8 * v, low_lanes(n - 8 * v), r);
+ZP_AVX512_INLINE void tiny_store(i64* C, i64 v, i64 n, vi r) {
+    if (8 * v + 8 <= n) store(C + 8 * v, r);
+    else store_part(C + 8 * v, n - 8 * v, r);
 }
 
 // C[0..na+nb-2] = a*b for p <= 2^31 - 1, 1 <= na, nb <= 16.
@@ -50,26 +49,26 @@ ZP_AVX512 inline void tiny_product_word(const u64* a, const u64* b, i64 na, i64 
     // 2^64 - 1 - m*p in [0, p) plus 1, and 2^32 - floor(m/2^32)*p (floor(m/2^32) = floor(2^32/p),
     // one less for p = 2), without two reductions by the reciprocal.
     const u64 m = detail::word_reciprocal(R);
-    const __m512i R64 = bc(~(m * p) + 1), c32 = bc((u64{1} << 32) - (m >> 32) * p), vP = bc(p << 32);
+    const vi R64 = bc(~(m * p) + 1), c32 = bc((u64{1} << 32) - (m >> 32) * p), vP = bc(p << 32);
     for (i64 v = 0; 8 * v < n; ++v) {
         const i64 hi = tiny_hi(v, na);
         const u64* y = w + 16 + 8 * v;
         const auto group = [&](i64 i) ZP_AVX512_LAMBDA {  // terms i..i+3
-            const __m512i m0 = _mm512_mul_epu32(bc(a[i]), load_words(y - i));
-            const __m512i m1 = _mm512_mul_epu32(bc(a[i + 1]), load_words(y - i - 1));
-            const __m512i m2 = _mm512_mul_epu32(bc(a[i + 2]), load_words(y - i - 2));
-            const __m512i m3 = _mm512_mul_epu32(bc(a[i + 3]), load_words(y - i - 3));
-            return _mm512_add_epi64(_mm512_add_epi64(m0, m1), _mm512_add_epi64(m2, m3));
+            const vi m0 = mul32(bc(a[i]), load_words(y - i));
+            const vi m1 = mul32(bc(a[i + 1]), load_words(y - i - 1));
+            const vi m2 = mul32(bc(a[i + 2]), load_words(y - i - 2));
+            const vi m3 = mul32(bc(a[i + 3]), load_words(y - i - 3));
+            return add64(add64(m0, m1), add64(m2, m3));
         };
-        __m512i s0 = _mm512_setzero_si512(), s1 = s0;
+        vi s0 = zero_words(), s1 = s0;
         i64 i = tiny_lo(v, nb);
         for (; i + 7 <= hi; i += 8) {
             s0 = add_carry(s0, group(i), R64);
             s1 = add_carry(s1, group(i + 4), R64);
         }
         if (i + 3 <= hi) s0 = add_carry(s0, group(i), R64), i += 4;
-        __m512i t = _mm512_setzero_si512();  // the last up to three terms
-        for (; i <= hi; ++i) t = _mm512_add_epi64(t, _mm512_mul_epu32(bc(a[i]), load_words(y - i)));
+        vi t = zero_words();  // the last up to three terms
+        for (; i <= hi; ++i) t = add64(t, mul32(bc(a[i]), load_words(y - i)));
         s1 = add_carry(s1, t, R64);
         tiny_store(C, v, n, reduce_carry_words(s0, s1, c32, vP, p));
     }
@@ -84,15 +83,15 @@ ZP_AVX512_IFMA inline void tiny_product_ifma(const u64* a, const u64* b, i64 na,
     for (i64 v = 0; 8 * v < n; ++v) {
         const i64 hi = tiny_hi(v, na);
         const u64* y = w + 16 + 8 * v;
-        const __m512i z = _mm512_setzero_si512();
-        __m512i l0 = z, h0 = z, l1 = z, h1 = z;
+        const vi z = zero_words();
+        vi l0 = z, h0 = z, l1 = z, h1 = z;
         i64 i = tiny_lo(v, nb);
         for (; i + 1 <= hi; i += 2) {
             ifma_add(l0, h0, bc(a[i]), load_words(y - i));
             ifma_add(l1, h1, bc(a[i + 1]), load_words(y - i - 1));
         }
         if (i <= hi) ifma_add(l0, h0, bc(a[i]), load_words(y - i));
-        tiny_store(C, v, n, reduce_ifma_lanes(_mm512_add_epi64(l0, l1), _mm512_add_epi64(h0, h1), K));
+        tiny_store(C, v, n, reduce_ifma_lanes(add64(l0, l1), add64(h0, h1), K));
     }
 }
 
@@ -106,7 +105,7 @@ ZP_AVX512_IFMA inline void tiny_product_wide(const u64* a, const u64* b, i64 na,
     for (i64 v = 0; 8 * v < n; ++v) {
         const i64 hi = tiny_hi(v, na);
         const u64* y = w + 16 + 8 * v;
-        const __m512i z = _mm512_setzero_si512();
+        const vi z = zero_words();
         WideLanes W0{z, z, z}, W1{z, z, z};
         i64 i = tiny_lo(v, nb);
         for (; i + 1 <= hi; i += 2) {
@@ -116,8 +115,8 @@ ZP_AVX512_IFMA inline void tiny_product_wide(const u64* a, const u64* b, i64 na,
         if (i <= hi) ifma_wide_add(W0, bc(a[i]), load_words(y - i));
         W0 = wide_carry(W0);
         W1 = wide_carry(W1);
-        const Lanes x0 = lanes(_mm512_add_epi64(W0.w0, W1.w0)), x1 = lanes(_mm512_add_epi64(W0.w1, W1.w1)),
-                    x2 = lanes(_mm512_add_epi64(W0.w2, W1.w2));
+        const Lanes x0 = lanes(add64(W0.w0, W1.w0)), x1 = lanes(add64(W0.w1, W1.w1)),
+                    x2 = lanes(add64(W0.w2, W1.w2));
         const i64 m = n - 8 * v < 8 ? n - 8 * v : 8;
         for (i64 j = 0; j < m; ++j) {
             const u128 x = static_cast<u128>(x2.w[j]) * c104 + (static_cast<u128>(x1.w[j]) << 52) + x0.w[j];
