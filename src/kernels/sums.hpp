@@ -14,8 +14,8 @@
 // Every value must be a residue; n <= 0 is an empty sum.
 //
 // word_sum, folded_sum and unfolded_sum choose, per call, between these scalar loops (always
-// there, named scalar_*) and the AVX2 kernels of simd/avx2/sum_*.hpp (or the AVX-512 ones of
-// simd/avx512/sum_*.hpp), taken for sums long enough to repay them when the processor has AVX2
+// there, named scalar_*) and the vector kernels of simd/vec/sums.inc at four lanes
+// (simd/avx2/sums.hpp) or eight (simd/avx512/sums.hpp, with the IFMA ones of sum_ifma.hpp), taken for sums long enough to repay them when the processor has AVX2
 // and FMA (or AVX-512; simd/cpu.hpp). Both paths return a
 // state within the same bound and congruent to the same sum, so every reduced result is the same
 // to the bit; only the unreduced word or two-word state may differ.
@@ -24,13 +24,9 @@
 #include "field/accumulators.hpp"
 #include "simd/cpu.hpp"
 #include "field/modulus.hpp"
-#include "simd/avx2/sum_fma.hpp"
-#include "simd/avx2/sum_limbs.hpp"
-#include "simd/avx2/sum_word.hpp"
-#include "simd/avx512/sum_fma.hpp"
+#include "simd/avx2/sums.hpp"
+#include "simd/avx512/sums.hpp"
 #include "simd/avx512/sum_ifma.hpp"
-#include "simd/avx512/sum_limbs.hpp"
-#include "simd/avx512/sum_word.hpp"
 #include "zpoly.h"
 
 namespace zp {
@@ -150,7 +146,7 @@ inline bool vector_folded(i64 n, u64 p) {
 // p <= 2^31 - 1 (their state, minus the sum in [0, P), becomes P - t in (0, P], H = 0), exact
 // double products below 2^50, 32-bit limbs above. H < p. (Without vector kernels: the scalar sum.)
 #if ZP_X86_VECTOR
-// The same at the AVX-512 level (simd/avx512/sum_*.hpp): eight word lanes, IFMA lanes below 2^50
+// The same at the AVX-512 level (simd/avx512/sums.hpp, sum_ifma.hpp): eight word lanes, IFMA lanes below 2^50
 // and IFMA limb pairs above where the processor has IFMA, else eight double lanes and 32-bit limbs.
 template <int S>
 inline FoldedAcc avx512_folded_sum(const i64* x, const i64* y, i64 n, u64 p) {

@@ -380,7 +380,7 @@ TEST(BadInput, ZeroDivisorsOfNonNegativeDegree) {
         Vec a = {1, 2}, m = {0}, c(1), w(1);
         polpowmod64s(a.data(), 5, m.data(), 1, 0, c.data(), w.data(), kP);
     }, kDivZero, 1});
-    rows.push_back({"poldiv64s: a constant non-zero divisor, written as c + p, divides", [p] {
+    rows.push_back({"poldiv64s: a constant non-zero divisor, written as c + p, divides", [] {
         Vec a = {1, 2, 3}, b = {2 + p};
         const int r = poldiv64s(a.data(), b.data(), 2, 0, p);
         Vec q = {1, 2, 3};

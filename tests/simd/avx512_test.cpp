@@ -12,7 +12,7 @@
 #include "field/accumulators.hpp"
 #include "field/modulus.hpp"
 #include "kernels/sums.hpp"
-#include "simd/avx512/sum_fma.hpp"
+#include "simd/avx512/sums.hpp"
 #include "simd/avx512/sum_ifma.hpp"
 #include "simd/avx512_set.hpp"
 #include "simd/simd_support.hpp"

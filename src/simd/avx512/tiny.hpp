@@ -5,7 +5,7 @@
 // vector v (coefficients 8v..8v+7) takes a[i] broadcast times w[16+8v-i..23+8v-i] for
 // i = max(0, 8v-nb+1)..min(na-1, 8v+7), all inside w[9..47]. The last vector is stored masked.
 // Lanes and bounds, by prime class (at most 16 terms per coefficient):
-//   p <= 2^31 - 1: word lanes with carry steps (simd/avx512/sum_word.hpp), two sets;
+//   p <= 2^31 - 1: word lanes with carry steps (simd/avx512/sums.hpp), two sets;
 //   p <= 2^50 - 1 (IFMA): low and high 52-bit halves, L < 2^56 and H < 2^52, two sets, reduced in
 //     the lanes (reduce_ifma_lanes);
 //   p < 2^63 (IFMA): 52-bit limb pairs (ifma_wide_add), two sets; after wide_carry the sets sum
@@ -17,7 +17,7 @@
 #include "field/reciprocal.hpp"
 #include "simd/avx512/lanes.hpp"
 #include "simd/avx512/sum_ifma.hpp"
-#include "simd/avx512/sum_word.hpp"
+#include "simd/avx512/sums.hpp"
 #include "simd/vec/avx512.hpp"
 
 #if ZP_X86_VECTOR

@@ -65,6 +65,31 @@ ZP_AVX2_INLINE vi correct(vi r, vi p) {
 }
 // The same for r < 2p < 2^32 (a 32-bit unsigned minimum: r - p wraps above r when r < p).
 ZP_AVX2_INLINE vi correct_small(vi r, vi p) { return _mm256_min_epu32(r, _mm256_sub_epi64(r, p)); }
+// d + p where d < 0 as a signed word, else d (any d).
+ZP_AVX2_INLINE vi add_where_negative(vi d, vi p) {
+    return _mm256_add_epi64(d, _mm256_and_si256(_mm256_cmpgt_epi64(_mm256_setzero_si256(), d), p));
+}
+// Lanes [first, end) of q, zeros elsewhere (first, end any: clamped to the vector); the
+// masked-off lanes are never read.
+ZP_AVX2_INLINE vi load_range(const i64* q, i64 first, i64 end) {
+    const vi j = _mm256_setr_epi64x(0, 1, 2, 3);
+    const vi m = _mm256_and_si256(_mm256_cmpgt_epi64(j, bc(static_cast<u64>(first - 1))), _mm256_cmpgt_epi64(bc(static_cast<u64>(end)), j));
+    return _mm256_maskload_epi64(reinterpret_cast<const long long*>(q), m);
+}
+// The wrapping sums of the lanes of a and of b; of a0..a3 (in the first four words).
+struct LaneSums2 {
+    u64 a, b;
+};
+ZP_AVX2_INLINE LaneSums2 sum_lanes2(vi a, vi b) {
+    const vi ab = _mm256_add_epi64(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));
+    const __m128i both = _mm_add_epi64(_mm256_castsi256_si128(ab), _mm256_extracti128_si256(ab, 1));
+    return LaneSums2{static_cast<u64>(_mm_cvtsi128_si64(both)), static_cast<u64>(_mm_extract_epi64(both, 1))};
+}
+ZP_AVX2_INLINE Lanes sum_lanes4(vi a0, vi a1, vi a2, vi a3) {
+    const vi u = _mm256_add_epi64(_mm256_unpacklo_epi64(a0, a1), _mm256_unpackhi_epi64(a0, a1));
+    const vi v = _mm256_add_epi64(_mm256_unpacklo_epi64(a2, a3), _mm256_unpackhi_epi64(a2, a3));
+    return lanes(_mm256_add_epi64(_mm256_permute2x128_si256(u, v, 0x20), _mm256_permute2x128_si256(u, v, 0x31)));
+}
 
 // Whether every word seen lies below p (unsigned): four signed comparisons with p - 1 and zero.
 struct RangeWatch {

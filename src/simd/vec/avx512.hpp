@@ -55,6 +55,27 @@ ZP_AVX512_INLINE vi mul_low(vi x, vi m, vi) { return _mm512_mullo_epi64(x, m); }
 // r - p where r >= p, else r (r < 2p <= 2^64 - 2): the unsigned minimum of r and r - p.
 ZP_AVX512_INLINE vi correct(vi r, vi p) { return _mm512_min_epu64(r, _mm512_sub_epi64(r, p)); }
 ZP_AVX512_INLINE vi correct_small(vi r, vi p) { return correct(r, p); }
+ZP_AVX512_INLINE vi add_where_negative(vi d, vi p) { return _mm512_mask_add_epi64(d, _mm512_movepi64_mask(d), d, p); }
+ZP_AVX512_INLINE vi load_range(const i64* q, i64 first, i64 end) {
+    first = first < 0 ? 0 : first > 8 ? 8 : first;
+    end = end < 0 ? 0 : end > 8 ? 8 : end;
+    return maskz_load(static_cast<mask8>(end > first ? ((1u << end) - 1) & ~((1u << first) - 1) : 0), q);
+}
+struct LaneSums2 {
+    u64 a, b;
+};
+ZP_AVX512_INLINE LaneSums2 sum_lanes2(vi a, vi b) {
+    const Lanes la = lanes(a), lb = lanes(b);
+    LaneSums2 s{0, 0};
+    for (int j = 0; j < 8; ++j) s.a += la.w[j], s.b += lb.w[j];
+    return s;
+}
+ZP_AVX512_INLINE Lanes sum_lanes4(vi a0, vi a1, vi a2, vi a3) {
+    const Lanes l0 = lanes(a0), l1 = lanes(a1), l2 = lanes(a2), l3 = lanes(a3);
+    Lanes s{};
+    for (int j = 0; j < 8; ++j) s.w[0] += l0.w[j], s.w[1] += l1.w[j], s.w[2] += l2.w[j], s.w[3] += l3.w[j];
+    return s;
+}
 
 // Whether every word seen lies below p (unsigned): the running unsigned maximum.
 struct RangeWatch {
