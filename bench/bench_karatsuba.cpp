@@ -13,7 +13,7 @@
 #include "field/modulus.hpp"
 #include "kernels/tuning.hpp"
 #include "poly/karatsuba.hpp"
-#include "poly/ntt_product.hpp"
+#include "kernels/transform/transform.hpp"
 
 namespace {
 
@@ -32,7 +32,7 @@ void BM_karatsuba(benchmark::State& st) {
     std::vector<i64> c(static_cast<std::size_t>(2 * n));
     for (auto _ : st) {
         if (t < 0) {
-            zp::detail::ntt_mul(a.data(), n, b.data(), n, c.data(), kSquare, M);
+            zp::detail::transform_product(a.data(), n, b.data(), n, c.data(), kSquare, M);
         } else if constexpr (kSquare) {
             if (t == 0) zp::poly_sqr_classical(a.data(), c.data(), n - 1, M);
                 else zp::detail::karatsuba_square(a.data(), c.data(), n - 1, zp::detail::KaraPlan{t, zp::tuning::kNever}, M);

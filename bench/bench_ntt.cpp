@@ -1,12 +1,12 @@
-// The transform engine (poly/ntt_product.hpp, through kernels/transform.hpp) for products and
-// squares of two n-coefficient operands, n from 64 to 2^20 in steps of about 1.5, at the three
-// prime classes, at the AVX2 level and (where the processor has it) the AVX-512 level,
-// interleaved with FLINT's nmod_poly_mul and NTL's mul / sqr where they are installed (every
-// iteration runs each once on the same operands; the counters give the fastest run of each:
-// avx2_us, avx512_us and their ratio; ours_us and cyc_nlogn are those of the level the
-// processor takes). cyc_nlogn: core cycles (the dependent-add clock of bench_support.hpp, not
-// rdtsc) per N*log2(N), N = 2n - 1 the product's length. NTL's small-prime type holds primes below 2^60, so
-// at 2^63 - 25 only FLINT runs beside ours.
+// The transform engine (kernels/transform/ntt_product.hpp, through its face
+// kernels/transform/transform.hpp) for products and squares of two n-coefficient operands, n from
+// 64 to 2^20 in steps of about 1.5, at the three prime classes, at the AVX2 level and (where the
+// processor has it) the AVX-512 level, interleaved with FLINT's nmod_poly_mul and NTL's mul / sqr
+// where they are installed (every iteration runs each once on the same operands; the counters give
+// the fastest run of each: avx2_us, avx512_us and their ratio; ours_us and cyc_nlogn are those of
+// the level the processor takes). cyc_nlogn: core cycles (the dependent-add clock of
+// bench_support.hpp, not rdtsc) per N*log2(N), N = 2n - 1 the product's length. NTL's small-prime
+// type holds primes below 2^60, so at 2^63 - 25 only FLINT runs beside ours.
 #include "bench_support.hpp"
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "field/modulus.hpp"
-#include "kernels/transform.hpp"
+#include "kernels/transform/transform.hpp"
 #include "simd/cpu.hpp"
 
 #if defined(ZPOLY_BENCH_FLINT)

@@ -37,7 +37,7 @@
 #include "poly/divide.hpp"
 #include "poly/linear_step.hpp"
 #include "poly/multiply.hpp"
-#include "kernels/transform.hpp"
+#include "kernels/transform/transform.hpp"
 #include "kernels/tuning.hpp"
 
 namespace zp {

@@ -11,8 +11,9 @@
 // classical loops and their values.
 //
 // The recursion splits while the factors have at least plan.split coefficients; where they have
-// at least plan.transform, it first offers the product to the transform engine (poly/ntt_product.hpp),
-// so a long Karatsuba product whose halves are long enough takes the transforms below it.
+// at least plan.transform, it first offers the product to the transform engine
+// (kernels/transform/transform.hpp; peeled past a transform length, poly/peeled_product.hpp), so
+// a long Karatsuba product whose halves are long enough takes the transforms below it.
 //
 // Room: every intermediate value lives in one buffer sized by the recursion: on the stack up to
 // kKaraStackWords words (16 KiB), else temporary memory (field/temp.hpp). When the heap cannot
@@ -35,7 +36,7 @@
 #include "field/temp.hpp"
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
-#include "kernels/transform.hpp"
+#include "kernels/transform/transform.hpp"
 #include "poly/peeled_product.hpp"
 
 namespace zp {

@@ -21,7 +21,7 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "field/temp.hpp"
-#include "kernels/transformed_operand.hpp"
+#include "kernels/transform/transformed_operand.hpp"
 #include "kernels/tuning.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/multiply.hpp"

@@ -1,5 +1,6 @@
 // A quotient no longer than its divisor by the inverse to half its length (the Karp-Markstein
-// form of the last Newton step), every product by kept transforms (kernels/transformed_operand.hpp).
+// form of the last Newton step), every product by kept transforms
+// (kernels/transform/transformed_operand.hpp).
 //
 // With K = dA - dB + 1 <= dB quotient coefficients, f = rev_dB(B) and a = rev_dA(A), both mod
 // x^K: rev_(K-1)(Q) = a*f^-1 mod x^K. With g = f^-1 mod x^h, h = ceil(K/2), l = K - h:
@@ -19,7 +20,7 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "field/temp.hpp"
-#include "kernels/transformed_operand.hpp"
+#include "kernels/transform/transformed_operand.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/series_inverse.hpp"
 

@@ -1,9 +1,9 @@
-// From how many coefficients Newton division multiplies by kept transforms (poly/ntt_cyclic.hpp)
-// instead of calling the product chooser. The cyclic products of kept transforms are shorter
-// than the chooser's (no table made per call, no transform of the fixed factor, lengths of the
-// wanted window only), so they pay long before the chooser's transform length
-// (Divide::newton_transform). Tests set the override to
-// reach them at every size, and the benchmarks to set them aside; nothing else does.
+// From how many coefficients Newton division multiplies by kept transforms
+// (kernels/transform/ntt_cyclic.hpp) instead of calling the product chooser. The cyclic products
+// of kept transforms are shorter than the chooser's (no table made per call, no transform of the
+// fixed factor, lengths of the wanted window only), so they pay long before the chooser's
+// transform length (Divide::newton_transform). Tests set the override to reach them at every
+// size, and the benchmarks to set them aside; nothing else does.
 #pragma once
 
 #include <atomic>

@@ -7,7 +7,7 @@
 
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
-#include "kernels/transformed_operand.hpp"
+#include "kernels/transform/transformed_operand.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/multiply.hpp"
 #include "poly/newton_transform_min.hpp"

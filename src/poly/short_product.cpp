@@ -1,9 +1,9 @@
 // The short roads of poly/short_product.hpp compiled once for the routines that reach them from
-// inside (the thin parts of the peeled products), so that their kernels are not compiled again
-// into every unit that multiplies.
+// inside (the thin parts of the peeled products, poly/multiply.hpp), so that their kernels are not
+// compiled again into every unit that multiplies.
 #include "poly/short_product.hpp"
 
-#include "poly/peeled_product.hpp"
+#include "poly/multiply.hpp"
 
 namespace zp::detail {
 

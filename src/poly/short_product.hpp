@@ -1,4 +1,5 @@
-// Short products straight from the exported entries, before any per-call record is made: for
+// Short products straight from the exported entries, before any per-call record is made (the
+// choosers of poly/multiply.hpp and poly/square.hpp take them for the shapes they name): for
 // factors of a few coefficients the record's reciprocal (one 128-by-64 division), the chooser's
 // table and the general loops cost more than the products themselves. Three scalar kernels, all
 // on canonical coefficients (a call with any other coefficient takes the classical loops, and
@@ -53,13 +54,6 @@ inline constexpr i64 kWideThinMax = 8;
 static_assert(tuning::largest([](const tuning::Tuning& t) { return t.short_shapes.tiny; }) <= kTinyMax);
 static_assert(tuning::largest([](const tuning::Tuning& t) { return t.short_shapes.tiny_square; }) <= kTinyMax);
 #endif
-
-inline bool short_shape(i64 dA, i64 dB, u64 p) {
-    const i64 shorter = (dA < dB ? dA : dB) + 1, longer = (dA < dB ? dB : dA) + 1;
-    const tuning::Short& t = tuning::short_shapes(p);
-    return shorter <= kThinMax || longer <= t.tiny ||
-           (shorter <= kWideThinMax && longer >= t.wide_thin && thin_lanes(shorter, longer, p) != ThinLanes::kNone);
-}
 
 // r - m when r >= m, else r, without a branch (the compiler would branch on these unpredictable
 // tests; a mispredicted branch costs more than the whole coefficient).
@@ -402,8 +396,9 @@ inline i64 product_2x2(const i64* A, const i64* B, i64* C, u64 p) {
 
 }  // namespace detail
 
-// C[0..dA+dB] = A*B for a short shape (short_shape(dA, dB, p), dA, dB >= 0, p admissible) with
-// canonical coefficients, C apart from A and B or equal to either: the degree scan from dA + dB.
+// C[0..dA+dB] = A*B for a short shape (detail::short_shape of the chooser, poly/multiply.hpp;
+// dA, dB >= 0, p admissible) with canonical coefficients, C apart from A and B or equal to
+// either: the degree scan from dA + dB.
 // Otherwise detail::kNotShort, with C unchanged where C is A or B (elsewhere C may have been
 // written, the factors never are).
 inline i64 short_product(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64 p) {

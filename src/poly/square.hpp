@@ -1,17 +1,21 @@
-// The square of a dense polynomial, one chooser with its crossovers in kernels/tuning.hpp: for a
-// canonical factor the transform square (poly/ntt_product.hpp, one forward transform per prime),
-// the Karatsuba square (poly/karatsuba.hpp) or, for short factors, the product blocks of A*A,
-// which beat the cross sums there; the classical cross-product loops (poly/classical_square.hpp)
-// otherwise. The same residues every way.
+// The square of a dense polynomial, one chooser here, from one coefficient to the largest, its
+// crossovers in kernels/tuning.hpp (the table kernels/tuning_table.hpp): factors of fewer than
+// kTinyMax coefficients take the short square (poly/short_product.hpp) straight from the prime,
+// before the per-call record is made; then, for a canonical factor, the transform square
+// (kernels/transform/transform.hpp, one forward transform per prime, peeled past a transform length
+// as the products of poly/multiply.hpp), the Karatsuba square (poly/karatsuba.hpp) or, for short
+// factors, the product blocks of A*A, which beat the cross sums there; the classical
+// cross-product loops (poly/classical_square.hpp) otherwise. The same residues every way.
 #pragma once
 
 #include "field/modulus.hpp"
+#include "kernels/transform/transform.hpp"
 #include "kernels/tuning.hpp"
 #include "poly/classical_square.hpp"
 #include "poly/degree.hpp"
 #include "poly/karatsuba.hpp"
 #include "poly/multiply.hpp"
-#include "kernels/transform.hpp"
+#include "poly/short_product.hpp"
 
 namespace zp {
 
@@ -53,6 +57,17 @@ inline i64 poly_sqr(const i64* A, i64* B, i64 d, const Modulus& M) {
         }
     }
     return poly_sqr_classical(A, B, d, M);
+}
+
+// The same from the prime alone (an admissible p), for the exported square: the short factors
+// before the record is made.
+inline i64 poly_sqr(const i64* A, i64* B, i64 d, u64 p) {
+    if (d < 0) return d;
+    if (d < tuning::short_shapes(p).tiny_square) {
+        const i64 r = short_square(A, B, d, p);
+        if (r != detail::kNotShort) return r;
+    }
+    return poly_sqr(A, B, d, make_modulus(p));
 }
 
 }  // namespace zp

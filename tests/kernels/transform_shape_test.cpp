@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "field/modulus.hpp"
-#include "kernels/transform.hpp"
+#include "kernels/transform/transform.hpp"
 #include "kernels/tuning.hpp"
 #include "poly/classical_product.hpp"
 #include "poly/multiply.hpp"
-#include "poly/ntt_product.hpp"
+#include "kernels/transform/ntt_product.hpp"
 #include "poly/peeled_product.hpp"
 #include "simd/cpu.hpp"
 #include "support/poly_reference.hpp"

@@ -1,7 +1,7 @@
-// The transform engine (poly/ntt_product.hpp) against the classical loops: every product length
-// up to 300, both sides of every transform length up to 3*2^12 points, blocked unbalanced
-// products, all-(p-1) factors (the largest coefficients, where a lost bit would show), the
-// prime classes from 2 to 2^63 - 25 and the transform primes themselves, two to four transform
+// The transform engine (kernels/transform/ntt_product.hpp) against the classical loops: every
+// product length up to 300, both sides of every transform length up to 3*2^12 points, blocked
+// unbalanced products, all-(p-1) factors (the largest coefficients, where a lost bit would show),
+// the prime classes from 2 to 2^63 - 25 and the transform primes themselves, two to four transform
 // primes, every aliasing of C, the fused form, the sums of products over shared factors, the
 // rounding modes, failing temporary memory, and long products checked by evaluation at random
 // points.
@@ -15,7 +15,7 @@
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
 #include "poly/multiply.hpp"
-#include "poly/ntt_product.hpp"
+#include "kernels/transform/ntt_product.hpp"
 #include "poly/square.hpp"
 #include "simd/avx512/ntt.hpp"
 #include "simd/ntt_output_check.hpp"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "field/modulus.hpp"
-#include "kernels/transformed_operand.hpp"
+#include "kernels/transform/transformed_operand.hpp"
 #include "support/poly_reference.hpp"
 #include "support/primes.hpp"
 

@@ -13,7 +13,6 @@
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
 #include "poly/multiply.hpp"
-#include "poly/peeled_product.hpp"
 #include "poly/square.hpp"
 #include "simd/cpu.hpp"
 #include "support/poly_reference.hpp"

@@ -11,7 +11,7 @@
 
 #include "field/modulus.hpp"
 #include "field/temp.hpp"
-#include "kernels/transformed_operand.hpp"
+#include "kernels/transform/transformed_operand.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/divide.hpp"
 #include "poly/newton_divide.hpp"

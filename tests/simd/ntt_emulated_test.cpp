@@ -9,7 +9,7 @@
 #include "field/transform_primes.hpp"
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
-#include "poly/ntt_product.hpp"
+#include "kernels/transform/ntt_product.hpp"
 #include "simd/ntt_output_check.hpp"
 #include "support/guarded.hpp"
 #include "support/poly_reference.hpp"

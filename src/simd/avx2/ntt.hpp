@@ -1,5 +1,5 @@
 // AVX2 number-theoretic transforms, four lanes: the transform text of simd/vec/ntt.inc on the
-// four-lane layer, the kernel type Ntt4 of the engine (poly/ntt_product.hpp).
+// four-lane layer, the kernel type Ntt4 of the engine (kernels/transform/ntt_product.hpp).
 #pragma once
 
 #include "field/modulus.hpp"

@@ -1,6 +1,6 @@
 // AVX-512 number-theoretic transforms, eight lanes: the transform text of simd/vec/ntt.inc on the
-// eight-lane layer, the kernel type Ntt8 of the engine (poly/ntt_product.hpp) with the members of
-// Ntt4 and, for outputs modulo p above 2^50, combine_words.
+// eight-lane layer, the kernel type Ntt8 of the engine (kernels/transform/ntt_product.hpp) with
+// the members of Ntt4 and, for outputs modulo p above 2^50, combine_words.
 //
 // The same text compiles native or on the exact emulation for tests on machines without
 // AVX-512 (ZP_AVX512_EMULATED defined before including it, see simd/avx512/lanes.hpp); included

@@ -1,8 +1,8 @@
 // Cyclic products by a fixed factor whose transforms are made once: B's transforms modulo each
 // transform prime (scaled by 1/L) and the tables of roots stay in memory, so each product with
 // it costs one forward and one inverse transform per prime and the output of the wanted window.
-// The kernels are those of the product engine (poly/ntt_product.hpp): the same transform
-// lengths (2^k or 3*2^k points), the same primes and Garner's digits.
+// The kernels are those of the product engine (kernels/transform/ntt_product.hpp): the same
+// transform lengths (2^k or 3*2^k points), the same primes and Garner's digits.
 //
 // A cyclic coefficient k of A*B mod (x^L - 1) is the integer sum of the products a_i*b_j with
 // i + j = k mod L: at most min(na, nb) of them (for each i one j), so the primes chosen for that
@@ -11,7 +11,7 @@
 // dividend's part that a remainder cancels).
 #pragma once
 
-#include "poly/ntt_product.hpp"
+#include "kernels/transform/ntt_product.hpp"
 
 namespace zp::detail {
 

@@ -1,7 +1,9 @@
-// The fixed-factor products of kernels/transformed_operand.hpp, one instantiation per kernel type.
-#include "kernels/transformed_operand.hpp"
+// The fixed-factor products of kernels/transform/transformed_operand.hpp, one instantiation per
+// kernel type (avx2::Ntt4, avx512::Ntt8).
+#include "kernels/transform/transformed_operand.hpp"
 
-#include "poly/ntt_cyclic.hpp"
+#include "kernels/transform/ntt_cyclic.hpp"
+#include "simd/avx2/ntt.hpp"
 #include "simd/avx512/ntt.hpp"
 #include "simd/cpu.hpp"
 

@@ -1,5 +1,6 @@
 // A fixed factor's transforms, made once and used for many cyclic products: the face of
-// poly/ntt_cyclic.hpp at this CPU level (compiled once, in kernels/transformed_operand.cpp).
+// kernels/transform/ntt_cyclic.hpp at this CPU level (compiled once, in
+// kernels/transform/transformed_operand.cpp).
 // Newton division and the powering loop multiply by the same divisor and inverse again and
 // again; with their transforms kept, each product costs the varying factor's forward transform
 // and one inverse per prime.

@@ -23,22 +23,26 @@
 // (kNttStackBytes) and a few frames. The rounding mode: MXCSR is saved at entry, set to nearest
 // with every exception masked, and restored (with the host's flags) on return, so the host's
 // mode does not matter.
+//
+// Kernels: every routine here is a template on the kernel type K, the vector face of one width
+// (avx2::Ntt4, four lanes; avx512::Ntt8, eight), and runs as ntt_run<K> / ntt_sums_run<K>; the
+// face kernels/transform/transform.hpp picks K at the CPU level and instantiates both once, in
+// kernels/transform/transform.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "simd/cpu.hpp"
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "field/temp.hpp"
 #include "field/transform_primes.hpp"
-#include "simd/avx2/ntt.hpp"
-#include "kernels/transform.hpp"
+#include "kernels/transform/transform.hpp"
+#include "simd/cpu.hpp"
 
 #if ZP_X86_VECTOR
-#include <immintrin.h>
+#include "simd/intrinsics.hpp"  // MXCSR
 #endif
 
 namespace zp {
@@ -405,7 +409,7 @@ inline bool ntt_run(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool squ
     return ntt_engine<K>(A, na, B, nb, C, square, fused, M, primes, max);
 }
 
-// The sums of products of transform_sums() (kernels/transform.hpp), under the rounding mode set
+// The sums of products of transform_sums() (transform.hpp beside), under the rounding mode set
 // by ntt_sums_run: one transform length for every output (the least cost of 2^k and 3*2^k points
 // above the longest), enough primes for the largest sum (each coefficient of output k is below
 // sum_t min(n[a_t], n[b_t])*(p-1)^2), every factor transformed once per prime, each output
@@ -467,20 +471,6 @@ inline bool ntt_sums_run(const i64* const* P, const i64* n, int np, const Transf
     if (nout <= 0) return true;
     const NttRounding mode;
     return ntt_sums_engine<K>(P, n, np, out, nout, add, M, work, words);
-}
-
-// C[0..na+nb-2] = A*B exactly reduced mod p (square: A*A, B ignored), for canonical residues
-// (the caller checks canonicity and that the processor has AVX2). C may be A and/or B. Returns
-// false, having written nothing, when the temporary memory could not be had (or a factor is
-// longer than the transforms serve: min(na, nb) > 2^25 - 1).
-inline bool ntt_mul(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M,
-                    i64 max = ntt::kMax) {
-    return ntt_run<avx2::Ntt4>(A, na, B, nb, C, square, false, M, 0, max);
-}
-
-// The same, C[0..na+nb-2] += A*B mod p (C canonical, not overlapping A or B).
-inline bool ntt_mul_add(const i64* A, i64 na, const i64* B, i64 nb, i64* C, const Modulus& M, i64 max = ntt::kMax) {
-    return ntt_run<avx2::Ntt4>(A, na, B, nb, C, false, true, M, 0, max);
 }
 
 #endif  // ZP_X86_VECTOR

@@ -1,10 +1,17 @@
-// The face of the transform engine (poly/ntt_product.hpp): the products it serves at this CPU
-// level. With the other kernel faces, the only reader of the CPU level. The engine is compiled
-// once, in kernels/transform.cpp (its two kernel types make it the largest code of the library);
-// every chooser calls it there.
+// The face of the transform engine: the products it serves at this CPU level. With the other
+// kernel faces, the only reader of the CPU level. The room kernels/transform/ holds the engine:
+//   ntt_product.hpp          the products, squares and sums of products (lengths, shapes, primes,
+//                            Garner's form), a template on the kernel type of one vector width
+//   ntt_cyclic.hpp           cyclic products by a fixed factor whose transforms are kept
+//   transformed_operand.hpp  the face of those kept transforms
+//   peel.hpp                 the plan of a product just past a transform length (peeled tops)
+//   transform.cpp            the instantiations, avx2::Ntt4 and avx512::Ntt8 (simd/*/ntt.hpp),
+//                            compiled once: the two kernel types make it the largest code of the
+//                            library, and every chooser calls it there
 #pragma once
 
 #include "field/modulus.hpp"
+#include "kernels/transform/peel.hpp"
 
 namespace zp::detail {
 

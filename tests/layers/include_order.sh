@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The floors of src/: every `#include "ROOM/..."` of a file in src/ROOM0/ names a room that ROOM0
+# may read. Includes run downward only:
+#   field  <-  simd  <-  kernels (with the transform engine)  <-  poly  <-  gcd  <-  roots, bivar,
+#   taylor, ext
+# and wideint reads field alone. Above kernels the vector code is reached only through the kernel
+# faces (no room above kernels includes simd/). A room of src/ missing here fails too, so that a
+# new room is given its floor on purpose.
+#
+# Usage: include_order.sh SRC_DIR. Prints every include that runs against the order and exits 1.
+set -euo pipefail
+src=${1:?usage: include_order.sh SRC_DIR}
+
+declare -A may=(
+  [field]="field"
+  [simd]="field simd"
+  [kernels]="field simd kernels"
+  [poly]="field kernels poly"
+  [gcd]="field kernels poly gcd"
+  [roots]="field kernels poly gcd roots"
+  [bivar]="field kernels poly gcd bivar"
+  [taylor]="field kernels poly gcd taylor"
+  [ext]="field kernels poly gcd ext"
+  [wideint]="field wideint"
+)
+
+bad=0
+for dir in "$src"/*/; do
+  room=$(basename "$dir")
+  if [[ -z ${may[$room]+x} ]]; then
+    echo "src/$room/: a room without a floor in tests/layers/include_order.sh"
+    bad=1
+    continue
+  fi
+done
+
+while IFS= read -r line; do
+  file=${line%%:*}
+  rest=${line#*:}
+  num=${rest%%:*}
+  inc=${rest#*:}
+  rel=${file#"$src"/}
+  room=${rel%%/*}
+  [[ -n ${may[$room]+x} ]] || continue  # files at the top of src/ (none today) belong to no room
+  [[ $inc =~ \"([^\"/]+)/ ]] || continue
+  target=${BASH_REMATCH[1]}
+  case " ${may[$room]} " in
+    *" $target "*) ;;
+    *) echo "src/$rel:$num: $room/ may not include $target/ ($inc)"; bad=1 ;;
+  esac
+done < <(grep -rnE --include='*.hpp' --include='*.cpp' --include='*.inc' --include='*.h' \
+           '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' "$src" || true)
+
+if [[ $bad -ne 0 ]]; then
+  echo "includes against the order of the floors of src/ (see tests/layers/include_order.sh)"
+  exit 1
+fi
+echo "every include of src/ runs downward"
