@@ -99,14 +99,36 @@ Field field(const char* name) {
 // The entry the code reads at the level in use for prime class c.
 Tuning& entry(int level, int c) { return zp::tuning::kTable[zp::tuning::row].at[level][c]; }
 
+// One operand, with a margin of mapped memory on each side. The vector kernels read their edge
+// blocks by masked loads whose masked-off lanes may lie before the array; a large vector of its
+// own starts right after its allocation's first page, and where the page before it is unmapped
+// those loads take a fault-suppression assist of hundreds of cycles on every edge (measured 4 to
+// 15 times the time of a whole short product on Zen 5): timed there, every road with edge blocks
+// looked slow and the crossovers between them and the others moved (Product::square_by_product
+// fell from about 100 to 4). Callers' arrays lie inside a heap; so do these.
+class Buf {
+  public:
+    static constexpr std::size_t kMargin = 1024;  // elements on each side (two pages)
+    void resize(std::size_t n) { v_.assign(n + 2 * kMargin, 0), n_ = n; }
+    void assign(std::size_t n, i64 x) { resize(n), std::fill(begin(), end(), x); }
+    i64* data() { return v_.data() + kMargin; }
+    i64* begin() { return data(); }
+    i64* end() { return data() + n_; }
+    i64& operator[](std::size_t i) { return data()[i]; }
+
+  private:
+    Vec v_;
+    std::size_t n_ = 0;
+};
+
 // The operands of one prime class, long enough for every workload.
 struct Ctx {
     u64 p;
     zp::Modulus M;
-    Vec A, B, U, V, C, W, X;
+    Buf A, B, U, V, C, W, X;
     explicit Ctx(u64 q) : p(q), M(zp::make_modulus(q)) {
         std::mt19937_64 g(q);
-        auto fill = [&](Vec& v, std::size_t n) {
+        auto fill = [&](Buf& v, std::size_t n) {
             v.resize(n);
             for (auto& x : v) x = static_cast<i64>(g() % q);
         };
