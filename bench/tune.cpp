@@ -238,6 +238,7 @@ i64 measure(const Crossover& x, Ctx& ctx, int level, int c) {
 }
 
 i64 sq(i64 n) { return n * n; }
+i64 less1(i64 n) { return n - 1; }
 
 // The crossovers measured, in order (each timed with the values found before it).
 std::vector<Crossover> crossovers() {
@@ -321,6 +322,9 @@ std::vector<Crossover> crossovers() {
     v.push_back({"kernels.sum_folded", false, 2, 96, 1, 7, {}, [](Ctx& x, i64 n) -> Work {
                      return [&x, n] { dotprod64s(x.A.data(), x.B.data(), static_cast<int>(n), x.p); };
                  }});
+    v.push_back({"kernels.sum_word", false, 2, 96, 1, 1, {}, [](Ctx& x, i64 n) -> Work {
+                     return [&x, n] { dotprod64s(x.A.data(), x.B.data(), static_cast<int>(n), x.p); };
+                 }});
     v.push_back({"kernels.avx512_sum", false, 16, 512, 2, 7, {}, [](Ctx& x, i64 n) -> Work {
                      return [&x, n] { dotprod64s(x.A.data(), x.B.data(), static_cast<int>(n), x.p); };
                  }});
@@ -345,6 +349,9 @@ std::vector<Crossover> crossovers() {
                  divide([](i64 n) { return 2 * n; }, [](i64 n) { return n; })});
     v.push_back({"divide.newton_divide", false, 64, 2048, 0, 7, {},
                  divide([](i64 n) { return 2 * n - 1; }, [](i64 n) { return n; })});
+    // the quotient blocks by kept transforms: Newton divisions of every length held
+    v.push_back({"divide.newton_transform", false, 32, 2048, 0, 7, {{"divide.newton_divide", 32}},
+                 divide([](i64 n) { return 2 * n - 1; }, [](i64 n) { return n; })});
     v.push_back({"divide.series_inverse", true, 16, 384, 0, 7, {}, [](Ctx& x, i64 n) -> Work {
                      return [&x, n] { zp::detail::series_inverse(x.A.data(), n, x.C.data(), x.W.data(), x.M); };
                  }});
@@ -353,15 +360,49 @@ std::vector<Crossover> crossovers() {
 
     v.push_back({"euclid.half_gcd", false, 768, 6144, 0, 7, {}, gcd(false)});
     v.push_back({"euclid.half_gcd_cofactor", false, 384, 4096, 0, 7, {}, gcd(true)});
+    // the half-gcd's base at the top level of a half-gcd of degree n: plain steps or one recursion
+    v.push_back({"euclid.half_gcd_base", false, 256, 2048, 0, 7, {{"euclid.half_gcd", 256}}, gcd(false)});
+    // the steps of a plain gcd of degree n: only its first step (divisor degree n - 1) moves
+    v.push_back({"euclid.scaled_step", true, 4, 96, 0, 7, {{"euclid.half_gcd", kNever}}, gcd(false), less1});
+    v.push_back({"kernels.linear", false, 4, 96, 1, 7, {{"euclid.half_gcd", kNever}}, gcd(false), less1});
 
     v.push_back({"power.small_powmod", true, 2, 16, 0, 7, {}, powmod([](i64 n) { return n - 1; }, [](i64 n) { return n; }, true)});
     v.push_back({"power.power_table", true, 12, 32, 0, 7, {{"power.small_powmod", 1}},
                  powmod([](i64 n) { return n - 1; }, [](i64 n) { return n; }, true)});
     v.push_back({"power.linear", false, 16, 512, 0, 7, {}, powmod([](i64) { return i64{1}; }, [](i64 n) { return n; }, true)});
     v.push_back({"power.window", false, 2, 48, 0, 7, {}, powmod([](i64 n) { return n; }, [](i64) { return i64{64}; }, true)});
+    // exponents of n binary digits below the top one, bases of degree 63 modulo degree 64
+    v.push_back({"power.window_digits", false, 2, 48, 0, 7, {}, [](Ctx& x, i64 n) -> Work {
+                     return [&x, n] {
+                         const i64 d = 64;
+                         std::copy(x.A.begin(), x.A.begin() + d, x.C.begin());
+                         x.B[static_cast<std::size_t>(d)] = 1;
+                         const i64 e = i64{1} << n | (i64{0x2d5a6b3c1e4f7a19} & ((i64{1} << n) - 1));
+                         polpowmod64s(x.C.data(), e, x.B.data(), static_cast<int>(d - 1), static_cast<int>(d), x.X.data(),
+                                      x.W.data(), x.p);
+                     };
+                 }});
 
     v.push_back({"taylor.shoup_shift", false, 4, 64, 0, 7, {{"taylor.convolution_shift", kNever}}, shift});
     v.push_back({"taylor.convolution_shift", false, 64, 1024, 0, 7, {}, shift});
+    // the shift kernels on coefficients that are not residues (the scaled tables or the
+    // multiply-add shift): the same operands plus p, still below 2^63
+    v.push_back({"taylor.scaled_shift", false, 2, 96, 0, 7, {{"taylor.convolution_shift", kNever}}, [](Ctx& x, i64 n) -> Work {
+                     return [&x, n] {
+                         const u64 room = (u64{1} << 63) - 1 - x.p;  // 24 at 2^63 - 25
+                         for (i64 i = 0; i <= n; ++i)
+                             x.C[static_cast<std::size_t>(i)] = static_cast<i64>(x.p + static_cast<u64>(x.A[static_cast<std::size_t>(i)]) % (room + 1));
+                         TaylorShift2(x.C.data(), n, 12345, x.p);
+                     };
+                 }});
+    // the shift by halves, reached only for p <= d: the prime 17 of the first class
+    v.push_back({"taylor.divide_shift", false, 24, 1024, 0, 1, {}, [](Ctx&, i64 n) -> Work {
+                     static Ctx small(17);
+                     return [n] {
+                         std::copy(small.A.begin(), small.A.begin() + n + 1, small.C.begin());
+                         TaylorShift2(small.C.data(), n, 5, small.p);
+                     };
+                 }});
     v.push_back({"taylor.convolution_columns", false, 64, 1024, 0, 7, {}, [](Ctx& x, i64 n) -> Work {
                      return [&x, n] {
                          const i64 cells = 8 * (n + 1);
