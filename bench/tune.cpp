@@ -352,6 +352,10 @@ std::vector<Crossover> crossovers() {
     // the quotient blocks by kept transforms: Newton divisions of every length held
     v.push_back({"divide.newton_transform", false, 32, 2048, 0, 7, {{"divide.newton_divide", 32}},
                  divide([](i64 n) { return 2 * n - 1; }, [](i64 n) { return n; })});
+    // a Newton division's last quotient block of n terms (a quotient of 512 + n by a divisor of
+    // degree 512): the classical pass or the block's transforms (at most kClassicalBlockMax)
+    v.push_back({"divide.newton_classical_block", true, 1, 32, 0, 7, {{"divide.newton_divide", 32}},
+                 divide([](i64 n) { return 1024 + n - 1; }, [](i64) { return i64{512}; })});
     v.push_back({"divide.series_inverse", true, 16, 384, 0, 7, {}, [](Ctx& x, i64 n) -> Work {
                      return [&x, n] { zp::detail::series_inverse(x.A.data(), n, x.C.data(), x.W.data(), x.M); };
                  }});
