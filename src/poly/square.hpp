@@ -63,7 +63,9 @@ inline i64 poly_sqr(const i64* A, i64* B, i64 d, const Modulus& M) {
 // before the record is made.
 inline i64 poly_sqr(const i64* A, i64* B, i64 d, u64 p) {
     if (d < 0) return d;
-    if (d < tuning::short_shapes(p).tiny_square) {
+    // Up to three coefficients the short square is the fastest road at every level and class,
+    // decided without reading the table.
+    if (d < 3 || d < tuning::short_shapes(p).tiny_square) {
         const i64 r = short_square(A, B, d, p);
         if (r != detail::kNotShort) return r;
     }
