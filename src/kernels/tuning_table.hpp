@@ -33,7 +33,7 @@ ZP_TUNING_TABLE Processor kTable[] = {
       },
      }},
     {"AuthenticAMD", 26, 3,
-     "AMD EPYC (family 26, model 2), 2027-01-03, the median of 3 runs of bench/tune; divide.newton_classical_block again 2027-01-03, the median of 3 runs; with IFMA at p63 product.square_transform, product.square_by_product, kernels.linear and divide.newton_transform, at p31 and p50 the kernels and division kept from before (bench_peers: no better)",
+     "AMD EPYC (family 26, model 2), 2027-01-03, the median of 3 runs of bench/tune; divide.newton_classical_block again 2027-01-03, the median of 3 runs; with IFMA at p63 product.square_transform, product.square_by_product, kernels.sum_folded and divide.newton_transform, at p31 and p50 the kernels and division kept from before (bench_peers: no better)",
      {
       {  // scalar
        {{136, kNever, 163, kNever, 256}, {16, 16, 32, 64, 12}, {16, 16, 256, 192, 5, 8, 20, 8, 128, 192, 16, 32, 24, 128}, {47, 384, 2049, 513, 2049, 32, 384}, {3753, 1336, 512, 96}, {16, 2, 14, 16, 32}, {1025, 1025, 1025, 1235, 143, 14, 20, 10}},
@@ -53,7 +53,7 @@ ZP_TUNING_TABLE Processor kTable[] = {
       {  // AVX-512 with IFMA
        {{530, 207, 1046, 207, 84}, {16, 16, 16, 15, 12}, {4, 6, 256, 192, 6, 8, 20, 4, 128, 110, 16, 32, 16, 128}, {16, 1025, 691, 50, 32, 32, 96}, {3351, 1676, 795, 29}, {16, 19, 14, 16, 32}, {141, 177, 325, 226, 201, 14, 20, 8}},
        {{337, 408, 834, 408, 106}, {16, 16, 8, 39, 4}, {6, 9, 256, 192, 6, 8, 20, 10, 128, 22, 6, 32, 35, 128}, {48, 1025, 867, 98, 32, 32, 381}, {3753, 3307, 710, 14}, {18, 2, 14, 16, 32}, {249, 280, 400, 785, 317, 14, 25, 10}},
-       {{240, 107, 473, 107, 106}, {16, 16, 8, 64, 11}, {11, 17, 256, 225, 5, 38, 20, 24, 128, 25, 6, 32, 35, 128}, {16, 1025, 392, 98, 32, 32, 193}, {1353, 604, 451, 14}, {18, 2, 14, 16, 32}, {249, 199, 400, 253, 128, 14, 25, 11}},
+       {{240, 107, 473, 107, 106}, {16, 16, 8, 64, 11}, {11, 17, 256, 225, 5, 8, 20, 38, 128, 25, 6, 32, 35, 128}, {16, 1025, 392, 98, 32, 32, 193}, {1353, 604, 451, 14}, {18, 2, 14, 16, 32}, {249, 199, 400, 253, 128, 14, 25, 11}},
       },
      }},
     ZP_TUNING_SPARE
