@@ -79,8 +79,6 @@ inline double ntt_cost(i64 L, bool three) {
     return static_cast<double>(L) * (__builtin_ctzll(static_cast<u64>(M)) + (three ? 2.7 : 0.0) + 3.0);
 }
 
-static_assert(kTransformMax == ntt::kMax);
-
 // The cheapest transform of L >= n points (by ntt_cost of one), L <= max, in one block, for the
 // sums of products and the cyclic products; L = 0 when n exceeds the longest transform.
 inline NttShape ntt_length(i64 n, i64 max = ntt::kMax) {

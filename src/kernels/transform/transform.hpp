@@ -11,13 +11,14 @@
 #pragma once
 
 #include "field/modulus.hpp"
+#include "field/transform_primes.hpp"
 #include "kernels/transform/peel.hpp"
 
 namespace zp::detail {
 
-// The longest transform of the engine (ntt::kMax of field/transform_primes.hpp), and the longest
-// a call may use when it names max (0: the engine's).
-inline constexpr i64 kTransformMax = i64{1} << 25;
+// The longest transform of the engine, a bound of its primes (not a speed choice), and the
+// longest a call may use when it names max (0: the engine's).
+inline constexpr i64 kTransformMax = ntt::kMax;
 constexpr i64 transform_limit(i64 max) { return max <= 0 || max > kTransformMax ? kTransformMax : max; }
 
 // C[0..na+nb-2] = A*B (square: A*A) for canonical factors; C may be A and/or B. false, nothing
