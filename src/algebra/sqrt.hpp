@@ -1,0 +1,126 @@
+// The square root of a polynomial that is a perfect square, or the report that it is none.
+//
+// A = x^v * a with a(0) != 0: v must be even and a of even degree 2m. Over odd p the root of a
+// is the power series sqrt(a) mod x^(m + 1): y = a^(-1/2) by Newton doubling,
+// y' = y + y*(1 - a*y^2)/2, then s = a*y; one squaring of the candidate checks it against A
+// (a series root always exists when a(0) is a square; only the check tells whether its
+// truncation squares to A). Over p = 2 squaring is the Frobenius map on coefficients:
+// A = S(x)^2 = S(x^2), so A is a square exactly when its odd coefficients vanish.
+// Of the two roots S and -S the one whose leading coefficient is at most (p - 1)/2 is returned
+// (so a monic square has a monic root).
+#pragma once
+
+#include "field/fail.hpp"
+#include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
+#include "field/residue.hpp"
+#include "field/temp.hpp"
+#include "poly/basics.hpp"
+#include "poly/degree.hpp"
+#include "poly/multiply.hpp"
+#include "poly/square.hpp"
+
+namespace zp {
+
+namespace algebra {
+
+// A square root of the residue a modulo an odd prime p (Tonelli-Shanks), or -1 when a is not a
+// square. The non-residue is the least one found by Euler's criterion.
+inline i64 sqrt_residue(i64 a, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    if (a == 0) return 0;
+    if (powmod_rec(a, (p - 1) / 2, p, M.R) != 1) return -1;
+    i64 q = p - 1, s = 0;
+    while ((q & 1) == 0) {
+        q >>= 1;
+        ++s;
+    }
+    if (s == 1) return powmod_rec(a, (p + 1) / 4, p, M.R);
+    i64 z = 2;
+    while (powmod_rec(z, (p - 1) / 2, p, M.R) != p - 1) ++z;
+    u64 c = static_cast<u64>(powmod_rec(z, q, p, M.R));
+    u64 x = static_cast<u64>(powmod_rec(a, (q + 1) / 2, p, M.R));
+    u64 t = static_cast<u64>(powmod_rec(a, q, p, M.R));
+    i64 m = s;
+    while (t != 1) {
+        i64 i = 0;
+        u64 tt = t;
+        while (tt != 1) {
+            tt = mulrec(tt, tt, M.R);
+            ++i;
+        }
+        u64 bb = c;
+        for (i64 j = 0; j < m - i - 1; ++j) bb = mulrec(bb, bb, M.R);
+        x = mulrec(x, bb, M.R);
+        c = mulrec(bb, bb, M.R);
+        t = mulrec(t, c, M.R);
+        m = i;
+    }
+    return static_cast<i64>(x);
+}
+
+// S with S^2 = A into S[0..dA/2] for canonical A of exact degree dA; returns deg S (-1 for
+// A = 0), or -2 when A is not a square (S then meaningless).
+inline i64 poly_sqrt(const i64* A, i64 dA, i64* S, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    if (dA < 0) return -1;
+    if ((dA & 1) != 0) return -2;
+    if (p == 2) {
+        for (i64 i = 1; i <= dA; i += 2)
+            if (A[i] != 0) return -2;
+        for (i64 i = 0; i <= dA / 2; ++i) S[i] = A[2 * i];
+        return dA / 2;
+    }
+    i64 v = 0;
+    while (A[v] == 0) ++v;
+    if ((v & 1) != 0) return -2;
+    const i64* a = A + v;
+    const i64 n = dA - v, m = n / 2, K = m + 1;  // n even, as dA and v are
+    const i64 r0 = sqrt_residue(a[0], M);
+    if (r0 < 0) return -2;
+    Temp<> tm;
+    i64* y = tm.take<i64>(K);
+    i64* t = tm.take<i64>(2 * K + 1);
+    i64* u = tm.take<i64>(2 * K + 1);
+    i64* sq = tm.take<i64>(dA + 1);
+    if (y == nullptr || t == nullptr || u == nullptr || sq == nullptr) fail(kOutOfMemory);
+    const i64 half = (p + 1) / 2;  // 1/2
+    y[0] = modinv(r0, p);
+    for (i64 k = 1; k < K;) {
+        const i64 k2 = 2 * k < K ? 2 * k : K;
+        // e = 1 - a*y^2 mod x^k2 (its words below k vanish), y += y*e/2
+        poly_sqr(y, t, k - 1, M);                       // 2k - 1 words
+        const i64 na = (n < k2 - 1 ? n : k2 - 1);
+        poly_mul(a, t, u, na, k2 - 1 < 2 * k - 2 ? k2 - 1 : 2 * k - 2, M);
+        const i64 de = k2 - 1 - k;  // e / x^k: words k..k2-1 of -(a*y^2)
+        for (i64 i = 0; i <= de; ++i) t[i] = neg(u[k + i], p);
+        const i64 dE = degree_scan(t, de);
+        if (dE >= 0) {
+            poly_mul(y, t, u, k - 1 < de ? k - 1 : de, dE, M);  // only the words below k2 - k count
+            const u64 hs = shifted(static_cast<u64>(half), M.R);
+            for (i64 i = 0; i < k2 - k; ++i)
+                y[k + i] = i <= (k - 1 < de ? k - 1 : de) + dE
+                               ? static_cast<i64>(mul_shifted(static_cast<u64>(u[i]), hs, M.R))
+                               : 0;
+        } else {
+            for (i64 i = k; i < k2; ++i) y[i] = 0;
+        }
+        k = k2;
+    }
+    // s = a*y mod x^K, then S = x^(v/2)*s
+    const i64 dy = degree_scan(y, K - 1);
+    poly_mul(a, y, u, n < K - 1 ? n : K - 1, dy, M);
+    for (i64 i = 0; i < v / 2; ++i) S[i] = 0;
+    for (i64 i = 0; i < K; ++i) S[v / 2 + i] = i <= (n < K - 1 ? n : K - 1) + dy ? u[i] : 0;
+    const i64 dS = dA / 2;
+    if (S[dS] == 0) return -2;
+    poly_sqr(S, sq, dS, M);
+    for (i64 i = 0; i <= dA; ++i)
+        if (sq[i] != A[i]) return -2;
+    if (S[dS] > (p - 1) / 2) poly_negate(S, dS, p);
+    return dS;
+}
+
+}  // namespace algebra
+
+}  // namespace zp
