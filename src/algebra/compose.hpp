@@ -7,21 +7,26 @@
 #pragma once
 
 #include "field/fail.hpp"
+#include "field/reciprocal.hpp"
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "field/temp.hpp"
+#include "kernels/transform/transformed_operand.hpp"
 #include "poly/addition.hpp"
 #include "poly/basics.hpp"
 #include "poly/degree.hpp"
 #include "poly/multiply.hpp"
+#include "poly/newton_transform_min.hpp"
 #include "poly/square.hpp"
 
 namespace zp {
 
 namespace algebra {
 
-// Coefficients of F taken together at the leaves (the powers G^0..G^(b-1) are tabled).
+// Coefficients of F taken together at the leaves (the powers G^0..G^(b-1) are tabled), and the
+// inner degree up to which the leaves sum on two-word accumulators (on the stack).
 inline constexpr i64 kComposeBlock = 8;
+inline constexpr i64 kComposeMaxInner = 64;
 
 // H[0..n*m] = F(G) for canonical F (degree n >= 1) and G (degree m >= 1), exact degrees. H
 // apart from F and G. Returns n*m.
@@ -55,20 +60,42 @@ inline i64 compose_dc(const i64* F, i64 n, const i64* G, i64 m, i64* H, const Mo
         else
             poly_mul(P + off(i - 1), G, P + off(i), (i - 1) * m, m, M);
     }
-    // The leaves: sum of f_(t*b + i) * G^i.
+    // The leaves: sum of f_(t*b + i) * G^i, the products summed on two words and reduced once
+    // every `run` terms (run*(p - 1)^2 < p*2^64 keeps the high word below p for reduce2).
+    const u64 fits = ~u64{0} / static_cast<u64>(p - 1);
+    const i64 run = fits < 8 ? static_cast<i64>(fits) : 8;
     i64 stride = (b - 1) * m + 1;
+    u128 acc[(kComposeBlock - 1) * kComposeMaxInner + 1];
+    const bool delayed = m <= kComposeMaxInner;
     for (i64 t = 0; t < blocks; ++t) {
         i64* V = A + t * stride;
         const i64 lo = t * b, cnt = n + 1 - lo < b ? n + 1 - lo : b;
         const i64 top = (cnt - 1) * m;
         for (i64 k = 0; k <= top; ++k) V[k] = 0;
-        for (i64 i = 0; i < cnt; ++i) {
-            const u64 c = static_cast<u64>(F[lo + i]);
-            if (c == 0) continue;
-            const i64* Pi = P + off(i);
-            const u64 cs = shifted(c, M.R);
-            for (i64 k = 0; k <= i * m; ++k)
-                V[k] = add(V[k], static_cast<i64>(mul_shifted(static_cast<u64>(Pi[k]), cs, M.R)), p);
+        if (delayed) {
+            for (i64 k = 0; k <= top; ++k) acc[k] = 0;
+            i64 pending = 0;
+            for (i64 i = 0; i < cnt; ++i) {
+                const u64 c = static_cast<u64>(F[lo + i]);
+                const i64* Pi = P + off(i);
+                for (i64 k = 0; k <= i * m; ++k) acc[k] += static_cast<u128>(c) * static_cast<u64>(Pi[k]);
+                if (++pending == run || i + 1 == cnt) {
+                    for (i64 k = 0; k <= top; ++k) {
+                        V[k] = add(V[k], static_cast<i64>(reduce2(static_cast<u64>(acc[k] >> 64), static_cast<u64>(acc[k]), M.R)), p);
+                        acc[k] = 0;
+                    }
+                    pending = 0;
+                }
+            }
+        } else {
+            for (i64 i = 0; i < cnt; ++i) {
+                const u64 c = static_cast<u64>(F[lo + i]);
+                if (c == 0) continue;
+                const i64* Pi = P + off(i);
+                const u64 cs = shifted(c, M.R);
+                for (i64 k = 0; k <= i * m; ++k)
+                    V[k] = add(V[k], static_cast<i64>(mul_shifted(static_cast<u64>(Pi[k]), cs, M.R)), p);
+            }
         }
         dv[t] = degree_scan(V, top);
     }
@@ -79,6 +106,11 @@ inline i64 compose_dc(const i64* F, i64 n, const i64* G, i64 m, i64* H, const Mo
         const i64 nstride = 2 * len * m + 1;
         const i64 ncnt = (cnt + 1) / 2;
         i64* dn = dv + blocks + 1;
+        // Many pairs at this level multiply by the same power: its transforms made once.
+        detail::TransformedOperand K;
+        const i64 pairs = cnt / 2, wide = len * m + 1 + dG;  // hi*G^len has fewer than wide terms
+        const bool kept = pairs >= 2 && (len * m < dG ? len * m : dG) + 1 >= detail::newton_transform_min(M) &&
+                          K.init(Gp, dG + 1, wide, dG + 1, M);
         for (i64 t = 0; t < ncnt; ++t) {
             const i64* lo = A + 2 * t * stride;
             i64* out = B + t * nstride;
@@ -90,6 +122,14 @@ inline i64 compose_dc(const i64* F, i64 n, const i64* G, i64 m, i64* H, const Mo
             }
             const i64* hi = A + (2 * t + 1) * stride;
             const i64 dhi = dv[2 * t + 1];
+            if (kept && dhi >= 0) {  // out = lo + hi*G^len, the cyclic product long enough not to wrap
+                const i64 top = dhi + dG;
+                poly_copy(lo, dlo, out);
+                for (i64 k = dlo + 1; k <= top; ++k) out[k] = 0;
+                K.multiply(hi, dhi + 1, 0, top + 1, out, true, M);
+                dn[t] = degree_scan(out, top > dlo ? top : dlo);
+                continue;
+            }
             poly_copy(lo, dlo, out);
             i64 dc = dlo;
             if (dhi >= 0) {
