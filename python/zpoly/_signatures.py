@@ -110,6 +110,17 @@ FUNCTIONS = {
     'changebase3': ('void', (('int64_t*', 'A'), ('const int64_t*', 'B'), ('const int64_t*', 'U'), ('const int64_t*', 'V'), ('int64_t', 'd'), ('ModulusRecord', 'S'))),
     'Content': ('int', (('const int64_t*', 'A'), ('int64_t*', 'G'), ('int', 'nx'), ('int', 'dx'), ('int', 'dy'), ('uint64_t', 'p'), ('int64_t*', 'T'))),
     'scalefactors': ('void', (('int64_t*', 'F'), ('const int64_t*', 'L'), ('int', 'k'), ('int64_t', 'dL'), ('int64_t', 'dfx'), ('int64_t', 'n'), ('uint64_t', 'p'))),
+    'polcompose64s': ('int', (('const int64_t*', 'F'), ('const int64_t*', 'G'), ('int64_t*', 'H'), ('int', 'dF'), ('int', 'dG'), ('uint64_t', 'p'))),
+    'polsqrt64s': ('int', (('const int64_t*', 'A'), ('int64_t*', 'S'), ('int', 'dA'), ('uint64_t', 'p'))),
+    'polresultant64s': ('int64_t', (('const int64_t*', 'A'), ('const int64_t*', 'B'), ('int', 'dA'), ('int', 'dB'), ('uint64_t', 'p'))),
+    'poldiscriminant64s': ('int64_t', (('const int64_t*', 'A'), ('int', 'dA'), ('uint64_t', 'p'))),
+    'polevalmulti64s': ('void', (('const int64_t*', 'F'), ('const int64_t*', 'X'), ('int64_t*', 'Y'), ('int', 'dF'), ('int', 'k'), ('uint64_t', 'p'))),
+    'polinterpolate64s': ('int', (('const int64_t*', 'X'), ('const int64_t*', 'Y'), ('int64_t*', 'F'), ('int', 'k'), ('uint64_t', 'p'))),
+    'polsubtreesize64s': ('int64_t', (('int', 'k'),)),
+    'polsubtree64s': ('void', (('const int64_t*', 'X'), ('int64_t*', 'T'), ('int', 'k'), ('int', 'weights'), ('uint64_t', 'p'))),
+    'polevaltree64s': ('void', (('const int64_t*', 'F'), ('const int64_t*', 'T'), ('int64_t*', 'Y'), ('int', 'dF'), ('uint64_t', 'p'))),
+    'polinterptree64s': ('int', (('const int64_t*', 'T'), ('const int64_t*', 'Y'), ('int64_t*', 'F'), ('uint64_t', 'p'))),
+    'polminpoly64s': ('int', (('const int64_t*', 'a'), ('int', 'N'), ('int64_t*', 'L'), ('uint64_t', 'p'))),
 }
 
 VARIABLES = {
