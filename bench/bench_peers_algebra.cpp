@@ -13,7 +13,8 @@
 //
 // Cases are named OP/CLASS/N, CLASS one of p31 (2^31 - 1), p50 (the largest prime below 2^50),
 // p63 (2^63 - 25); n from 16 to 2^16, powers of two and 1.5 times them. NTL's small-prime type
-// holds primes below 2^60, so at p63 only FLINT runs beside ours. Each case checks our result
+// holds primes below 2^60, so at p63 only FLINT runs beside ours; NTL's eval and interpolate,
+// quadratic, run up to n = 8192. Each case checks our result
 // against FLINT's in its first round and aborts on a mismatch. Time per case: rounds until 0.2 s
 // have passed with at least two rounds, or 0.6 s. Without FLINT and NTL this program reports
 // nothing.
@@ -42,6 +43,8 @@ constexpr const char* kClassName[3] = {"p31", "p50", "p63"};
 constexpr const char* kOpName[] = {"compose", "sqrt", "res", "disc", "eval", "interp", "minpoly"};
 constexpr int kOps = 7;
 constexpr double kBudget = 0.2;
+// NTL's evaluation and interpolation at many points are quadratic (28 s at 2^16): left out above.
+constexpr int kNtlQuadraticMax = 8192;
 
 double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -189,7 +192,7 @@ void one_case(benchmark::State& st, int op, int cls, int n) {
             if (has_ntl) nf = ntl_poly(f), nx = ntl_vec(x);
             run(st, op, cls, n, [&] { polevalmulti64s(f.data(), x.data(), y.data(), n, n, P); },
                 [&] { nmod_poly_evaluate_nmod_vec_fast(fy.data(), F.f, fx.data(), n); },
-                has_ntl ? std::function<void()>([&] { NTL::eval(ny, nf, nx); }) : nullptr, [&] {
+                has_ntl && n <= kNtlQuadraticMax ? std::function<void()>([&] { NTL::eval(ny, nf, nx); }) : nullptr, [&] {
                     return std::equal(y.begin(), y.end(), fy.begin(), [](i64 u, mp_limb_t v) { return static_cast<mp_limb_t>(u) == v; });
                 });
             break;
@@ -205,7 +208,7 @@ void one_case(benchmark::State& st, int op, int cls, int n) {
             int d = -1;
             run(st, op, cls, n, [&] { d = polinterpolate64s(x.data(), y.data(), f.data(), n, P); },
                 [&] { nmod_poly_interpolate_nmod_vec_fast(F.f, fx.data(), fy.data(), n); },
-                has_ntl ? std::function<void()>([&] { NTL::interpolate(nf, nx, ny); }) : nullptr,
+                has_ntl && n <= kNtlQuadraticMax ? std::function<void()>([&] { NTL::interpolate(nf, nx, ny); }) : nullptr,
                 [&] { return F.equals(f.data(), d); });
             break;
         }

@@ -27,20 +27,44 @@ namespace zp {
 
 namespace algebra {
 
+// a^e for e >= 0: a few products for the short exponents of a normal sequence.
+inline u64 power(u64 a, i64 e, const Modulus& M) {
+    if (e > 4) return static_cast<u64>(powmod_rec(static_cast<i64>(a), e, static_cast<i64>(M.p), M.R));
+    u64 r = 1 % M.p;
+    for (i64 i = 0; i < e; ++i) r = mulrec(r, a, M.R);
+    return r;
+}
+
+// prod l_s^(e_s) for exponents that decrease strictly from call to call, by prefix products:
+// prod_s l_s^(e_s) = prod_s (l_0*...*l_s)^(e_s - e_(s+1)) (e after the last: 0), so that a
+// normal sequence (e falling by 2 a step) costs three products a step instead of a power each.
+struct FallingPowers {
+    u64 prefix = 1, acc = 1;
+    i64 last = 0;
+    void add(u64 l, i64 e, const Modulus& M) {
+        acc = mulrec(acc, power(prefix, last - e, M), M.R);
+        prefix = mulrec(prefix, l, M.R);
+        last = e;
+    }
+    u64 value(const Modulus& M) const { return mulrec(acc, power(prefix, last, M), M.R); }
+};
+
 // num / den with a sign: the resultant as it is gathered.
 struct Fraction {
     u64 num = 1, den = 1;
+    FallingPowers scaled;  // the scaled steps' l^(2f), f falling
     bool negative = false;
     void times(u64 a, i64 e, const Modulus& M) {
-        if (e > 0) num = mulrec(num, static_cast<u64>(powmod_rec(static_cast<i64>(a), e, static_cast<i64>(M.p), M.R)), M.R);
+        if (e > 0) num = mulrec(num, power(a, e, M), M.R);
     }
     void over(u64 a, i64 e, const Modulus& M) {
-        if (e > 0) den = mulrec(den, static_cast<u64>(powmod_rec(static_cast<i64>(a), e, static_cast<i64>(M.p), M.R)), M.R);
+        if (e > 0) den = mulrec(den, power(a, e, M), M.R);
     }
     void sign(i64 g, i64 f) { negative ^= ((g & f) & 1) != 0; }
     i64 value(const Modulus& M) const {
         const i64 p = static_cast<i64>(M.p);
-        i64 v = static_cast<i64>(mulrec(num, static_cast<u64>(modinv(static_cast<i64>(den), p)), M.R));
+        const u64 d = mulrec(den, scaled.value(M), M.R);
+        i64 v = static_cast<i64>(mulrec(num, static_cast<u64>(modinv(static_cast<i64>(d), p)), M.R));
         return negative ? neg(v, p) : v;
     }
 };
@@ -56,7 +80,6 @@ inline i64 resultant_half_gcd_from(const Modulus& M, EuclidRoad road) {
 // res(U, V) for canonical U (degree g) and V (degree f), g >= f >= 0, exact degrees, both
 // destroyed; U and V need room 2g + 4 (the rounds swap buffers). The result in [0, p).
 inline i64 resultant_sequence(i64* U, i64* V, i64 g, i64 f, const Modulus& M, EuclidRoad road) {
-    const i64 p = static_cast<i64>(M.p);
     Fraction acc;
     const i64 from = resultant_half_gcd_from(M, road);
     // The half-gcd's memory, taken once for the first (largest) round.
@@ -106,7 +129,7 @@ inline i64 resultant_sequence(i64* U, i64* V, i64 g, i64 f, const Modulus& M, Eu
                     if (hs < 0) return 0;
                     acc.sign(gs, fs);
                     E += gs - hs;
-                    den = mulrec(den, static_cast<u64>(powmod_rec(static_cast<i64>(D), gs - hs, p, M.R)), M.R);
+                    den = mulrec(den, power(D, gs - hs, M), M.R);
                 }
                 acc.times(l0, E, M);
                 acc.den = mulrec(acc.den, den, M.R);
@@ -124,7 +147,7 @@ inline i64 resultant_sequence(i64* U, i64* V, i64 g, i64 f, const Modulus& M, Eu
         if (g - f == 1 && scaled_step_pays(f, M.p)) {
             h = scaled_step(U, V, f, scaled_quotient(U, g, V, f, M), M);
             if (h < 0) return 0;
-            acc.over(l, 2 * f, M);
+            acc.scaled.add(l, 2 * f, M);
         } else {
             LinearQuotient q{};
             if (g - f == 1 && (q = linear_quotient(U, g, V, f, M)).ok)

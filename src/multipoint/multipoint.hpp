@@ -37,7 +37,7 @@ inline bool horner_pays(i64 dF, i64 k) { return k <= 8 || dF < 32; }
 
 // Y[i] = F(X[i]) by Horner's rule.
 inline void evaluate_horner(const i64* F, i64 dF, const i64* X, i64 k, i64* Y, const Modulus& M) {
-    for (i64 i = 0; i < k; ++i) Y[i] = static_cast<i64>(poly_eval(F, dF, static_cast<u64>(X[i]), M));
+    horner_points(F, dF, X, k, Y, M);
 }
 
 // D[i] = 1/M'(x_i), M the root of the tree; a zero M'(x_i) (two equal points) stops.

@@ -93,6 +93,32 @@ inline void build_tree(const i64* X, i64 k, i64* T, const Modulus& M) {
     }
 }
 
+// Y[i] = A(X[i]) for k points by Horner's rule, eight points at a time: eight independent
+// chains of dependent products keep the multiplier busy where one chain waits on each product.
+inline void horner_points(const i64* A, i64 d, const i64* X, i64 k, i64* Y, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    if (d < 0) {
+        for (i64 i = 0; i < k; ++i) Y[i] = 0;
+        return;
+    }
+    constexpr int kW = 8;
+    i64 i = 0;
+    for (; i + kW <= k; i += kW) {
+        u64 xs[kW];
+        i64 r[kW];
+        for (int j = 0; j < kW; ++j) {
+            xs[j] = shifted(static_cast<u64>(X[i + j]), M.R);
+            r[j] = A[d];
+        }
+        for (i64 c = d - 1; c >= 0; --c) {
+            const i64 a = A[c];
+            for (int j = 0; j < kW; ++j) r[j] = add(static_cast<i64>(mul_shifted(static_cast<u64>(r[j]), xs[j], M.R)), a, p);
+        }
+        for (int j = 0; j < kW; ++j) Y[i + j] = r[j];
+    }
+    for (; i < k; ++i) Y[i] = static_cast<i64>(poly_eval(A, d, static_cast<u64>(X[i]), M));
+}
+
 // A (degree dA, canonical, destroyed) modulo the monic node N of degree n (low part N[0..n-1]):
 // the remainder in R[0..n-1], its exact degree returned. w: n + 1 words (the divisor with its 1).
 inline i64 rem_node(i64* A, i64 dA, const i64* N, i64 n, i64* R, i64* w, const Modulus& M) {
@@ -150,8 +176,7 @@ inline bool evaluate_tree(const i64* F, i64 dF, const i64* X, const i64* T, i64 
     const i64 h = i64{1} << leaf;
     for (i64 s = 0; s < k; s += h) {
         const i64 n = node_count(k, leaf, s >> leaf);
-        const i64 dr = degree_scan(a + s, n - 1);
-        for (i64 i = 0; i < n; ++i) Y[s + i] = static_cast<i64>(poly_eval(a + s, dr, static_cast<u64>(X[s + i]), M));
+        horner_points(a + s, degree_scan(a + s, n - 1), X + s, n, Y + s, M);
     }
     return true;
 }
