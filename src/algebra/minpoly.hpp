@@ -15,30 +15,51 @@
 #include "field/modulus.hpp"
 #include "field/residue.hpp"
 #include "field/temp.hpp"
+#include "gcd/euclid_step.hpp"
 #include "gcd/half_gcd.hpp"
+#include "gcd/scaled_step.hpp"
 #include "poly/addition.hpp"
 #include "poly/basics.hpp"
 #include "poly/degree.hpp"
 #include "poly/divide.hpp"
+#include "poly/linear_step.hpp"
 #include "poly/multiply.hpp"
 
 namespace zp {
 
 namespace algebra {
 
-// From this many terms the half-gcd takes the sequence (below, the plain extended sequence).
-inline constexpr i64 kMinpolyHalfGcdFrom = 256;
+// From this many terms the half-gcd takes the sequence (below, the plain extended sequence):
+// Berlekamp-Massey's crossover (Euclid::half_gcd_cofactor), the same sequence with its cofactor.
+inline i64 minpoly_half_gcd_from(const Modulus& M) {
+    const i64 t = half_gcd_from(EuclidRoad::tuned, M, true);
+    return t > kHalfGcdLeast ? t : kHalfGcdLeast;
+}
 
 // The plain extended sequence of (x^N, S): r0, r1 (room N + 1), t0, t1 (room N + 2), w scratch
-// (room 2N + 2). Returns deg f with f monic in L.
+// (room 2N + 2). Returns deg f with f monic in L. Steps with a linear quotient take the linear
+// step, in scaled form where that pays (remainder and cofactor then carry the same non-zero
+// factor: the degrees, and so the stop, are those of the exact sequence, and making t monic
+// removes it).
 inline i64 minpoly_plain(i64* r0, i64 g, i64* r1, i64 f, i64* t0, i64 dt0, i64* t1, i64 dt1, i64 N, i64* L, i64* w,
                          const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
     // invariant: r0 = r_(j-1), r1 = r_j, t0 = t_(j-1), t1 = t_j, deg t1 = N - g
-    while (f + g >= N) {
-        const i64 h = poly_divrem(r0, r1, g, f, M);  // f >= 0: f + g >= N with g <= N
-        const i64 dq = poly_mul(r0 + f, t1, w, g - f, dt1, M);
-        dt0 = poly_sub(t0, w, t0, dt0, dq, p);
+    while (f + g >= N) {  // f >= 0 here: f + g >= N with g <= N
+        i64 h;
+        LinearQuotient q{};
+        if (g - f == 1 && f > 0 && scaled_step_pays(f + dt1 + 2, M.p)) {
+            const ScaledQuotient sq = scaled_quotient(r0, g, r1, f, M);
+            h = scaled_step(r0, r1, f, sq, M);
+            dt0 = scaled_cofactor_step(t0, t1, dt0, dt1, sq, M);
+        } else if (g - f == 1 && f > 0 && (q = linear_quotient(r0, g, r1, f, M)).ok) {
+            h = poly_sub_linear_multiple(r0, r1, q.q1, q.q0, g, f, M);
+            dt0 = poly_sub_linear_multiple(t0, t1, q.q1, q.q0, dt0, dt1, M);
+        } else {
+            h = poly_divrem(r0, r1, g, f, M);
+            const i64 dq = poly_mul(r0 + f, t1, w, g - f, dt1, M);
+            dt0 = poly_sub(t0, w, t0, dt0, dq, p);
+        }
         std::swap(r0, r1);
         std::swap(t0, t1);
         std::swap(dt0, dt1);
@@ -50,8 +71,10 @@ inline i64 minpoly_plain(i64* r0, i64 g, i64* r1, i64 f, i64* t0, i64 dt0, i64* 
     return dt1;
 }
 
-// a: N terms, canonical. L: N + 1 words. Returns deg f.
-inline i64 minpoly(const i64* a, i64 N, i64* L, const Modulus& M, bool half = true) {
+// a: N terms, canonical. L: N + 1 words. Returns deg f. The half-gcd takes the sequence from
+// `from` terms on (0: the tuned crossover; the tests lower it to reach the half-gcd, or raise it
+// past N for the plain sequence alone).
+inline i64 minpoly(const i64* a, i64 N, i64* L, const Modulus& M, i64 from = 0) {
     Temp<> tm;
     i64* r0 = tm.take<i64>(2 * N + 4);
     i64* r1 = tm.take<i64>(2 * N + 4);
@@ -68,7 +91,7 @@ inline i64 minpoly(const i64* a, i64 N, i64* L, const Modulus& M, bool half = tr
         L[0] = 1;
         return 0;
     }
-    if (half && N >= kMinpolyHalfGcdFrom && 2 * dS >= N + 1) {
+    if (N >= (from > 0 ? from : minpoly_half_gcd_from(M)) && 2 * dS >= N + 1) {
         using namespace hgcd;
         const i64 g = N;
         const i64 total = 4 * (g / 2 + 3) + arena_words(g);

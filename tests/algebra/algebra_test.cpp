@@ -316,6 +316,17 @@ TEST(Sqrt, OfSquaresAndNonSquares) {
             Poly Q(8, 0);
             EXPECT_EQ(polsqrt64s(A.data(), Q.data(), 14, static_cast<u64>(p)), -2);
         }
+        {  // the operand reduced first, zero words above its top ignored
+            const Poly S = tp::random(6, p, rng);
+            Poly A = tp::mul(S, S, p);
+            for (auto& c : A) c -= p;
+            A.push_back(p);
+            Poly R(8, 0);
+            const int e = polsqrt64s(A.data(), R.data(), deg(A), static_cast<u64>(p));
+            ASSERT_EQ(e, 6);
+            R.resize(7);
+            EXPECT_TRUE(R == S || R == tp::scale(S, p - 1, p));
+        }
         Poly Z{0, 0};
         Poly Q(2, 9);
         EXPECT_EQ(polsqrt64s(Z.data(), Q.data(), 1, static_cast<u64>(p)), -1);
@@ -374,8 +385,8 @@ TEST(Minpoly, HalfGcdRoadAgreesWithThePlainSequence) {
                                      : kind == 2 ? sequence(N - 9, N / 7, 9, p, rng)
                                                  : sequence(N, N / 2 + 7, 0, p, rng);
                 std::vector<i64> L1(static_cast<std::size_t>(N) + 1), L2(static_cast<std::size_t>(N) + 1);
-                const i64 d1 = zp::algebra::minpoly(a.data(), N, L1.data(), M, true);
-                const i64 d2 = zp::algebra::minpoly(a.data(), N, L2.data(), M, false);
+                const i64 d1 = zp::algebra::minpoly(a.data(), N, L1.data(), M, zp::kHalfGcdLeast);
+                const i64 d2 = zp::algebra::minpoly(a.data(), N, L2.data(), M, i64{1} << 40);
                 ASSERT_EQ(d1, d2) << N << " " << kind;
                 L1.resize(static_cast<std::size_t>(d1 + 1));
                 L2.resize(static_cast<std::size_t>(d2 + 1));

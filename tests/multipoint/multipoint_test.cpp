@@ -103,6 +103,16 @@ TEST(Interpolate, ThroughThePointsAndBack) {
     }
 }
 
+TEST(Interpolate, ReducesItsOperands) {
+    Rng rng;
+    for (i64 p : {i64{11}, kP31, kP63}) {
+        const std::vector<i64> X = distinct(10, p, rng), Y = rng.residues(10, p);
+        std::vector<i64> x = X, y = Y;
+        for (std::size_t i = 0; i < x.size(); i += 2) x[i] -= p, y[i + 1] -= p;
+        EXPECT_EQ(interpolate(x, y, p), interpolate(X, Y, p));
+    }
+}
+
 TEST(Interpolate, TheTreeRecordServesManyCalls) {
     Rng rng;
     for (i64 p : {i64{3}, kP31, kP50Down, kP63}) {
