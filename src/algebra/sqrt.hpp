@@ -59,6 +59,23 @@ inline i64 sqrt_residue(i64 a, const Modulus& M) {
     return static_cast<i64>(x);
 }
 
+// Up to this many root coefficients the classical recurrence (one inverse, k/2 products for the
+// k-th coefficient) costs less than Newton's products.
+inline constexpr i64 kSqrtClassicalMax = 32;
+
+// The candidate S (degree dA/2) squared against A: its degree, the root with the smaller leading
+// coefficient chosen, or -2. sq: dA + 1 words.
+inline i64 check_root(const i64* A, i64 dA, i64* S, i64* sq, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    const i64 dS = dA / 2;
+    if (S[dS] == 0) return -2;
+    poly_sqr(S, sq, dS, M);
+    for (i64 i = 0; i <= dA; ++i)
+        if (sq[i] != A[i]) return -2;
+    if (S[dS] > (p - 1) / 2) poly_negate(S, dS, p);
+    return dS;
+}
+
 // S with S^2 = A into S[0..dA/2] for canonical A of exact degree dA; returns deg S (-1 for
 // A = 0), or -2 when A is not a square (S then meaningless).
 inline i64 poly_sqrt(const i64* A, i64 dA, i64* S, const Modulus& M) {
@@ -85,6 +102,22 @@ inline i64 poly_sqrt(const i64* A, i64 dA, i64* S, const Modulus& M) {
     i64* sq = tm.take<i64>(dA + 1);
     if (y == nullptr || t == nullptr || u == nullptr || sq == nullptr) fail(kOutOfMemory);
     const i64 half = (p + 1) / 2;  // 1/2
+    if (K <= kSqrtClassicalMax) {
+        // s_k = (a_k - sum_(0<i<k) s_i s_(k-i)) / (2 s_0), the sum over its halves once
+        const u64 inv2s0 = static_cast<u64>(mulrec(static_cast<u64>(modinv(r0, p)), static_cast<u64>(half), M.R));
+        for (i64 i = 0; i < v / 2; ++i) S[i] = 0;
+        i64* s = S + v / 2;
+        s[0] = r0;
+        for (i64 k = 1; k < K; ++k) {
+            i64 sum = 0;
+            for (i64 i = 1; 2 * i < k; ++i)
+                sum = add(sum, static_cast<i64>(mulrec(static_cast<u64>(s[i]), static_cast<u64>(s[k - i]), M.R)), p);
+            sum = add(sum, sum, p);
+            if ((k & 1) == 0) sum = add(sum, static_cast<i64>(mulrec(static_cast<u64>(s[k / 2]), static_cast<u64>(s[k / 2]), M.R)), p);
+            s[k] = static_cast<i64>(mulrec(static_cast<u64>(sub(k <= n ? a[k] : 0, sum, p)), inv2s0, M.R));
+        }
+        return check_root(A, dA, S, sq, M);
+    }
     y[0] = modinv(r0, p);
     for (i64 k = 1; k < K;) {
         const i64 k2 = 2 * k < K ? 2 * k : K;
@@ -112,13 +145,7 @@ inline i64 poly_sqrt(const i64* A, i64 dA, i64* S, const Modulus& M) {
     poly_mul(a, y, u, n < K - 1 ? n : K - 1, dy, M);
     for (i64 i = 0; i < v / 2; ++i) S[i] = 0;
     for (i64 i = 0; i < K; ++i) S[v / 2 + i] = i <= (n < K - 1 ? n : K - 1) + dy ? u[i] : 0;
-    const i64 dS = dA / 2;
-    if (S[dS] == 0) return -2;
-    poly_sqr(S, sq, dS, M);
-    for (i64 i = 0; i <= dA; ++i)
-        if (sq[i] != A[i]) return -2;
-    if (S[dS] > (p - 1) / 2) poly_negate(S, dS, p);
-    return dS;
+    return check_root(A, dA, S, sq, M);
 }
 
 }  // namespace algebra
