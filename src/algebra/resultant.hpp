@@ -89,7 +89,7 @@ inline i64 resultant_sequence(i64* U, i64* V, i64 g, i64 f, const Modulus& M, Eu
     hgcd::Journal jr;
     i64 arena_cap = 0;
     i64* arena_base = nullptr;
-    bool rounds = f >= from && 2 * f >= g + 1;
+    bool rounds = f >= from && 2 * f >= g + 1;  // (equal degrees: a division first)
     if (rounds) {
         const i64 room = 2 * g + 4;
         const i64 total = 2 * room + 4 * (g / 2 + 3) + 3 * (g + 2) + (2 * g + 4) + hgcd::arena_words(g);
@@ -113,7 +113,7 @@ inline i64 resultant_sequence(i64* U, i64* V, i64 g, i64 f, const Modulus& M, Eu
             acc.times(static_cast<u64>(V[0]), g, M);
             break;
         }
-        if (rounds && f >= from && 2 * f >= g + 1) {
+        if (rounds && g > f && f >= from && 2 * f >= g + 1) {
             hgcd::Arena ar(arena_base, arena_cap);
             jr.steps = jr.used = 0;
             hgcd::Ctx x{M, ar, jr, base, hgcd::Work{work, work != nullptr ? work_words : 0}};

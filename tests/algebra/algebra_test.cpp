@@ -221,6 +221,10 @@ TEST(Resultant, IsMultiplicativeAndTheRoadsAgree) {
             const i64 plain = zp::algebra::resultant(ab.data(), c.data(), deg(ab), deg(c), M, zp::EuclidRoad::plain);
             EXPECT_EQ(zp::algebra::resultant(ab.data(), c.data(), deg(ab), deg(c), M, zp::EuclidRoad::half_gcd), plain);
             EXPECT_EQ(zp::algebra::resultant(ab.data(), c.data(), deg(ab), deg(c), M, zp::EuclidRoad::everywhere), plain);
+            // equal degrees (the first step a division by a quotient of degree 0)
+            const Poly e = tp::random(deg(c), p, rng);
+            EXPECT_EQ(zp::algebra::resultant(e.data(), c.data(), deg(e), deg(c), M, zp::EuclidRoad::half_gcd),
+                      zp::algebra::resultant(e.data(), c.data(), deg(e), deg(c), M, zp::EuclidRoad::plain));
             // with a common factor the sequence ends early inside a round
             const Poly ca = tp::mul(c, tp::random(3, p, rng), p), cb = tp::mul(c, tp::random(2, p, rng), p);
             EXPECT_EQ(zp::algebra::resultant(ca.data(), cb.data(), deg(ca), deg(cb), M, zp::EuclidRoad::half_gcd), 0);
