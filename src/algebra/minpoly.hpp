@@ -75,7 +75,7 @@ inline i64 minpoly_plain(i64* r0, i64 g, i64* r1, i64 f, i64* t0, i64 dt0, i64* 
 // `from` terms on (0: the tuned crossover; the tests lower it to reach the half-gcd, or raise it
 // past N for the plain sequence alone).
 inline i64 minpoly(const i64* a, i64 N, i64* L, const Modulus& M, i64 from = 0) {
-    Temp<> tm;
+    Temp<8192> tm;  // short sequences on the stack
     i64* r0 = tm.take<i64>(2 * N + 4);
     i64* r1 = tm.take<i64>(2 * N + 4);
     i64* t0 = tm.take<i64>(N + 2);

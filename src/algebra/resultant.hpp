@@ -35,7 +35,7 @@ inline u64 power(u64 a, i64 e, const Modulus& M) {
     return r;
 }
 
-// prod l_s^(e_s) for exponents that decrease strictly from call to call, by prefix products:
+// prod l_s^(e_s) for exponents e_s >= 0 that do not rise from call to call, by prefix products:
 // prod_s l_s^(e_s) = prod_s (l_0*...*l_s)^(e_s - e_(s+1)) (e after the last: 0), so that a
 // normal sequence (e falling by 2 a step) costs three products a step instead of a power each.
 struct FallingPowers {
@@ -52,7 +52,7 @@ struct FallingPowers {
 // num / den with a sign: the resultant as it is gathered.
 struct Fraction {
     u64 num = 1, den = 1;
-    FallingPowers scaled;  // the scaled steps' l^(2f), f falling
+    FallingPowers scaled;  // the scaled steps' l^(f + h - 1): f and h fall
     bool negative = false;
     void times(u64 a, i64 e, const Modulus& M) {
         if (e > 0) num = mulrec(num, power(a, e, M), M.R);
@@ -147,7 +147,8 @@ inline i64 resultant_sequence(i64* U, i64* V, i64 g, i64 f, const Modulus& M, Eu
         if (g - f == 1 && scaled_step_pays(f, M.p)) {
             h = scaled_step(U, V, f, scaled_quotient(U, g, V, f, M), M);
             if (h < 0) return 0;
-            acc.scaled.add(l, 2 * f, M);
+            // l^(g - h) over l^(2f): l^(f + h - 1) in the denominator (g = f + 1), falling
+            acc.scaled.add(l, f + h - 1, M);
         } else {
             LinearQuotient q{};
             if (g - f == 1 && (q = linear_quotient(U, g, V, f, M)).ok)
@@ -155,9 +156,9 @@ inline i64 resultant_sequence(i64* U, i64* V, i64 g, i64 f, const Modulus& M, Eu
             else
                 h = poly_divrem(U, V, g, f, M);
             if (h < 0) return 0;
+            acc.times(l, g - h, M);
         }
         acc.sign(g, f);
-        acc.times(l, g - h, M);
         std::swap(U, V);
         g = f;
         f = h;
@@ -172,7 +173,7 @@ inline i64 resultant(const i64* A, const i64* B, i64 dA, i64 dB, const Modulus& 
     const i64 p = static_cast<i64>(M.p);
     if (dA < 0 || dB < 0) return 0;
     const i64 g = dA > dB ? dA : dB;
-    Temp<> tm;
+    Temp<4096> tm;  // short operands on the stack
     i64* U = tm.take<i64>(2 * (2 * g + 4));
     if (U == nullptr) fail(kOutOfMemory);
     i64* V = U + 2 * g + 4;
@@ -197,7 +198,7 @@ inline i64 resultant(const i64* A, const i64* B, i64 dA, i64 dB, const Modulus& 
 inline i64 discriminant(const i64* A, i64 dA, const Modulus& M, EuclidRoad road = EuclidRoad::tuned) {
     const i64 p = static_cast<i64>(M.p);
     if (dA < 1) return 0;
-    Temp<> tm;
+    Temp<2048> tm;
     i64* a = tm.take<i64>(2 * dA + 2);
     if (a == nullptr) fail(kOutOfMemory);
     i64* b = a + dA + 1;
