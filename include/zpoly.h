@@ -1386,8 +1386,9 @@ ZPOLY_API void scalefactors(int64_t *F, const int64_t *L, int k, int64_t dL, int
 /**
  * @brief H = F(G), the composition.
  *
- * Divide and conquer on F with the powers G^(8*2^j): O(M(dF*dG) log dF). H must not overlap F or
- * G. Example: F = x^2 + 1, G = x + 1 give x^2 + 2x + 2.
+ * Divide and conquer on F with the powers G^(b*2^j), leaves of b = 8 or 16 coefficients of F
+ * summed from a table of G^i: O(M(dF*dG) log dF). H must not overlap F or G. Example: F = x^2 + 1,
+ * G = x + 1 give x^2 + 2x + 2.
  * @param F the outer polynomial F[0..dF]
  * @param G the inner polynomial G[0..dG]
  * @param H receives F(G); room dF*dG + 1 words for dF, dG >= 1, else 1 word

@@ -23,16 +23,21 @@ namespace zp {
 
 namespace algebra {
 
-// Coefficients of F taken together at the leaves (the powers G^0..G^(b-1) are tabled), and the
-// inner degree up to which the leaves sum on two-word accumulators (on the stack).
-inline constexpr i64 kComposeBlock = 8;
-inline constexpr i64 kComposeMaxInner = 64;
+// Coefficients of F taken together at the leaves (the powers G^0..G^(b-1) are tabled): 16 up to
+// kComposeWideLeavesMax, 8 above (measured at deg G = 7, p = 2^31 - 1: the wider leaves save
+// a quarter at deg F 1024 to 2048 and cost as much at 16384, where the levels' products fall on
+// less favourable transform lengths), and the words of two-word accumulators a leaf may use
+// (on the stack; leaves of deg G above that sum product by product).
+inline constexpr i64 kComposeBlock = 16;
+inline constexpr i64 kComposeWideLeavesMax = 3072;
+inline constexpr i64 kComposeAccumulators = 481;
 
 // H[0..n*m] = F(G) for canonical F (degree n >= 1) and G (degree m >= 1), exact degrees. H
 // apart from F and G. Returns n*m.
 inline i64 compose_dc(const i64* F, i64 n, const i64* G, i64 m, i64* H, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
-    const i64 b = n + 1 < kComposeBlock ? n + 1 : kComposeBlock;
+    const i64 block = n <= kComposeWideLeavesMax ? kComposeBlock : kComposeBlock / 2;
+    const i64 b = n + 1 < block ? n + 1 : block;
     const i64 blocks = (n + b) / b;  // ceil((n + 1) / b)
     // The widest level: blocks of b*2^j coefficients, values of degree below b*2^j*m + 1.
     i64 widest = 0, levels = 0;
@@ -65,8 +70,8 @@ inline i64 compose_dc(const i64* F, i64 n, const i64* G, i64 m, i64* H, const Mo
     const u64 fits = ~u64{0} / static_cast<u64>(p - 1);
     const i64 run = fits < 8 ? static_cast<i64>(fits) : 8;
     i64 stride = (b - 1) * m + 1;
-    u128 acc[(kComposeBlock - 1) * kComposeMaxInner + 1];
-    const bool delayed = m <= kComposeMaxInner;
+    u128 acc[kComposeAccumulators];
+    const bool delayed = (b - 1) * m + 1 <= kComposeAccumulators;
     for (i64 t = 0; t < blocks; ++t) {
         i64* V = A + t * stride;
         const i64 lo = t * b, cnt = n + 1 - lo < b ? n + 1 - lo : b;

@@ -176,6 +176,24 @@ TEST(Compose, AgainstHorner) {
     }
 }
 
+TEST(Compose, LongOuterPolynomialsSplitAsTheyShould) {
+    // F(G) = F_lo(G) + G^h*F_hi(G): the long F against two shorter compositions (the leaves are
+    // narrower above 3072 coefficients)
+    Rng rng;
+    for (i64 p : {i64{3}, kP31, kP50Up, kP63}) {
+        SCOPED_TRACE(p);
+        const int n = 4000, h = 2000, m = 5;
+        const Poly F = tp::random(n, p, rng), G = tp::random(m, p, rng);
+        const Poly lo(F.begin(), F.begin() + h), hi(F.begin() + h, F.end());
+        Poly xh(h + 1, 0);
+        xh[h] = 1;
+        const Poly Gh = compose(xh, G, p), L = compose(lo, G, p), Hi = compose(hi, G, p);
+        Poly P(Gh.size() + Hi.size() - 1);
+        polmul64s(Gh.data(), Hi.data(), P.data(), deg(Gh), deg(Hi), static_cast<u64>(p));
+        EXPECT_EQ(compose(F, G, p), tp::add(P, L, p));
+    }
+}
+
 TEST(Compose, ReducesItsOperandsAndLowersDegrees) {
     Rng rng;
     for (i64 p : {i64{7}, kP63}) {
