@@ -24,10 +24,10 @@ namespace zp {
 namespace algebra {
 
 // Coefficients of F taken together at the leaves (the powers G^0..G^(b-1) are tabled): 16 up to
-// kComposeWideLeavesMax, 8 above (measured at deg G = 7, p = 2^31 - 1: the wider leaves save
-// a quarter at deg F 1024 to 2048 and cost as much at 16384, where the levels' products fall on
-// less favourable transform lengths), and the words of two-word accumulators a leaf may use
-// (on the stack; leaves of deg G above that sum product by product).
+// kComposeWideLeavesMax, 8 above, as measured at deg G = 7 (the wider leaves pay at deg F 1024
+// to 2048 and lose at 16384, where the levels' products fall on other transform lengths;
+// bench_peers_algebra --benchmark_filter='^compose/' remeasures). And the words of two-word
+// accumulators a leaf may use (on the stack; leaves of larger deg G sum product by product).
 inline constexpr i64 kComposeBlock = 16;
 inline constexpr i64 kComposeWideLeavesMax = 3072;
 inline constexpr i64 kComposeAccumulators = 481;
