@@ -24,18 +24,26 @@ namespace zp {
 
 namespace algebra {
 
-// A square root of the residue a modulo an odd prime p (Tonelli-Shanks), or -1 when a is not a
-// square. The non-residue is the least one found by Euler's criterion.
+// A square root of the residue a modulo an odd prime p, or -1 when a is not a square: one power
+// for p = 3 mod 4 (a^((p+1)/4)) and p = 5 mod 8 (Atkin's), each checked by squaring, else
+// Tonelli-Shanks with the least non-residue found by Euler's criterion.
 inline i64 sqrt_residue(i64 a, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
     if (a == 0) return 0;
+    const auto checked = [&](u64 x) { return mulrec(x, x, M.R) == static_cast<u64>(a) ? static_cast<i64>(x) : i64{-1}; };
+    if ((p & 3) == 3) return checked(static_cast<u64>(powmod_rec(a, (p + 1) / 4, p, M.R)));
+    if ((p & 7) == 5) {  // v = (2a)^((p-5)/8), i = 2a*v^2 (a square root of -1), x = a*v*(i - 1)
+        const u64 a2 = static_cast<u64>(add(a, a, p));
+        const u64 v = static_cast<u64>(powmod_rec(static_cast<i64>(a2), (p - 5) / 8, p, M.R));
+        const u64 i = mulrec(a2, mulrec(v, v, M.R), M.R);
+        return checked(mulrec(mulrec(static_cast<u64>(a), v, M.R), static_cast<u64>(sub(static_cast<i64>(i), 1, p)), M.R));
+    }
     if (powmod_rec(a, (p - 1) / 2, p, M.R) != 1) return -1;
     i64 q = p - 1, s = 0;
     while ((q & 1) == 0) {
         q >>= 1;
         ++s;
     }
-    if (s == 1) return powmod_rec(a, (p + 1) / 4, p, M.R);
     i64 z = 2;
     while (powmod_rec(z, (p - 1) / 2, p, M.R) != p - 1) ++z;
     u64 c = static_cast<u64>(powmod_rec(z, q, p, M.R));
@@ -61,7 +69,7 @@ inline i64 sqrt_residue(i64 a, const Modulus& M) {
 
 // Up to this many root coefficients the classical recurrence (one inverse, k/2 products for the
 // k-th coefficient) costs less than Newton's products.
-inline constexpr i64 kSqrtClassicalMax = 32;
+inline constexpr i64 kSqrtClassicalMax = 128;
 
 // The candidate S (degree dA/2) squared against A: its degree, the root with the smaller leading
 // coefficient chosen, or -2. sq: dA + 1 words.

@@ -21,9 +21,12 @@ namespace {
 
 i64 mulm(i64 a, i64 b, i64 p) { return ref_mulmod(static_cast<u64>(a), static_cast<u64>(b), static_cast<u64>(p)); }
 
+// The classes, and primes = 1 mod 8 for the general square root of a residue (Tonelli-Shanks):
+// 17 and 119*2^23 + 1 (2-adic order 23).
 std::vector<i64> primes() {
     std::vector<i64> ps = prime_classes();
     ps.push_back(17);
+    ps.push_back(998244353);
     return ps;
 }
 
