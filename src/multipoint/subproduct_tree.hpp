@@ -11,6 +11,7 @@
 #pragma once
 
 #include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
 #include "field/residue.hpp"
 #include "field/temp.hpp"
 #include "poly/addition.hpp"
@@ -103,6 +104,45 @@ inline void horner_points(const i64* A, i64 d, const i64* X, i64 k, i64* Y, cons
     }
     constexpr int kW = 8;
     i64 i = 0;
+    if (word_scheme(M)) {  // p < 2^31: r*x + a fits a word; m = floor((2^64 - 1)/p) gives the quotient or one less
+        const u64 m = detail::word_reciprocal(M.R), P = M.p;
+        for (; i + kW <= k; i += kW) {
+            u64 r[kW];
+            for (int j = 0; j < kW; ++j) r[j] = static_cast<u64>(A[d]);
+            for (i64 c = d - 1; c >= 0; --c) {
+                const u64 a = static_cast<u64>(A[c]);
+                for (int j = 0; j < kW; ++j) {
+                    const u64 u = r[j] * static_cast<u64>(X[i + j]) + a;
+                    const u64 t = u - static_cast<u64>((static_cast<u128>(m) * u) >> 64) * P;
+                    r[j] = t >= P ? t - P : t;
+                }
+            }
+            for (int j = 0; j < kW; ++j) Y[i + j] = static_cast<i64>(r[j]);
+        }
+    }
+    if (unfolded_scheme(M)) {
+        // p < 2^50: q = trunc(r*x/p) in doubles is the quotient or one off (r, x < 2^50 exact, the
+        // relative error of the two roundings below 2^-51 in any rounding mode, so the error is
+        // below 2^50 * 2^-51 < 1), and r*x - q*p, exact on wrapping words, lies in [-p, 2p).
+        const double inv = 1.0 / static_cast<double>(M.p);
+        const i64 P = static_cast<i64>(M.p);
+        for (; i + kW <= k; i += kW) {
+            i64 r[kW];
+            for (int j = 0; j < kW; ++j) r[j] = A[d];
+            for (i64 c = d - 1; c >= 0; --c) {
+                const i64 a = A[c];
+                for (int j = 0; j < kW; ++j) {
+                    const i64 x = X[i + j];
+                    const i64 q = static_cast<i64>(static_cast<double>(r[j]) * static_cast<double>(x) * inv);
+                    i64 t = static_cast<i64>(static_cast<u64>(r[j]) * static_cast<u64>(x) - static_cast<u64>(q) * static_cast<u64>(P));
+                    t += t < 0 ? P : 0;
+                    t -= t >= P ? P : 0;
+                    r[j] = add(t, a, P);
+                }
+            }
+            for (int j = 0; j < kW; ++j) Y[i + j] = r[j];
+        }
+    }
     for (; i + kW <= k; i += kW) {
         u64 xs[kW];
         i64 r[kW];

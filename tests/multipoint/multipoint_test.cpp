@@ -71,6 +71,19 @@ TEST(Evaluate, AgainstHornerAtEveryPoint) {
     }
 }
 
+TEST(Evaluate, TheLargestResiduesEverywhere) {
+    // every coefficient and point p - 1 or p - 2: the largest products of each word scheme
+    for (i64 p : prime_classes()) {
+        SCOPED_TRACE(p);
+        for (int d : {7, 31, 100}) {
+            const Poly F(static_cast<std::size_t>(d) + 1, p - 1);
+            std::vector<i64> X(24, p - 1);
+            for (std::size_t i = 0; i < X.size(); i += 3) X[i] = p > 2 ? p - 2 : 0;
+            EXPECT_EQ(evaluate(F, X, p), horner(F, X, p)) << d;
+        }
+    }
+}
+
 TEST(Evaluate, ReducesItsOperands) {
     Rng rng;
     for (i64 p : {i64{7}, kP31, kP63}) {
