@@ -66,7 +66,7 @@ ZPOLY_API void polevalmulti64s(const int64_t* F, const int64_t* X, int64_t* Y, i
     const i64 n = dF < 0 ? 0 : i64{dF} + 1;
     const i64* f = zp::multipoint::canonical_operand(F, n, tm, p);
     const i64 d = zp::degree_scan(f, n - 1);
-    if (d < 0 || zp::multipoint::horner_pays(d, k)) {
+    if (d < 0 || zp::multipoint::horner_pays(d, k, M)) {
         const i64* x = zp::multipoint::canonical_operand(X, k, tm, p);
         if (d < 0)
             for (i64 i = 0; i < k; ++i) Y[i] = 0;

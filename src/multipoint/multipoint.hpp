@@ -32,8 +32,13 @@ inline const i64* canonical_operand(const i64* A, i64 n, TempT& tm, u64 p) {
     return c;
 }
 
-// Below these sizes Horner's rule at every point costs less than the tree.
-inline bool horner_pays(i64 dF, i64 k) { return k <= 8 || dF < 32; }
+// Below these sizes Horner's rule at every point costs less than the tree: few points, a short F,
+// or few products in all for the classes whose Horner products are short (word-sized products
+// below 2^31, a floating quotient below 2^50).
+inline i64 horner_products_max(const Modulus& M) { return word_scheme(M) ? 40000 : unfolded_scheme(M) ? 6000 : 0; }
+inline bool horner_pays(i64 dF, i64 k, const Modulus& M) {
+    return k <= 8 || dF < 32 || (dF + 1) * k <= horner_products_max(M);
+}
 
 // Y[i] = F(X[i]) by Horner's rule.
 inline void evaluate_horner(const i64* F, i64 dF, const i64* X, i64 k, i64* Y, const Modulus& M) {
@@ -54,10 +59,11 @@ inline void tree_weights(const i64* X, const i64* T, i64 k, i64* D, const Modulu
         D[0] = 1;
         return;
     }
-    if (!evaluate_tree(dM, d, X, T, k, D, M)) {
-        if (d < 64 || k <= 8) evaluate_horner(dM, d, X, k, D, M);
-        else fail(kOutOfMemory);
-    }
+    // (the tree is built already here, and M' needs no division at its root: Horner for fewer)
+    if (k <= 8 || d < 32 || (d + 1) * k <= horner_products_max(M) / 4)
+        evaluate_horner(dM, d, X, k, D, M);
+    else if (!evaluate_tree(dM, d, X, T, k, D, M))
+        fail(kOutOfMemory);
     // All inverses through one: prefix products, one inverse, then back down.
     i64* pre = dM;  // k words, M' no longer needed
     u64 run = 1;
@@ -93,7 +99,7 @@ inline void evaluate_record(const i64* F, i64 dF, const i64* R, i64* Y, const Mo
         for (i64 i = 0; i < k; ++i) Y[i] = 0;
         return;
     }
-    if (horner_pays(dF, k) || !evaluate_tree(F, dF, X, R + 2 + k, k, Y, M)) evaluate_horner(F, dF, X, k, Y, M);
+    if (horner_pays(dF, k, M) || !evaluate_tree(F, dF, X, R + 2 + k, k, Y, M)) evaluate_horner(F, dF, X, k, Y, M);
 }
 
 // The interpolant through (x_i, Y[i]) into F[0..k-1] from record R, Y canonical; its degree.
