@@ -16,7 +16,8 @@
 // holds primes below 2^60, so at p63 only FLINT runs beside ours; NTL's eval and interpolate,
 // quadratic, run up to n = 8192. Each case checks our result
 // against FLINT's in its first round and aborts on a mismatch. Time per case: rounds until 0.2 s
-// have passed with at least two rounds, or 0.6 s. Without FLINT and NTL this program reports
+// have passed with at least two rounds, or 0.6 s; a peer whose call takes longer than 0.2 s runs
+// in the first round only, and ours then at least five rounds. Without FLINT and NTL this program reports
 // nothing.
 //   bench_peers_algebra --benchmark_filter='^res/p31/'
 #include <benchmark/benchmark.h>
@@ -93,17 +94,25 @@ void run(benchmark::State& st, int op, int cls, int n, const std::function<void(
          const std::function<void()>& flint, const std::function<void()>& ntl, const std::function<bool()>& check) {
     double t_ours = 1e30, t_flint = 1e30, t_ntl = 1e30;
     long rounds = 0;
+    // A peer whose one call outlasts the budget runs in the first round only, and ours goes on
+    // for at least five rounds: otherwise ours would be timed once, cold, beside a peer's second.
+    bool flint_on = static_cast<bool>(flint), ntl_on = static_cast<bool>(ntl), dropped = false;
     for (auto _ : st) {
         const double start = seconds();
-        for (double spent = 0; !((rounds >= 2 && spent >= kBudget) || spent >= 3 * kBudget); ++rounds) {
+        for (double spent = 0; !((rounds >= (dropped ? 5 : 2) && spent >= kBudget) || (!dropped && spent >= 3 * kBudget));
+             ++rounds) {
             const double t0 = seconds();
             ours();
             const double t1 = seconds();
-            if (flint) flint();
+            if (flint_on) flint();
             const double t2 = seconds();
-            if (ntl) ntl();
+            if (ntl_on) ntl();
             const double t3 = seconds();
-            t_ours = std::min(t_ours, t1 - t0), t_flint = std::min(t_flint, t2 - t1), t_ntl = std::min(t_ntl, t3 - t2);
+            t_ours = std::min(t_ours, t1 - t0);
+            if (flint_on) t_flint = std::min(t_flint, t2 - t1);
+            if (ntl_on) t_ntl = std::min(t_ntl, t3 - t2);
+            if (flint_on && t2 - t1 > kBudget) flint_on = false, dropped = true;
+            if (ntl_on && t3 - t2 > kBudget) ntl_on = false, dropped = true;
             if (rounds == 0 && flint && !check()) {
                 std::fprintf(stderr, "bench_peers_algebra: %s/%s/%d differs from FLINT\n", kOpName[op], kClassName[cls], n);
                 std::abort();
