@@ -24,6 +24,8 @@ namespace zp {
 
 namespace algebra {
 
+inline constexpr i64 kNonResidueSearch = 1 << 20;
+
 // A square root of the residue a modulo an odd prime p, or -1 when a is not a square: one power
 // for p = 3 mod 4 (a^((p+1)/4)) and p = 5 mod 8 (Atkin's), each checked by squaring, else
 // Tonelli-Shanks with the least non-residue found by Euler's criterion.
@@ -44,8 +46,11 @@ inline i64 sqrt_residue(i64 a, const Modulus& M) {
         q >>= 1;
         ++s;
     }
+    // (Bounded: for a prime below 2^63 the least non-residue is far smaller; a p that is not
+    // prime may have none, and the call still ends.)
     i64 z = 2;
-    while (powmod_rec(z, (p - 1) / 2, p, M.R) != p - 1) ++z;
+    while (powmod_rec(z, (p - 1) / 2, p, M.R) != p - 1)
+        if (++z > kNonResidueSearch || z >= p) return -1;
     u64 c = static_cast<u64>(powmod_rec(z, q, p, M.R));
     u64 x = static_cast<u64>(powmod_rec(a, (q + 1) / 2, p, M.R));
     u64 t = static_cast<u64>(powmod_rec(a, q, p, M.R));
@@ -55,7 +60,7 @@ inline i64 sqrt_residue(i64 a, const Modulus& M) {
         u64 tt = t;
         while (tt != 1) {
             tt = mulrec(tt, tt, M.R);
-            ++i;
+            if (++i >= m) return -1;  // only for a p that is not prime
         }
         u64 bb = c;
         for (i64 j = 0; j < m - i - 1; ++j) bb = mulrec(bb, bb, M.R);
