@@ -1,0 +1,258 @@
+// Power series to precision n: inverse, square root, logarithm, exponential and truncated powers,
+// each by Newton iteration on the products of poly/truncated_product.hpp (the low product and the
+// middle product), so O(M(n)) for all of them; short series by their classical recurrences.
+//
+// Every array here holds exactly n canonical coefficients (the callers reduce and pad), outputs
+// lie apart from inputs, and the scratch comes from field/temp.hpp (its failure stops with
+// "out of memory": these routines have no bounded path).
+//
+//   inverse      poly/series_inverse.hpp: g' = g - g*(f*g - 1), both products in kept transforms
+//   square root  y = f^(-1/2) by y' = y - y*(f*y^2 - 1)/2 (f*y^2 - 1 = x^h*e: e the middle of
+//                f*y^2), then the last doubling of the root itself from s0 = f*y mod x^h:
+//                s = s0 + x^h*(y*(f - s0^2)/x^h)/2 mod x^n (Karp and Markstein's form), p odd
+//   logarithm    the integral of f'/f (f[0] = 1): an inverse and a low product; division by
+//                1..n-1, so n <= p
+//   exponential  g' = g + g*(f - log g) (f[0] = 0): f - log g vanishes below the known half, so
+//                only its middle is multiplied; also n <= p
+//   powers       f = x^v*c*u, u[0] = 1: x^(v*e)*c^e*u^e, u^e by its recurrence (short), by
+//                exp(e*log u) where n <= p and the binary powering would cost more, else by
+//                squarings and low products; u^(p^J) = 1 mod x^(p^J), so e is reduced modulo the
+//                least p^J >= n first (modulo p where n <= p)
+//
+// The classical recurrences (g_k from g_0..g_(k-1)) take the series up to Series::base
+// coefficients, where the Newton steps' products cost more than their k terms each.
+#pragma once
+
+#include <cstdint>
+
+#include "field/fail.hpp"
+#include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
+#include "field/residue.hpp"
+#include "field/square_root.hpp"
+#include "field/temp.hpp"
+#include "poly/series_inverse.hpp"
+#include "poly/square.hpp"
+#include "poly/truncated_product.hpp"
+
+namespace zp {
+
+namespace detail {
+
+// Up to this many coefficients the classical recurrences (measured with bench_peers_series at
+// 16..128 coefficients, all three classes: the Newton form's first products pay from 32 on).
+inline constexpr i64 kSeriesBase = 32;
+
+template <class T>
+inline T* series_take(Temp<>& room, i64 n) {
+    T* r = room.take<T>(n < 1 ? 1 : n);
+    if (r == nullptr) fail(kOutOfMemory);
+    return r;
+}
+
+inline i64 mulp(i64 a, i64 b, const Modulus& M) {
+    return static_cast<i64>(mulrec(static_cast<u64>(a), static_cast<u64>(b), M.R));
+}
+
+// inv[1..n-1] = 1/1, ..., 1/(n-1) (n <= p), inv[0] = 1: the factorials, one inverse, and back.
+inline void small_inverses(i64* inv, i64 n, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    inv[0] = 1;
+    if (n <= 1) return;
+    for (i64 i = 1; i < n; ++i) inv[i] = mulp(inv[i - 1], i, M);  // i!
+    i64 r = modinv(inv[n - 1], p);                                  // 1/(n-1)!
+    for (i64 i = n - 1; i >= 1; --i) {
+        inv[i] = mulp(r, inv[i - 1], M);  // (i-1)!/i!
+        r = mulp(r, i, M);                // 1/(i-1)!
+    }
+}
+
+// g[0..n-1] = f^-1 mod x^n, f[0] != 0.
+inline void series_inv(const i64* f, i64 n, i64* g, const Modulus& M) {
+    Temp<> room;
+    series_inverse(f, n, g, series_take<i64>(room, series_inverse_words(n)), M);
+}
+
+// C[0..n-1] = A[0..na-1]*B[0..nb-1] mod x^n (C apart).
+inline void low(const i64* A, i64 na, const i64* B, i64 nb, i64* C, i64 n, const Modulus& M) {
+    poly_mul_low(A, B, C, na - 1, nb - 1, n, M);
+}
+
+// s[0..n-1] = sqrt(f) mod x^n by the recurrence 2*s0*s_k = f_k - sum_{0<i<k} s_i*s_(k-i), s[0] = r.
+inline void sqrt_classical(const i64* f, i64 n, i64 r, i64* s, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    const i64 c = modinv(add(r, r, p), p);
+    s[0] = r;
+    for (i64 k = 1; k < n; ++k) {
+        i64 t = 0;
+        for (i64 i = 1; i <= (k - 1) / 2; ++i) t = add(t, mulp(s[i], s[k - i], M), p);
+        t = add(t, t, p);
+        if (k % 2 == 0) t = add(t, mulp(s[k / 2], s[k / 2], M), p);
+        s[k] = mulp(sub(f[k], t, p), c, M);
+    }
+}
+
+// y[0..n-1] = f^(-1/2) mod x^n with y[0] = 1/r, r^2 = f[0], p odd.
+inline void inverse_sqrt(const i64* f, i64 n, i64 r, i64* y, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    Temp<> room;
+    if (n <= kSeriesBase) {
+        i64* s = series_take<i64>(room, n);
+        sqrt_classical(f, n, r, s, M);
+        series_inv(s, n, y, M);
+        return;
+    }
+    const i64 h = (n + 1) / 2, l = n - h;
+    inverse_sqrt(f, h, r, y, M);
+    i64* z = series_take<i64>(room, 2 * h - 1);
+    i64* e = series_take<i64>(room, l);
+    poly_sqr(y, z, h - 1, M);                                    // y^2, 2h - 1 coefficients
+    poly_mul_window(f, z, e, n - 1, (2 * h - 2 < n - 1 ? 2 * h - 2 : n - 1), h, l, M);  // f*y^2 = 1 + x^h*e
+    low(y, l, e, l, z, l, M);
+    const i64 half = (p + 1) / 2;
+    for (i64 i = 0; i < l; ++i) y[h + i] = neg(mulp(z[i], half, M), p);
+}
+
+// s[0..n-1] = sqrt(f) mod x^n, s[0] = r with r^2 = f[0] != 0, p odd.
+inline void series_sqrt(const i64* f, i64 n, i64 r, i64* s, const Modulus& M) {
+    if (n <= kSeriesBase) return sqrt_classical(f, n, r, s, M);
+    const i64 p = static_cast<i64>(M.p);
+    const i64 h = (n + 1) / 2, l = n - h;
+    Temp<> room;
+    i64* y = series_take<i64>(room, h);
+    i64* z = series_take<i64>(room, 2 * h);  // s0^2, then (f - s0^2)/x^h and its product by y
+    inverse_sqrt(f, h, r, y, M);
+    low(f, h, y, h, s, h, M);  // s0
+    poly_sqr(s, z, h - 1, M);
+    for (i64 i = 0; i < l; ++i) z[i] = sub(f[h + i], h + i <= 2 * h - 2 ? z[h + i] : 0, p);  // (f - s0^2)/x^h
+    i64* t = z + l;
+    low(y, l, z, l, t, l, M);
+    const i64 half = (p + 1) / 2;
+    for (i64 i = 0; i < l; ++i) s[h + i] = mulp(t[i], half, M);
+}
+
+// g[0..n-1] = log f mod x^n, f[0] = 1, n <= p; inv[0..n-1] from small_inverses.
+inline void series_log(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
+    g[0] = 0;
+    if (n <= 1) return;
+    const i64 m = n - 1;
+    Temp<> room;
+    i64* d = series_take<i64>(room, m);
+    i64* q = series_take<i64>(room, m);
+    for (i64 i = 0; i < m; ++i) d[i] = mulp(f[i + 1], i + 1, M);
+    series_inv(f, m, q, M);
+    low(d, m, q, m, g + 1, m, M);
+    for (i64 i = 1; i < n; ++i) g[i] = mulp(g[i], inv[i], M);
+}
+
+// g[0..n-1] = exp f mod x^n by k*g_k = sum_{0<i<=k} i*f_i*g_(k-i), f[0] = 0, n <= p.
+inline void exp_classical(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    i64 a[kSeriesBase];
+    for (i64 i = 1; i < n; ++i) a[i] = mulp(f[i], i, M);
+    g[0] = 1;
+    for (i64 k = 1; k < n; ++k) {
+        i64 t = 0;
+        for (i64 i = 1; i <= k; ++i) t = add(t, mulp(a[i], g[k - i], M), p);
+        g[k] = mulp(t, inv[k], M);
+    }
+}
+
+inline void series_exp(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
+    if (n <= kSeriesBase) return exp_classical(f, n, g, inv, M);
+    const i64 p = static_cast<i64>(M.p);
+    const i64 h = (n + 1) / 2, l = n - h;
+    series_exp(f, h, g, inv, M);
+    Temp<> room;
+    i64* lg = series_take<i64>(room, n);
+    i64* e = series_take<i64>(room, 2 * l);
+    for (i64 i = h; i < n; ++i) g[i] = 0;
+    series_log(g, n, lg, inv, M);
+    for (i64 i = 0; i < l; ++i) e[i] = sub(f[h + i], lg[h + i], p);  // f - log g = x^h*e
+    low(g, l, e, l, e + l, l, M);
+    for (i64 i = 0; i < l; ++i) g[h + i] = e[l + i];
+}
+
+// g[0..n-1] = u^e mod x^n by u*g' = e*u'*g: k*g_k = sum_{0<i<=k} ((e + 1)*i - k)*u_i*g_(k-i),
+// u[0] = 1, e a residue, n <= p.
+inline void pow_classical(const i64* u, i64 n, i64 e, i64* g, const i64* inv, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    const i64 e1 = add(e, 1 % p, p);
+    g[0] = 1;
+    for (i64 k = 1; k < n; ++k) {
+        i64 t = 0;
+        for (i64 i = 1; i <= k; ++i) {
+            const i64 c = sub(mulp(e1, i % p, M), k % p, p);
+            t = add(t, mulp(c, mulp(u[i], g[k - i], M), M), p);
+        }
+        g[k] = mulp(t, inv[k], M);
+    }
+}
+
+// g[0..n-1] = u^e mod x^n for e >= 1 by squarings and low products from the top bit down.
+inline void pow_binary(const i64* u, i64 n, u64 e, i64* g, const Modulus& M) {
+    Temp<> room;
+    i64* t = series_take<i64>(room, 2 * n - 1);
+    for (i64 i = 0; i < n; ++i) g[i] = u[i];
+    int bit = 63 - __builtin_clzll(e);
+    while (--bit >= 0) {
+        poly_sqr(g, t, n - 1, M);
+        for (i64 i = 0; i < n; ++i) g[i] = t[i];
+        if ((e >> bit) & 1) {
+            low(g, n, u, n, t, n, M);
+            for (i64 i = 0; i < n; ++i) g[i] = t[i];
+        }
+    }
+}
+
+// g[0..n-1] = f^e mod x^n for f[0..n-1] canonical, any e (f^0 = 1).
+inline void series_pow(const i64* f, i64 n, u64 e, i64* g, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    for (i64 i = 0; i < n; ++i) g[i] = 0;
+    if (e == 0) {
+        g[0] = 1 % p;
+        return;
+    }
+    i64 v = 0;
+    while (v < n && f[v] == 0) ++v;
+    if (v == n || static_cast<u64>(v) > static_cast<u64>(n - 1) / e) return;  // v*e >= n
+    const i64 shift = v * static_cast<i64>(e), m = n - shift;
+    const i64 c = f[v], ci = modinv(c, p);
+    Temp<> room;
+    i64* u = series_take<i64>(room, m);
+    for (i64 i = 0; i < m; ++i) u[i] = v + i < n ? mulp(f[v + i], ci, M) : 0;
+    // the unit's exponent modulo the least p^J >= m, the constant's modulo p - 1
+    u64 q = static_cast<u64>(p);
+    while (q < static_cast<u64>(m)) q *= static_cast<u64>(p);  // m < 2^31, p < m: no overflow
+    const u64 E = e % q;
+    i64* r = g + shift;
+    if (E == 0) {
+        r[0] = 1;
+    } else if (m <= p && m <= kSeriesBase) {
+        i64* inv = series_take<i64>(room, m);
+        small_inverses(inv, m, M);
+        pow_classical(u, m, static_cast<i64>(E), r, inv, M);
+    } else {
+        const int bits = 64 - __builtin_clzll(E), ones = __builtin_popcountll(E);
+        if (m <= p && 7 * (bits - 1) + 10 * (ones - 1) > 95) {  // exp(E*log u): about nine products
+            i64* inv = series_take<i64>(room, m);
+            i64* lg = series_take<i64>(room, m);
+            small_inverses(inv, m, M);
+            series_log(u, m, lg, inv, M);
+            const i64 Er = static_cast<i64>(E % static_cast<u64>(p));
+            for (i64 i = 0; i < m; ++i) lg[i] = mulp(lg[i], Er, M);
+            series_exp(lg, m, r, inv, M);
+        } else {
+            pow_binary(u, m, E, r, M);
+        }
+    }
+    if (p > 2) {
+        const i64 ce = powmod_rec(c, static_cast<i64>(e % static_cast<u64>(p - 1)), p, M.R);  // c^(p-1) = 1
+        if (ce != 1)
+            for (i64 i = 0; i < m; ++i) r[i] = mulp(r[i], ce, M);
+    }
+}
+
+}  // namespace detail
+
+}  // namespace zp
