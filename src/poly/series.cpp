@@ -15,10 +15,13 @@ using namespace zp;
 
 namespace {
 
+// The operands' copies: short series' from a buffer in the frame.
+using Room = Temp<2048>;
+
 // A[0..d] cut to its first n coefficients (d below -1 read as -1) and reduced modulo p: A itself
 // where it is canonical there (pad false), else a reduced copy in room; with pad the copy always,
 // zeros up to n. Returns the degree kept (-1: none).
-const i64* operand(Temp<>& room, const int64_t* A, i64 d, i64 n, bool pad, i64* kept, const Modulus& M) {
+const i64* operand(Room& room, const int64_t* A, i64 d, i64 n, bool pad, i64* kept, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
     const i64 k = d < 0 ? 0 : (d + 1 < n ? d + 1 : n);
     *kept = k - 1;
@@ -33,7 +36,7 @@ const i64* operand(Temp<>& room, const int64_t* A, i64 d, i64 n, bool pad, i64* 
 int window(const int64_t* A, const int64_t* B, int64_t* C, int dA, int dB, i64 lo, i64 n, uint64_t p) {
     if (n == 0) return -1;
     const Modulus M = make_modulus(p);
-    Temp<> room;
+    Room room;
     i64 da, db;
     const i64* a = operand(room, A, dA, lo + n, false, &da, M);
     const i64* b = operand(room, B, dB, lo + n, false, &db, M);
@@ -67,7 +70,7 @@ ZPOLY_API int polinvseries64s(const int64_t* F, int64_t* G, int dF, int n, uint6
     require_precision(n);
     if (n == 0) return -1;
     const Modulus M = make_modulus(p);
-    Temp<> room;
+    Room room;
     i64 d;
     const i64* f = operand(room, F, dF, n, true, &d, M);
     if (f[0] == 0) fail(kConstantNotInvertible);
@@ -81,7 +84,7 @@ ZPOLY_API int polsqrtseries64s(const int64_t* F, int64_t* G, int dF, int n, uint
     if (n == 0) return -1;
     if (p == 2) fail(kEvenPrime);
     const Modulus M = make_modulus(p);
-    Temp<> room;
+    Room room;
     i64 d;
     const i64* f = operand(room, F, dF, n, true, &d, M);
     u64 r = 0;
@@ -97,7 +100,7 @@ ZPOLY_API int pollogseries64s(const int64_t* F, int64_t* G, int dF, int n, uint6
     if (n == 0) return -1;
     if (static_cast<u64>(n) > p) fail(kPrecisionAboveP);
     const Modulus M = make_modulus(p);
-    Temp<> room;
+    Room room;
     i64 d;
     const i64* f = operand(room, F, dF, n, true, &d, M);
     if (f[0] != 1) fail(kConstantNotOne);
@@ -113,7 +116,7 @@ ZPOLY_API int polexpseries64s(const int64_t* F, int64_t* G, int dF, int n, uint6
     if (n == 0) return -1;
     if (static_cast<u64>(n) > p) fail(kPrecisionAboveP);
     const Modulus M = make_modulus(p);
-    Temp<> room;
+    Room room;
     i64 d;
     const i64* f = operand(room, F, dF, n, true, &d, M);
     if (f[0] != 0) fail(kConstantNotZero);
@@ -128,7 +131,7 @@ ZPOLY_API int polpowtrunc64s(const int64_t* F, int64_t* G, int dF, uint64_t e, i
     require_precision(n);
     if (n == 0) return -1;
     const Modulus M = make_modulus(p);
-    Temp<> room;
+    Room room;
     i64 d;
     const i64* f = operand(room, F, dF, n, true, &d, M);
     detail::series_pow(f, n, e, G, M);

@@ -11,7 +11,8 @@
 //                f*y^2), then the last doubling of the root itself from s0 = f*y mod x^h:
 //                s = s0 + x^h*(y*(f - s0^2)/x^h)/2 mod x^n (Karp and Markstein's form), p odd
 //   logarithm    the integral of f'/f (f[0] = 1): an inverse and a low product; division by
-//                1..n-1, so n <= p
+//                1..n-1, so n <= p (short ones, and short exponentials, by their recurrences up
+//                to the inverse's crossover: one delayed-reduction sum a coefficient too)
 //   exponential  g' = g + g*(f - log g) (f[0] = 0): f - log g vanishes below the known half, so
 //                only its middle is multiplied; also n <= p
 //   powers       f = x^v*c*u, u[0] = 1: x^(v*e)*c^e*u^e, u^e by its recurrence (short), by
@@ -19,8 +20,8 @@
 //                squarings and low products; u^(p^J) = 1 mod x^(p^J), so e is reduced modulo the
 //                least p^J >= n first (modulo p where n <= p)
 //
-// The classical recurrences (g_k from g_0..g_(k-1)) take the series up to Series::base
-// coefficients, where the Newton steps' products cost more than their k terms each.
+// The classical recurrences (g_k from g_0..g_(k-1), one delayed-reduction sum a coefficient) take
+// the short series, where the Newton steps' products cost more than their k terms each.
 #pragma once
 
 #include <cstdint>
@@ -39,13 +40,20 @@ namespace zp {
 
 namespace detail {
 
-// Up to this many coefficients the classical recurrences (measured with bench_peers_series at
-// 16..128 coefficients, all three classes: the Newton form's first products pay from 32 on).
+// Up to this many coefficients the powers' recurrence (two sums a coefficient; measured with
+// bench_peers_series '^pow/' at 16..128 coefficients, all three classes).
 inline constexpr i64 kSeriesBase = 32;
+// The inverse's recurrence (one delayed-reduction sum a coefficient) up to this many, by prime
+// class: measured against the Newton steps on Zen 5 at the AVX-512 level with IFMA
+// (bench_peers_series --benchmark_filter='^inv/', 32..1024 coefficients), where the sums below
+// 2^50 run in IFMA lanes. A candidate for the tuning table's Divide family once bench/tune
+// measures it.
+inline constexpr i64 kInverseBase[kPrimeClasses] = {192, 768, 192};
+inline i64 inverse_base(const Modulus& M) { return kInverseBase[static_cast<int>(M.cls)]; }
 
-template <class T>
-inline T* series_take(Temp<>& room, i64 n) {
-    T* r = room.take<T>(n < 1 ? 1 : n);
+template <class T, class Room>
+inline T* series_take(Room& room, i64 n) {
+    T* r = room.template take<T>(n < 1 ? 1 : n);
     if (r == nullptr) fail(kOutOfMemory);
     return r;
 }
@@ -54,23 +62,25 @@ inline i64 mulp(i64 a, i64 b, const Modulus& M) {
     return static_cast<i64>(mulrec(static_cast<u64>(a), static_cast<u64>(b), M.R));
 }
 
-// inv[1..n-1] = 1/1, ..., 1/(n-1) (n <= p), inv[0] = 1: the factorials, one inverse, and back.
+// inv[1..n-1] = 1/1, ..., 1/(n-1) (n <= p), inv[0] = 1, by 1/i = -(p div i)*(1/(p mod i)) (p mod i
+// < i): one word division and one product each, no extended Euclid (which alone cost more than
+// the whole of a short series).
 inline void small_inverses(i64* inv, i64 n, const Modulus& M) {
-    const i64 p = static_cast<i64>(M.p);
+    const u64 p = M.p;
     inv[0] = 1;
-    if (n <= 1) return;
-    for (i64 i = 1; i < n; ++i) inv[i] = mulp(inv[i - 1], i, M);  // i!
-    i64 r = modinv(inv[n - 1], p);                                  // 1/(n-1)!
-    for (i64 i = n - 1; i >= 1; --i) {
-        inv[i] = mulp(r, inv[i - 1], M);  // (i-1)!/i!
-        r = mulp(r, i, M);                // 1/(i-1)!
+    if (n > 1) inv[1] = 1;
+    for (i64 i = 2; i < n; ++i) {
+        const u64 q = p / static_cast<u64>(i), r = p - q * static_cast<u64>(i);
+        inv[i] = static_cast<i64>(mulrec(p - q, static_cast<u64>(inv[r]), M.R));
     }
 }
 
-// g[0..n-1] = f^-1 mod x^n, f[0] != 0.
+// g[0..n-1] = f^-1 mod x^n, f[0] != 0: Newton doubling (poly/series_inverse.hpp) from
+// inverse_base() coefficients down by the recurrence of series_inverse_recurrence().
 inline void series_inv(const i64* f, i64 n, i64* g, const Modulus& M) {
+    if (n <= inverse_base(M)) return series_inverse_recurrence(f, n, g, M);
     Temp<> room;
-    series_inverse(f, n, g, series_take<i64>(room, series_inverse_words(n)), M);
+    series_inverse(f, n, g, series_take<i64>(room, series_inverse_words(n)), M, inverse_base(M));
 }
 
 // C[0..n-1] = A[0..na-1]*B[0..nb-1] mod x^n (C apart).
@@ -83,20 +93,14 @@ inline void sqrt_classical(const i64* f, i64 n, i64 r, i64* s, const Modulus& M)
     const i64 p = static_cast<i64>(M.p);
     const i64 c = modinv(add(r, r, p), p);
     s[0] = r;
-    for (i64 k = 1; k < n; ++k) {
-        i64 t = 0;
-        for (i64 i = 1; i <= (k - 1) / 2; ++i) t = add(t, mulp(s[i], s[k - i], M), p);
-        t = add(t, t, p);
-        if (k % 2 == 0) t = add(t, mulp(s[k / 2], s[k / 2], M), p);
-        s[k] = mulp(sub(f[k], t, p), c, M);
-    }
+    for (i64 k = 1; k < n; ++k) s[k] = mulp(sub(f[k], conv(s + 1, s + k - 1, k - 1, M), p), c, M);
 }
 
 // y[0..n-1] = f^(-1/2) mod x^n with y[0] = 1/r, r^2 = f[0], p odd.
 inline void inverse_sqrt(const i64* f, i64 n, i64 r, i64* y, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
     Temp<> room;
-    if (n <= kSeriesBase) {
+    if (n <= inverse_base(M)) {
         i64* s = series_take<i64>(room, n);
         sqrt_classical(f, n, r, s, M);
         series_inv(s, n, y, M);
@@ -115,7 +119,7 @@ inline void inverse_sqrt(const i64* f, i64 n, i64 r, i64* y, const Modulus& M) {
 
 // s[0..n-1] = sqrt(f) mod x^n, s[0] = r with r^2 = f[0] != 0, p odd.
 inline void series_sqrt(const i64* f, i64 n, i64 r, i64* s, const Modulus& M) {
-    if (n <= kSeriesBase) return sqrt_classical(f, n, r, s, M);
+    if (n <= inverse_base(M)) return sqrt_classical(f, n, r, s, M);
     const i64 p = static_cast<i64>(M.p);
     const i64 h = (n + 1) / 2, l = n - h;
     Temp<> room;
@@ -131,10 +135,19 @@ inline void series_sqrt(const i64* f, i64 n, i64 r, i64* s, const Modulus& M) {
     for (i64 i = 0; i < l; ++i) s[h + i] = mulp(t[i], half, M);
 }
 
-// g[0..n-1] = log f mod x^n, f[0] = 1, n <= p; inv[0..n-1] from small_inverses.
-inline void series_log(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
+// g[0..n-1] = log f mod x^n by f*g' = f': with b_j = j*g_j, b_k = k*f_k - sum_{0<i<k} f_i*b_(k-i)
+// (f[0] = 1, n <= p; inv[0..n-1] from small_inverses). b in g.
+inline void log_classical(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
     g[0] = 0;
-    if (n <= 1) return;
+    for (i64 k = 1; k < n; ++k) g[k] = sub(mulp(f[k], k, M), conv(f + 1, g + k - 1, k - 1, M), p);
+    for (i64 k = 1; k < n; ++k) g[k] = mulp(g[k], inv[k], M);
+}
+
+// The same by an inverse series and a low product: g' = f'*f^-1 mod x^(n-1).
+inline void series_log(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
+    if (n <= inverse_base(M)) return log_classical(f, n, g, inv, M);
+    g[0] = 0;
     const i64 m = n - 1;
     Temp<> room;
     i64* d = series_take<i64>(room, m);
@@ -147,19 +160,15 @@ inline void series_log(const i64* f, i64 n, i64* g, const i64* inv, const Modulu
 
 // g[0..n-1] = exp f mod x^n by k*g_k = sum_{0<i<=k} i*f_i*g_(k-i), f[0] = 0, n <= p.
 inline void exp_classical(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
-    const i64 p = static_cast<i64>(M.p);
-    i64 a[kSeriesBase];
+    Temp<2048> room;
+    i64* a = series_take<i64>(room, n);  // i*f_i
     for (i64 i = 1; i < n; ++i) a[i] = mulp(f[i], i, M);
     g[0] = 1;
-    for (i64 k = 1; k < n; ++k) {
-        i64 t = 0;
-        for (i64 i = 1; i <= k; ++i) t = add(t, mulp(a[i], g[k - i], M), p);
-        g[k] = mulp(t, inv[k], M);
-    }
+    for (i64 k = 1; k < n; ++k) g[k] = mulp(conv(a + 1, g + k - 1, k, M), inv[k], M);
 }
 
 inline void series_exp(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
-    if (n <= kSeriesBase) return exp_classical(f, n, g, inv, M);
+    if (n <= inverse_base(M)) return exp_classical(f, n, g, inv, M);
     const i64 p = static_cast<i64>(M.p);
     const i64 h = (n + 1) / 2, l = n - h;
     series_exp(f, h, g, inv, M);
@@ -178,13 +187,11 @@ inline void series_exp(const i64* f, i64 n, i64* g, const i64* inv, const Modulu
 inline void pow_classical(const i64* u, i64 n, i64 e, i64* g, const i64* inv, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
     const i64 e1 = add(e, 1 % p, p);
+    i64 a[kSeriesBase];  // i*u_i
+    for (i64 i = 1; i < n; ++i) a[i] = mulp(u[i], i, M);
     g[0] = 1;
     for (i64 k = 1; k < n; ++k) {
-        i64 t = 0;
-        for (i64 i = 1; i <= k; ++i) {
-            const i64 c = sub(mulp(e1, i % p, M), k % p, p);
-            t = add(t, mulp(c, mulp(u[i], g[k - i], M), M), p);
-        }
+        const i64 t = sub(mulp(e1, conv(a + 1, g + k - 1, k, M), M), mulp(k, conv(u + 1, g + k - 1, k, M), M), p);
         g[k] = mulp(t, inv[k], M);
     }
 }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
 #include "field/residue.hpp"
+#include "kernels/sums.hpp"
 #include "kernels/transform/transformed_operand.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/multiply.hpp"
@@ -17,14 +19,37 @@ namespace zp {
 
 namespace detail {
 
+// sum_{t<len} x[t]*y[-t] reduced (y walks down from the pointer given), 0 for len <= 0: the
+// delayed-reduction sums of the classical products.
+inline i64 conv(const i64* x, const i64* y, i64 len, const Modulus& M) {
+    if (len <= 0) return 0;
+    if (word_scheme(M.p)) {
+        const i64 P = WordAcc::scale(M.p);
+        return static_cast<i64>(word_sum<-1>(0, x, y, len, P).reduce_negated(P, M.R));
+    }
+    if (unfolded_scheme(M.p)) return static_cast<i64>(unfolded_sum_residue<-1>(x, y, len, M.p).reduce(M.p, M.R));
+    return static_cast<i64>(folded_sum<-1>(x, y, len, M.p).reduce(M.p, M.R));
+}
+
+// g[0..n-1] = f^-1 mod x^n (f[0] != 0) by g_k = -g_0*sum_{0<i<=k} f_i*g_(k-i): n^2/2 terms in one
+// delayed-reduction sum a coefficient, half the classical division's.
+inline void series_inverse_recurrence(const i64* f, i64 n, i64* g, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    const i64 c = modinv(f[0], p);
+    g[0] = c;
+    for (i64 k = 1; k < n; ++k)
+        g[k] = neg(static_cast<i64>(mulrec(static_cast<u64>(c), static_cast<u64>(conv(f + 1, g + k - 1, k, M)), M.R)), p);
+}
+
 // Words of scratch for series_inverse() of n coefficients.
 constexpr i64 series_inverse_words(i64 n) { return 3 * n + 2; }
 
 // g[0..n-1] = f^-1 mod x^n, n >= 1, f[0] != 0, f[0..n-1] canonical; w: series_inverse_words(n).
 // The base: rev_(n-1)(g) is the quotient of x^(2n-2) by rev_(n-1)(f mod x^n), whose leading
-// coefficient is f[0].
-inline void series_inverse(const i64* f, i64 n, i64* g, i64* w, const Modulus& M) {
+// coefficient is f[0]; with recurrence > 0, up to that many coefficients the recurrence instead.
+inline void series_inverse(const i64* f, i64 n, i64* g, i64* w, const Modulus& M, i64 recurrence = 0) {
     const i64 p = static_cast<i64>(M.p);
+    if (n <= recurrence) return series_inverse_recurrence(f, n, g, M);
     if (n <= tuning::divide(M.cls).series_inverse) {  // one classical division
         i64* D = w;
         i64* F = w + 2 * n - 1;
@@ -36,7 +61,7 @@ inline void series_inverse(const i64* f, i64 n, i64* g, i64* w, const Modulus& M
         return;
     }
     const i64 h = (n + 1) / 2, l = n - h;
-    series_inverse(f, h, g, w, M);
+    series_inverse(f, h, g, w, M, recurrence);
     if (h >= newton_transform_min(M)) {
         // By g's transforms at L >= n points: e is the middle of f*g (coefficients h..n-1, which
         // the wrap modulo x^L - 1 does not reach: f*g has n + h - 1 < L + h coefficients), and
