@@ -14,7 +14,8 @@
 //                1..n-1, so n <= p (short ones, and short exponentials, by their recurrences up
 //                to the inverse's crossover: one delayed-reduction sum a coefficient too)
 //   exponential  g' = g + g*(f - log g) (f[0] = 0): f - log g vanishes below the known half, so
-//                only its middle is multiplied; also n <= p
+//                only the middle of g*f' - g' is formed, times 1/g kept from step to step; also
+//                n <= p
 //   powers       f = x^v*c*u, u[0] = 1: x^(v*e)*c^e*u^e, u^e by its recurrence (short), by
 //                exp(e*log u) where n <= p and the binary powering would cost more, else by
 //                squarings and low products; u^(p^J) = 1 mod x^(p^J), so e is reduced modulo the
@@ -167,19 +168,51 @@ inline void exp_classical(const i64* f, i64 n, i64* g, const i64* inv, const Mod
     for (i64 k = 1; k < n; ++k) g[k] = mulp(conv(a + 1, g + k - 1, k, M), inv[k], M);
 }
 
-inline void series_exp(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
-    if (n <= inverse_base(M)) return exp_classical(f, n, g, inv, M);
+// q (1/g mod x^ql) to 1/g mod x^l by Newton steps on g (at least l coefficients): g*q = 1 + x^ql*e
+// mod x^(2ql), e the middle of g*q, and the new coefficients -(q*e).
+inline void inverse_steps(const i64* g, i64* q, i64 ql, i64 l, i64* e, i64* t, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
-    const i64 h = (n + 1) / 2, l = n - h;
-    series_exp(f, h, g, inv, M);
+    while (ql < l) {
+        const i64 m = 2 * ql < l ? 2 * ql : l, k = m - ql;
+        poly_mul_window(g, q, e, m - 1, ql - 1, ql, k, M);
+        low(q, k, e, k, t, k, M);
+        for (i64 i = 0; i < k; ++i) q[ql + i] = neg(t[i], p);
+        ql = m;
+    }
+}
+
+// g[0..n-1] = exp f mod x^n (f[0] = 0, n <= p). From g = exp f mod x^h, the new coefficients are
+// g*(f - log g) mod x^n, and f - log g = x^h*E' with (f - log g)' = (g*f' - g')/g: g*f' - g'
+// vanishes below x^(h-1), so its middle (g' has no coefficient there) times q = 1/g mod x^l
+// gives the derivative of the new part, l = n - h coefficients. q is kept from step to step
+// (one Newton step of its own each time) instead of a whole inverse for each logarithm.
+inline void series_exp(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
+    const i64 base = inverse_base(M);
+    if (n <= base) return exp_classical(f, n, g, inv, M);
+    i64 sizes[64];
+    int t = 0;
+    for (i64 m = n; m > base; m = (m + 1) / 2) sizes[t++] = m;
+    i64 h = (sizes[t - 1] + 1) / 2;
+    exp_classical(f, h, g, inv, M);
     Temp<> room;
-    i64* lg = series_take<i64>(room, n);
-    i64* e = series_take<i64>(room, 2 * l);
-    for (i64 i = h; i < n; ++i) g[i] = 0;
-    series_log(g, n, lg, inv, M);
-    for (i64 i = 0; i < l; ++i) e[i] = sub(f[h + i], lg[h + i], p);  // f - log g = x^h*e
-    low(g, l, e, l, e + l, l, M);
-    for (i64 i = 0; i < l; ++i) g[h + i] = e[l + i];
+    i64* q = series_take<i64>(room, n);
+    i64* d = series_take<i64>(room, n);  // f'
+    i64* u = series_take<i64>(room, n);
+    i64* w = series_take<i64>(room, n);
+    for (i64 i = 0; i + 1 < n; ++i) d[i] = mulp(f[i + 1], i + 1, M);
+    i64 ql = sizes[t - 1] - h;
+    series_inverse_recurrence(g, ql, q, M);
+    for (int j = t - 1; j >= 0; --j) {
+        const i64 m = sizes[j], l = m - h;
+        inverse_steps(g, q, ql, l, u, w, M);
+        ql = l > ql ? l : ql;
+        poly_mul_window(g, d, u, h - 1, m - 2, h - 1, l, M);  // (g*f' - g')/x^(h-1) mod x^l
+        low(q, l, u, l, w, l, M);                             // E' = (f - log g)'/x^(h-1)
+        for (i64 i = 0; i < l; ++i) u[i] = mulp(w[i], inv[h + i], M);
+        low(g, l, u, l, w, l, M);
+        for (i64 i = 0; i < l; ++i) g[h + i] = w[i];
+        h = m;
+    }
 }
 
 // g[0..n-1] = u^e mod x^n by u*g' = e*u'*g: k*g_k = sum_{0<i<=k} ((e + 1)*i - k)*u_i*g_(k-i),

@@ -27,7 +27,7 @@ using namespace zpt;
 namespace {
 
 const i64 kPrimes[] = {2, 3, kP31, kP50Down, kP63};
-const int kLengths[] = {1, 2, 3, 5, 16, 31, 32, 33, 34, 63, 64, 65, 100, 129, 300, 700};
+const int kLengths[] = {1, 2, 3, 5, 16, 31, 32, 33, 34, 63, 64, 65, 100, 129, 300, 700, 1600};
 
 // a mod x^n, padded with zeros to n coefficients.
 Poly cut(const Poly& a, int n) {
