@@ -141,7 +141,7 @@ inline void series_sqrt(const i64* f, i64 n, i64 r, i64* s, const Modulus& M) {
 inline void log_classical(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
     g[0] = 0;
-    for (i64 k = 1; k < n; ++k) g[k] = sub(mulp(f[k], k, M), conv(f + 1, g + k - 1, k - 1, M), p);
+    toeplitz_recurrence(f, g, n, M, [&](i64 k, i64 t) { return sub(mulp(f[k], k, M), t, p); });
     for (i64 k = 1; k < n; ++k) g[k] = mulp(g[k], inv[k], M);
 }
 
@@ -163,9 +163,10 @@ inline void series_log(const i64* f, i64 n, i64* g, const i64* inv, const Modulu
 inline void exp_classical(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
     Temp<2048> room;
     i64* a = series_take<i64>(room, n);  // i*f_i
+    a[0] = 0;
     for (i64 i = 1; i < n; ++i) a[i] = mulp(f[i], i, M);
     g[0] = 1;
-    for (i64 k = 1; k < n; ++k) g[k] = mulp(conv(a + 1, g + k - 1, k, M), inv[k], M);
+    toeplitz_recurrence(a, g, n, M, [&](i64 k, i64 t) { return mulp(t, inv[k], M); });
 }
 
 // q (1/g mod x^ql) to 1/g mod x^l by Newton steps on g (at least l coefficients): g*q = 1 + x^ql*e

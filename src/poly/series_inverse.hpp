@@ -5,14 +5,17 @@
 // g*e mod x^(n-h) is a short cyclic product; below, by the product chooser.
 #pragma once
 
+#include "field/fail.hpp"
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
+#include "field/temp.hpp"
 #include "kernels/sums.hpp"
 #include "kernels/transform/transformed_operand.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/multiply.hpp"
 #include "poly/newton_transform_min.hpp"
+#include "poly/truncated_product.hpp"
 
 namespace zp {
 
@@ -31,14 +34,48 @@ inline i64 conv(const i64* x, const i64* y, i64 len, const Modulus& M) {
     return static_cast<i64>(folded_sum<-1>(x, y, len, M.p).reduce(M.p, M.R));
 }
 
-// g[0..n-1] = f^-1 mod x^n (f[0] != 0) by g_k = -g_0*sum_{0<i<=k} f_i*g_(k-i): n^2/2 terms in one
-// delayed-reduction sum a coefficient, half the classical division's.
+// The recurrences x_k = step(k, sum_{j<k} c_(k-j)*x_j) for k = 1..n-1 (x[0] set, c[1..n-1] and
+// the x canonical) in blocks of kBlockWidth: the part of a block's sums over the x before it is
+// the middle of a product (coefficients k0..k1-1 of c*x[0..k0-1], the classical product's vector
+// blocks), the rest short sums inside the block. Each x_k waits only for c_1*x_(k-1) (Shoup's
+// product by the fixed c_1) and the step: the other terms of its sum do not depend on x_(k-1),
+// so their sums run while the previous coefficient is finished (short series are bound by this
+// chain, not by the n^2/2 terms).
+template <class Step>
+inline void toeplitz_recurrence(const i64* c, i64* x, i64 n, const Modulus& M, Step step) {
+    if (n <= 1) return;
+    const i64 p = static_cast<i64>(M.p);
+    const u64 c1 = static_cast<u64>(c[1]), q1 = shoup_quotient(c1, M.p);
+    i64 S[kBlockWidth];
+    for (i64 k0 = 1; k0 < n; k0 += kBlockWidth) {
+        const i64 k1 = k0 + kBlockWidth < n ? k0 + kBlockWidth : n;
+        // without the vector blocks (short sums) the window would cost a second reduction a
+        // coefficient: then each older part is one sum
+        const bool blocks = vector_blocks(k1 - 1, k0 - 1, M.p);
+        if (blocks) window_classical(c, x, S, k1 - 1, k0 - 1, k0, k1 - k0, M);
+        x[k0] = step(k0, blocks ? S[0] : conv(c + 1, x + k0 - 1, k0, M));
+        for (i64 k = k0 + 1; k < k1; ++k) {
+            const i64 older = blocks ? add(S[k - k0], conv(c + 2, x + k - 2, k - k0 - 1, M), p) : conv(c + 2, x + k - 2, k - 1, M);
+            u64 last = shoup_product(static_cast<u64>(x[k - 1]), c1, q1, M.p);
+            last -= last >= M.p ? M.p : 0;
+            x[k] = step(k, add(older, static_cast<i64>(last), p));
+        }
+    }
+}
+
+// g[0..n-1] = f^-1 mod x^n (f[0] != 0) by the recurrence for h = f0*g, the inverse of f/f0:
+// h_k = -sum_{0<i<=k} (f_i/f0)*h_(k-i), h_0 = 1 (no product by the constant in the chain), then
+// g = h/f0. n^2/2 terms, half the classical division's.
 inline void series_inverse_recurrence(const i64* f, i64 n, i64* g, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
-    const i64 c = modinv(f[0], p);
-    g[0] = c;
-    for (i64 k = 1; k < n; ++k)
-        g[k] = neg(static_cast<i64>(mulrec(static_cast<u64>(c), static_cast<u64>(conv(f + 1, g + k - 1, k, M)), M.R)), p);
+    const u64 c = static_cast<u64>(modinv(f[0], p));
+    Temp<2048> room;
+    i64* u = room.take<i64>(n);
+    if (u == nullptr) fail(kOutOfMemory);
+    for (i64 i = 0; i < n; ++i) u[i] = static_cast<i64>(mulrec(static_cast<u64>(f[i]), c, M.R));
+    g[0] = 1;
+    toeplitz_recurrence(u, g, n, M, [&](i64, i64 s) { return neg(s, p); });
+    for (i64 i = 0; i < n; ++i) g[i] = static_cast<i64>(mulrec(static_cast<u64>(g[i]), c, M.R));
 }
 
 // Words of scratch for series_inverse() of n coefficients.
