@@ -72,10 +72,15 @@ inline void series_inverse_recurrence(const i64* f, i64 n, i64* g, const Modulus
     Temp<2048> room;
     i64* u = room.take<i64>(n);
     if (u == nullptr) fail(kOutOfMemory);
-    for (i64 i = 0; i < n; ++i) u[i] = static_cast<i64>(mulrec(static_cast<u64>(f[i]), c, M.R));
+    const u64 q = shoup_quotient(c, M.p);  // the products by the fixed 1/f0 as Shoup's
+    const auto scaled = [&](i64 x) {
+        const u64 r = shoup_product(static_cast<u64>(x), c, q, M.p);
+        return static_cast<i64>(r >= M.p ? r - M.p : r);
+    };
+    for (i64 i = 0; i < n; ++i) u[i] = scaled(f[i]);
     g[0] = 1;
     toeplitz_recurrence(u, g, n, M, [&](i64, i64 s) { return neg(s, p); });
-    for (i64 i = 0; i < n; ++i) g[i] = static_cast<i64>(mulrec(static_cast<u64>(g[i]), c, M.R));
+    for (i64 i = 0; i < n; ++i) g[i] = scaled(g[i]);
 }
 
 // Words of scratch for series_inverse() of n coefficients.
