@@ -8,7 +8,7 @@
 //   classical   the window's own convolution sums (and vector blocks) when the shorter cut
 //               factor is below the product chooser's fast lengths: n*min(na, nb) terms at most,
 //               and for the low product about half the full product's;
-//   middle      from the chooser's transform length on, one cyclic product of the cut factors
+//   middle      from kWindowCyclicMin coefficients of the shorter factor on, one cyclic product of the cut factors
 //               modulo x^L - 1 with L >= max(lo + n, na + nb - 1 - lo): nothing of the window is
 //               reached by the wrap (coefficient k >= L lands at k - L < lo), so a middle window
 //               of n + m coefficients from factors of n + m and m costs transforms of n + m
@@ -63,6 +63,13 @@ inline void window_classical(const i64* A, const i64* B, i64* C, i64 dA, i64 dB,
     for (; k < end; ++k) C[k - lo] = 0;
 }
 
+// The middle road from this many coefficients of the shorter cut factor: the middle n of 2n - 1
+// by n took 0.4 to 0.75 of the chooser's full product from 64 on at all three classes on Zen 5
+// (AVX-512 with IFMA), against 1.0 to 1.5 at 32 and 48; the chooser's own transform length (107
+// to 408 there) is later, as the full product needs half again as many points. A candidate for
+// the tuning table's Product family once bench/tune measures it.
+inline constexpr i64 kWindowCyclicMin = 64;
+
 // The window's cyclic product (the middle road above); false, nothing written, where no
 // transform runs or its memory cannot be had. Cut factors: lo <= min(na, nb) - 1 and
 // lo + n <= na + nb - 1.
@@ -101,10 +108,9 @@ inline void poly_mul_window(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, 
     const bool apart = u(C + n) <= u(A) || u(A + dA + 1) <= u(C) ? (u(C + n) <= u(B) || u(B + dB + 1) <= u(C)) : false;
     i64* out = apart ? C : room.take<i64>(n);
     if (out == nullptr) fail(kOutOfMemory);
-    const tuning::Product& t = tuning::product(M);
     bool done = false;
     if (shorter >= detail::fast_product_least(M)) {
-        if (at > 0 && shorter >= t.transform) done = detail::window_cyclic(a, na, b, nb, at, m, out, M);
+        if (at > 0 && shorter >= detail::kWindowCyclicMin) done = detail::window_cyclic(a, na, b, nb, at, m, out, M);
         if (!done) {
             i64* P = room.take<i64>(na + nb - 1);
             if (P != nullptr) {
