@@ -44,13 +44,6 @@ namespace detail {
 // Up to this many coefficients the powers' recurrence (two sums a coefficient; measured with
 // bench_peers_series '^pow/' at 16..128 coefficients, all three classes).
 inline constexpr i64 kSeriesBase = 32;
-// The inverse's recurrence (one delayed-reduction sum a coefficient) up to this many, by prime
-// class: measured against the Newton steps on Zen 5 at the AVX-512 level with IFMA
-// (bench_peers_series --benchmark_filter='^inv/', 32..1024 coefficients), where the sums below
-// 2^50 run in IFMA lanes. A candidate for the tuning table's Divide family once bench/tune
-// measures it.
-inline constexpr i64 kInverseBase[kPrimeClasses] = {192, 768, 192};
-inline i64 inverse_base(const Modulus& M) { return kInverseBase[static_cast<int>(M.cls)]; }
 
 template <class T, class Room>
 inline T* series_take(Room& room, i64 n) {

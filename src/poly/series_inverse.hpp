@@ -83,6 +83,14 @@ inline void series_inverse_recurrence(const i64* f, i64 n, i64* g, const Modulus
     for (i64 i = 0; i < n; ++i) g[i] = scaled(g[i]);
 }
 
+// The inverse's recurrence (one delayed-reduction sum a coefficient) up to this many, by prime
+// class: measured against the Newton steps on Zen 5 at the AVX-512 level with IFMA
+// (bench_peers_series --benchmark_filter='^inv/', 32..1024 coefficients), where the sums below
+// 2^50 run in IFMA lanes. A candidate for the tuning table's Divide family once bench/tune
+// measures it.
+inline constexpr i64 kInverseBase[kPrimeClasses] = {192, 768, 192};
+inline i64 inverse_base(const Modulus& M) { return kInverseBase[static_cast<int>(M.cls)]; }
+
 // Words of scratch for series_inverse() of n coefficients.
 constexpr i64 series_inverse_words(i64 n) { return 3 * n + 2; }
 
