@@ -121,6 +121,13 @@ FUNCTIONS = {
     'polevaltree64s': ('void', (('const int64_t*', 'F'), ('const int64_t*', 'T'), ('int64_t*', 'Y'), ('int', 'dF'), ('uint64_t', 'p'))),
     'polinterptree64s': ('int', (('const int64_t*', 'T'), ('const int64_t*', 'Y'), ('int64_t*', 'F'), ('uint64_t', 'p'))),
     'polminpoly64s': ('int', (('const int64_t*', 'a'), ('int', 'N'), ('int64_t*', 'L'), ('uint64_t', 'p'))),
+    'polmullow64s': ('int', (('const int64_t*', 'A'), ('const int64_t*', 'B'), ('int64_t*', 'C'), ('int', 'dA'), ('int', 'dB'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polmulmid64s': ('int', (('const int64_t*', 'A'), ('const int64_t*', 'B'), ('int64_t*', 'C'), ('int', 'dA'), ('int', 'dB'), ('int', 'lo'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polinvseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polsqrtseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'pollogseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polexpseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polpowtrunc64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('uint64_t', 'e'), ('int', 'n'), ('uint64_t', 'p'))),
 }
 
 VARIABLES = {
