@@ -14,6 +14,7 @@
 #include "field/modulus.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
+#include "field/square_root.hpp"
 #include "field/temp.hpp"
 #include "poly/basics.hpp"
 #include "poly/degree.hpp"
@@ -24,52 +25,12 @@ namespace zp {
 
 namespace algebra {
 
-inline constexpr i64 kNonResidueSearch = 1 << 20;
-
-// A square root of the residue a modulo an odd prime p, or -1 when a is not a square: one power
-// for p = 3 mod 4 (a^((p+1)/4)) and p = 5 mod 8 (Atkin's), each checked by squaring, else
-// Tonelli-Shanks with the least non-residue found by Euler's criterion.
+// A square root of the residue a modulo the odd p (field/square_root.hpp), or -1 when a is not a
+// square (or p is not prime).
 inline i64 sqrt_residue(i64 a, const Modulus& M) {
-    const i64 p = static_cast<i64>(M.p);
     if (a == 0) return 0;
-    const auto checked = [&](u64 x) { return mulrec(x, x, M.R) == static_cast<u64>(a) ? static_cast<i64>(x) : i64{-1}; };
-    if ((p & 3) == 3) return checked(static_cast<u64>(powmod_rec(a, (p + 1) / 4, p, M.R)));
-    if ((p & 7) == 5) {  // v = (2a)^((p-5)/8), i = 2a*v^2 (a square root of -1), x = a*v*(i - 1)
-        const u64 a2 = static_cast<u64>(add(a, a, p));
-        const u64 v = static_cast<u64>(powmod_rec(static_cast<i64>(a2), (p - 5) / 8, p, M.R));
-        const u64 i = mulrec(a2, mulrec(v, v, M.R), M.R);
-        return checked(mulrec(mulrec(static_cast<u64>(a), v, M.R), static_cast<u64>(sub(static_cast<i64>(i), 1, p)), M.R));
-    }
-    if (powmod_rec(a, (p - 1) / 2, p, M.R) != 1) return -1;
-    i64 q = p - 1, s = 0;
-    while ((q & 1) == 0) {
-        q >>= 1;
-        ++s;
-    }
-    // (Bounded: for a prime below 2^63 the least non-residue is far smaller; a p that is not
-    // prime may have none, and the call still ends.)
-    i64 z = 2;
-    while (powmod_rec(z, (p - 1) / 2, p, M.R) != p - 1)
-        if (++z > kNonResidueSearch || z >= p) return -1;
-    u64 c = static_cast<u64>(powmod_rec(z, q, p, M.R));
-    u64 x = static_cast<u64>(powmod_rec(a, (q + 1) / 2, p, M.R));
-    u64 t = static_cast<u64>(powmod_rec(a, q, p, M.R));
-    i64 m = s;
-    while (t != 1) {
-        i64 i = 0;
-        u64 tt = t;
-        while (tt != 1) {
-            tt = mulrec(tt, tt, M.R);
-            if (++i >= m) return -1;  // only for a p that is not prime
-        }
-        u64 bb = c;
-        for (i64 j = 0; j < m - i - 1; ++j) bb = mulrec(bb, bb, M.R);
-        x = mulrec(x, bb, M.R);
-        c = mulrec(bb, bb, M.R);
-        t = mulrec(t, c, M.R);
-        m = i;
-    }
-    return static_cast<i64>(x);
+    u64 r = 0;
+    return detail::sqrt_mod(static_cast<u64>(a), M, &r) ? static_cast<i64>(r) : -1;
 }
 
 // Up to this many root coefficients the classical recurrence (one inverse, k/2 products for the
