@@ -21,6 +21,8 @@ inline constexpr const char* kBadBlockDegree = "block degree out of range";
 inline constexpr const char* kBadExtension = "M must have degree n >= 1";
 inline constexpr const char* kBadBounds = "bounds must be non-negative";
 inline constexpr const char* kFactorAboveBound = "factor degree above dL";
+inline constexpr const char* kBadComposeBlock = "m must be at least 1";
+inline constexpr const char* kBadFactorDegree = "d must be at least 1";
 // A pointer the other arguments make necessary (a cofactor's workspace or degree, the counter of
 // an even interpolation, a workspace the degree needs) given as null: the line names it.
 inline constexpr const char* kNullW = "W must be non-null";
