@@ -7,6 +7,8 @@
 // (the matrix product's deg A * deg M terms do not depend on m).
 #pragma once
 
+#include <optional>
+
 #include "factor/ring.hpp"
 #include "field/modulus.hpp"
 #include "gcd/scratch.hpp"
@@ -36,6 +38,7 @@ inline void compose_powers(const i64* G, i64 dG, i64 m, Ring& R, i64* P) {
     i64* cur = cur_room.get();
     cur[0] = 1;
     i64 dc = 0;
+    KeptFactor g(G, dG, dM, R.field());
     for (i64 j = 0;; ++j) {
         if (j == m) {
             i64* gm = P + m * dM;
@@ -43,7 +46,7 @@ inline void compose_powers(const i64* G, i64 dG, i64 m, Ring& R, i64* P) {
             return;
         }
         for (i64 k = 0; k < dM; ++k) P[k * m + j] = k <= dc ? cur[k] : 0;
-        dc = R.mul(cur, dc, G, dG, cur);
+        dc = R.mul(cur, dc, g, cur);
     }
 }
 
@@ -65,8 +68,10 @@ inline i64 compose_with_powers(const i64* A, i64 dA, const i64* P, i64 m, Ring& 
     i64* top = B + (rows - 1) * dM;
     i64 dC = degree_scan(top, dM - 1);
     poly_copy(top, dC, C);
+    std::optional<KeptFactor> kept;
+    if (rows > 2) kept.emplace(gm, dgm, dM, M);
     for (i64 i = rows - 2; i >= 0; --i) {
-        dC = R.mul(C, dC, gm, dgm, C);
+        dC = kept ? R.mul(C, dC, *kept, C) : R.mul(C, dC, gm, dgm, C);
         const i64* b = B + i * dM;
         const i64 db = degree_scan(b, dM - 1);
         for (i64 k = dC + 1; k <= db; ++k) C[k] = 0;

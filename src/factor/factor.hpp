@@ -161,9 +161,20 @@ inline bool irreducible_monic(const i64* f, i64 n, const Modulus& M) {
         }
         return dy;
     };
-    const i64 dn = frobenius_power(n);
+    // For an even n the half power serves both its own gcd and x^(p^n), one composition away.
+    i64 dn;
+    int first = 0;
+    if (n % 2 == 0) {
+        const i64 dh = frobenius_power(n / 2);
+        if (!coprime_minus_x(y, dh)) return false;
+        poly_copy(y, dh, z);
+        dn = compose_mod(z, dh, z, dh, R, y);
+        first = 1;  // q_primes[0] == 2
+    } else {
+        dn = frobenius_power(n);
+    }
     if (dn != 1 || y[1] != 1 || y[0] != 0) return false;
-    for (int i = 0; i < nq; ++i) {
+    for (int i = first; i < nq; ++i) {
         const i64 dk = frobenius_power(n / q_primes[i]);
         if (!coprime_minus_x(y, dk)) return false;
     }

@@ -11,9 +11,33 @@
 #include "poly/divide.hpp"
 #include "poly/multiply.hpp"
 #include "poly/newton_divide.hpp"
+#include "poly/newton_transform_min.hpp"
 #include "poly/square.hpp"
+#include "kernels/transform/transformed_operand.hpp"
 
 namespace zp {
+
+class Ring;
+
+// A factor multiplied again and again modulo M (a power's base, Horner's g^m) with its
+// transforms kept, from the kept-transform crossover of the division on: each product then
+// costs the other factor's forward transform and one inverse per prime. Below it, or where the
+// transforms cannot be made, the plain product: the same residues either way.
+class KeptFactor {
+public:
+    KeptFactor(const i64* B, i64 dB, i64 dM, const Modulus& M) : B_(B), dB_(dB) {
+        kept_ = dB >= 0 && dM >= 2 && dM >= detail::newton_transform_min(M) && T_.init(B, dB + 1, 2 * dM - 1, dM, M);
+    }
+    KeptFactor(const KeptFactor&) = delete;
+    KeptFactor& operator=(const KeptFactor&) = delete;
+
+private:
+    friend class Ring;
+    const i64* B_;
+    i64 dB_;
+    bool kept_ = false;
+    detail::TransformedOperand T_;
+};
 
 class Ring {
 public:
@@ -40,6 +64,16 @@ public:
     i64 mul(const i64* A, i64 dA, const i64* B, i64 dB, i64* C) {
         i64* T = T_.get();
         const i64 d = reduce(T, poly_mul(A, B, T, dA, dB, M_));
+        poly_copy(T, d, C);
+        return d;
+    }
+    // C = A*B mod M for B kept (reduced), A reduced; C may be A.
+    i64 mul(const i64* A, i64 dA, KeptFactor& B, i64* C) {
+        if (!B.kept_ || dA < 0 || B.dB_ < 0) return mul(A, dA, B.B_, B.dB_, C);
+        i64* T = T_.get();
+        const i64 n = dA + B.dB_ + 1;
+        B.T_.multiply(A, dA + 1, 0, n, T, false, M_);
+        const i64 d = reduce(T, degree_scan(T, n - 1));
         poly_copy(T, d, C);
         return d;
     }
