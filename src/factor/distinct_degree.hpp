@@ -23,8 +23,9 @@ namespace zp {
 // to out, with degree d in the exponent slot, the product of the irreducible factors of each
 // degree d that occurs, in increasing d. With a p that is not prime the parts are unspecified,
 // their degrees still summing to n.
-inline void distinct_degree(const i64* F, i64 n, const i64* xp, i64 dxp, FactorList& out, const Modulus& M) {
-    if (n <= 1) return out.push(F, n, n);
+namespace detail {
+// The baby steps and giant steps on F (degree n >= 2), with no factor of degree <= done.
+inline void distinct_degree_steps(const i64* F, i64 n, const i64* xp, i64 dxp, i64 done, FactorList& out, const Modulus& M) {
     const i64 p = static_cast<i64>(M.p);
     i64 l = 1;
     while (2 * l * l < n) ++l;
@@ -61,7 +62,7 @@ inline void distinct_degree(const i64* F, i64 n, const i64* xp, i64 dxp, FactorL
     std::optional<ComposeTable> giant;
     const i64 steps = (n + 2 * l - 1) / (2 * l);
     for (i64 j = 1; nf > 0; ++j) {
-        const i64 lo = l * (j - 1);
+        const i64 lo = l * (j - 1) > done ? l * (j - 1) : done;
         if (nf < 2 * (lo + 1)) {
             out.push(fs, nf, nf);
             break;
@@ -105,6 +106,36 @@ inline void distinct_degree(const i64* F, i64 n, const i64* xp, i64 dxp, FactorL
             out.push(g, dgr, d);
         }
     }
+}
+
+}  // namespace detail
+
+// F monic squarefree of residues, degree n >= 1 (read); xp = x^p mod F (degree dxp). Appends
+// to out, with degree d in the exponent slot, the product of the irreducible factors of each
+// degree d that occurs, in increasing d. The linear factors go first, as gcd(f, x^p - x) (x^p is
+// there already): the steps then run modulo the rest, often much shorter (products of small
+// factors, x^n - 1). With a p that is not prime the parts are unspecified, their degrees still
+// summing to n.
+inline void distinct_degree(const i64* F, i64 n, const i64* xp, i64 dxp, FactorList& out, const Modulus& M) {
+    if (n <= 1) return out.push(F, n, n);
+    const i64 p = static_cast<i64>(M.p);
+    ScratchWords room(5 * (n + 1));
+    i64* z = room.get();
+    i64* g = z + (n + 1);
+    i64* s = g + (n + 1);
+    i64* t = s + (n + 1);
+    i64* rest = t + (n + 1);
+    const i64 X[2] = {0, 1};
+    const i64 dz = degree_scan(z, poly_sub(xp, X, z, dxp, 1, p));
+    const i64 dg = gcd_of(F, n, z, dz, g, s, t, M);
+    if (dg <= 0) return detail::distinct_degree_steps(F, n, xp, dxp, 1, out, M);
+    out.push(g, dg, 1);
+    if (dg >= n) return;
+    const i64 nr = quotient(F, n, g, dg, rest, s, M);
+    if (nr < 4) return out.push(rest, nr, nr);  // no roots: irreducible
+    poly_copy(xp, dxp, z);
+    const i64 dx = dxp >= nr ? poly_divrem(z, rest, dxp, nr, M) : dxp;
+    detail::distinct_degree_steps(rest, nr, z, dx, 1, out, M);
 }
 
 }  // namespace zp
