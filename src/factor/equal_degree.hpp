@@ -17,6 +17,7 @@
 #include "poly/addition.hpp"
 #include "poly/basics.hpp"
 #include "poly/degree.hpp"
+#include "roots/split_quadratic.hpp"
 
 namespace zp {
 
@@ -59,6 +60,22 @@ inline void equal_degree(const i64* F, i64 n, i64 d, const i64* xp, i64 dxp, u64
         if (m <= d) {
             out.push(f, m, e);
             continue;
+        }
+        if (m == 2 && d == 1 && p != 2) {  // two roots by the quadratic formula, no powering
+            const i64 disc = sub(static_cast<i64>(mulrec(static_cast<u64>(f[1]), static_cast<u64>(f[1]), M.R)),
+                                 static_cast<i64>(mulrec(4 % M.p, static_cast<u64>(f[0]), M.R)), p);
+            u64 r = 0;
+            if (disc != 0 && detail::sqrt_mod(static_cast<u64>(disc), M, &r)) {
+                const i64 half = static_cast<i64>((M.p + 1) / 2);
+                const i64 nb = neg(f[1], p);
+                const i64 roots[2] = {static_cast<i64>(mulrec(static_cast<u64>(sub(nb, static_cast<i64>(r), p)), static_cast<u64>(half), M.R)),
+                                      static_cast<i64>(mulrec(static_cast<u64>(add(nb, static_cast<i64>(r), p)), static_cast<u64>(half), M.R))};
+                for (const i64 root : roots) {
+                    const i64 lin[2] = {neg(root, p), 1};
+                    out.push(lin, 1, e);
+                }
+                continue;
+            }
         }
         Ring R(f, m, M);
         poly_copy(xp, dxp, x);
