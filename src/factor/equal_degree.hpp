@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "factor/common.hpp"
+#include "factor/compose.hpp"
 #include "factor/frobenius.hpp"
 #include "factor/ring.hpp"
 #include "field/modulus.hpp"
@@ -25,6 +26,40 @@ namespace zp {
 // two or more factors with probability about 1/2 at most, so the bound is met only where p is
 // not prime (the result is then unspecified, but the call ends).
 inline constexpr int kEqualDegreeDraws = 64;
+
+// From this factor degree on the norm goes by doubling: N_2k = N_k * N_k(x^(p^k)) and
+// x^(p^2k) = x^(p^k)(x^(p^k)), both compositions with one table of powers, and
+// N_(2k+1) = a * N_2k(x^p), x^(p^(2k+1)) = x^(p^2k)(x^p) with the Frobenius table: about 2 log2 d
+// compositions and log2 d tables, against d - 1 compositions one by one with one table.
+inline constexpr i64 kNormDoublingFrom = 16;
+
+// N = a * a^p * ... * a^(p^(d-1)) mod f (d >= 2) into N; X, T: scratch of dM words each.
+inline i64 norm_by_doubling(const i64* a, i64 da, i64 d, const i64* xp, i64 dxp, Frobenius& frob, Ring& R, i64* N,
+                            i64* X, i64* T) {
+    const int top = 63 - __builtin_clzll(static_cast<u64>(d));
+    poly_copy(a, da, N);
+    i64 dN = da;
+    poly_copy(xp, dxp, X);
+    i64 dX = dxp;
+    for (int bit = top - 1; bit >= 0; --bit) {
+        const bool set = ((d >> bit) & 1) != 0;
+        {
+            ComposeTable table(X, dX, 2, R);
+            const i64 dT = table.apply(N, dN, T);
+            dN = R.mul(N, dN, T, dT, N);
+            if (bit > 0 || set) {
+                poly_copy(X, dX, T);
+                dX = table.apply(T, dX, X);
+            }
+        }
+        if (set) {
+            const i64 dT = frob.apply(N, dN, T);
+            dN = R.mul(a, da, T, dT, N);
+            if (bit > 0) dX = frob.apply(X, dX, X);
+        }
+    }
+    return dN;
+}
 
 // F monic of residues, degree n >= 1, a product of distinct irreducible factors of degree d
 // (read); xp = x^p mod F (degree dxp). Appends the factors to out with exponent e, in the order
@@ -99,7 +134,10 @@ inline void equal_degree(const i64* F, i64 n, i64 d, const i64* xp, i64 dxp, u64
             } else {  // the norm, then its power (p - 1)/2, less 1
                 poly_copy(a, da, b);
                 i64 dN = da;
-                if (d > 1) {
+                if (d >= kNormDoublingFrom && M.p >= kFrobeniusPowerBelow) {
+                    if (!frob) frob.emplace(x, dx, 4, R);
+                    dN = norm_by_doubling(a, da, d, x, dx, *frob, R, b, t, s);
+                } else if (d > 1) {
                     if (!frob) frob.emplace(x, dx, 2 * (d - 1), R);
                     poly_copy(a, da, t);
                     i64 dt = da;

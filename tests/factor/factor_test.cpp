@@ -275,7 +275,7 @@ TEST(DistinctDegree, PartsAndEqualDegreeSplits) {
     for (i64 p : kPrimes) {
         // squarefree: the product of distinct monic irreducibles of degrees 1..5 (some twice)
         std::vector<Poly> irr;
-        for (int d : {1, 1, 2, 3, 3, 3, 5, 8}) {
+        for (int d : {1, 1, 2, 3, 3, 3, 5, 8, 16, 16, 19, 19, 19}) {  // 16 on: the norm by doubling
             for (int draw = 0; draw < 400; ++draw) {  // small p have only a few of a degree
                 const Poly g = tp::random_monic(d, p, rng);
                 if (slow_irreducible(g, p) && std::find(irr.begin(), irr.end(), g) == irr.end()) {
