@@ -29,7 +29,8 @@ inline void distinct_degree_steps(const i64* F, i64 n, const i64* xp, i64 dxp, i
     const i64 p = static_cast<i64>(M.p);
     i64 l = 1;
     while (2 * l * l < n) ++l;
-    Ring R(F, n, M);
+    std::optional<Ring> ring;  // modulo F, then modulo the part left when it has shrunk enough
+    ring.emplace(F, n, M);
     ScratchWords hroom((l + 1) * n);
     i64* h = hroom.get();
     ScratchInts hdeg(l + 1);
@@ -41,12 +42,12 @@ inline void distinct_degree_steps(const i64* F, i64 n, const i64* xp, i64 dxp, i
     poly_copy(xp, dxp, h + n);
     hd[1] = static_cast<int>(dxp);
     {
-        Frobenius frob(xp, dxp, l, R);
+        Frobenius frob(xp, dxp, l, *ring);
         for (i64 i = 2; i <= l; ++i) hd[i] = static_cast<int>(frob.apply(h + (i - 1) * n, hd[i - 1], h + i * n));
     }
     const i64* H1 = h + l * n;
-    const i64 dH1 = hd[l];
-    ScratchWords work(8 * (n + 1));
+    i64 dH1 = hd[l];
+    ScratchWords work(9 * (n + 1));
     i64* Hj = work.get();
     i64* I = Hj + (n + 1);
     i64* D = I + (n + 1);
@@ -55,12 +56,14 @@ inline void distinct_degree_steps(const i64* F, i64 n, const i64* xp, i64 dxp, i
     i64* gi = g + (n + 1);
     i64* s = gi + (n + 1);
     i64* t = s + (n + 1);
+    i64* Mc = t + (n + 1);  // the modulus after a switch
+    i64 nc = n;
     poly_copy(F, n, fs);
     i64 nf = n;
     poly_copy(H1, dH1, Hj);
     i64 dHj = dH1;
     std::optional<ComposeTable> giant;
-    const i64 steps = (n + 2 * l - 1) / (2 * l);
+    i64 steps = (n + 2 * l - 1) / (2 * l);
     for (i64 j = 1; nf > 0; ++j) {
         const i64 lo = l * (j - 1) > done ? l * (j - 1) : done;
         if (nf < 2 * (lo + 1)) {
@@ -68,7 +71,7 @@ inline void distinct_degree_steps(const i64* F, i64 n, const i64* xp, i64 dxp, i
             break;
         }
         if (j > 1) {
-            if (!giant) giant.emplace(H1, dH1, steps, R);
+            if (!giant) giant.emplace(H1, dH1, steps, *ring);
             poly_copy(Hj, dHj, D);
             dHj = giant->apply(D, dHj, Hj);
         }
@@ -81,7 +84,7 @@ inline void distinct_degree_steps(const i64* F, i64 n, const i64* xp, i64 dxp, i
                 poly_copy(D, ds, I);
                 dI = ds;
             } else {
-                dI = R.mul(I, dI, D, ds, I);
+                dI = ring->mul(I, dI, D, ds, I);
             }
             if (dI < 0) break;  // a zero product: gcd(fs, 0) = fs below
         }
@@ -104,6 +107,20 @@ inline void distinct_degree_steps(const i64* F, i64 n, const i64* xp, i64 dxp, i
             // the last factor's degree, lj - i at the exit (the whole remainder when p is not prime)
             i64 d = dgr;
             out.push(g, dgr, d);
+        }
+        // When the part left is at most 3/4 of the modulus, the steps go on modulo that part:
+        // the baby steps, H_j and H_1 reduced once, the giant steps' table made again.
+        if (nf >= 4 && 4 * nf <= 3 * nc && nf >= 2 * (l * j + 1)) {
+            giant.reset();
+            ring.reset();
+            poly_copy(fs, nf, Mc);
+            nc = nf;
+            ring.emplace(Mc, nc, M);
+            for (i64 i = 0; i <= l; ++i)
+                if (hd[i] >= nc) hd[i] = static_cast<int>(poly_divrem(h + i * n, Mc, hd[i], nc, M));
+            if (dHj >= nc) dHj = poly_divrem(Hj, Mc, dHj, nc, M);
+            dH1 = hd[l];
+            steps = (nf / 2 - l * j) / l + 1;
         }
     }
 }
