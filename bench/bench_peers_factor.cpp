@@ -16,8 +16,9 @@
 // NTL's small-prime type holds primes below 2^60, so at p63 only FLINT runs beside ours. NTL's
 // modulus record for CompMod is made outside its timing; ours is inside. Each case checks our
 // result against FLINT's first (factors compared as sorted lists) and aborts on a mismatch.
-// Time per case: rounds until --peer_budget-like 0.3 s have passed with at least two rounds, or
-// 0.9 s (one round where a call takes longer). Select with the filter, e.g.
+// Time per case: rounds until 0.3 s have passed with at least two rounds, or 0.9 s (one round
+// where a call takes longer); after a size where one call of any side took more than 5 s, the
+// larger sizes of that operation and class are skipped. Select with the filter, e.g.
 //   bench_peers_factor --benchmark_filter='^factor_rand/p31/'
 // Without FLINT and NTL this program reports nothing.
 #include <benchmark/benchmark.h>
@@ -46,6 +47,8 @@ constexpr const char* kClassName[3] = {"p31", "p50", "p63"};
 constexpr const char* kOpName[8] = {"factor_rand", "factor_small", "factor_xn1", "factor_irred",
                                     "irred_irred", "irred_rand", "sqfree", "compose"};
 constexpr double kBudget = 0.3;
+constexpr double kStop = 5.0;  // after a size where one call of any side took longer, larger sizes are skipped
+bool g_stopped[8][3] = {};
 
 double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -133,6 +136,12 @@ FactorSet our_set(const Vec& G, const std::vector<int>& dG, const std::vector<in
 }
 
 void run_case(benchmark::State& st, int op, int cls, int n) {
+    if (g_stopped[op][cls]) {
+        st.SkipWithError("skipped: a smaller size took longer than 5 s for one call");
+        for (auto _ : st) {
+        }
+        return;
+    }
     const i64 p = kPeerPrimes[cls];
     const u64 P = static_cast<u64>(p);
     const bool ntl = P < (u64{1} << 60);
@@ -186,6 +195,7 @@ void run_case(benchmark::State& st, int op, int cls, int n) {
             const double t3 = seconds();
             t_ours = std::min(t_ours, t1 - t0), t_flint = std::min(t_flint, t2 - t1), t_ntl = std::min(t_ntl, t3 - t2);
             if (rounds == 0) {
+                if (t1 - t0 > kStop || t2 - t1 > kStop || t3 - t2 > kStop) g_stopped[op][cls] = true;
                 bool same;
                 if (op == 4 || op == 5) same = (ours_k != 0) == (flint_k != 0);
                 else if (op == 7) same = Vec(C.begin(), C.begin() + (ours_k + 1)) == from_flint(fr);
