@@ -118,6 +118,13 @@ FUNCTIONS = {
     'polfactoredf64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int*', 'dG'), ('int', 'dF'), ('int', 'd'), ('uint64_t', 's'), ('uint64_t', 'p'))),
     'polfactor64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int*', 'dG'), ('int*', 'e'), ('int64_t*', 'lc'), ('int', 'dF'), ('uint64_t', 'p'))),
     'polisirreducible64s': ('int', (('const int64_t*', 'F'), ('int', 'dF'), ('uint64_t', 'p'))),
+    'polmullow64s': ('int', (('const int64_t*', 'A'), ('const int64_t*', 'B'), ('int64_t*', 'C'), ('int', 'dA'), ('int', 'dB'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polmulmid64s': ('int', (('const int64_t*', 'A'), ('const int64_t*', 'B'), ('int64_t*', 'C'), ('int', 'dA'), ('int', 'dB'), ('int', 'lo'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polinvseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polsqrtseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'pollogseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polexpseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polpowtrunc64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('uint64_t', 'e'), ('int', 'n'), ('uint64_t', 'p'))),
 }
 
 VARIABLES = {
