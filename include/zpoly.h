@@ -1523,6 +1523,153 @@ ZPOLY_API int polinterptree64s(const int64_t *T, const int64_t *Y, int64_t *F, u
  * @return The degree of f (0 <= result <= N)
  */
 ZPOLY_API int polminpoly64s(const int64_t *a, int N, int64_t *L, uint64_t p); /* least monic generator of a[0..N-1] into L; returns its degree */
+/* ---- Factoring and modular composition ---------------------------------------------- */
+/*
+ * The layout of a list of factors (polfactor64s, polfactorsqfree64s, polfactorddf64s,
+ * polfactoredf64s): the factors one after another in G, each monic and written whole, factor k
+ * in dG[k] + 1 words starting at the sum of dG[j] + 1 over j < k; dG[k] its degree, e[k] its
+ * exponent (for polfactorddf64s the degree of its irreducible factors). For f of degree n, 2n
+ * words of G and n entries of dG and of e always suffice (every factor has degree >= 1 and
+ * their degrees sum to at most n). Every routine here reduces the coefficients of its operand
+ * modulo p and lowers its degree to the exact one first (in its own copy); the zero polynomial
+ * stops with "f is zero", a constant has no factors. Each allocates its scratch memory (a few
+ * times the operand's words, with array) and frees it before returning. With a p that is not
+ * prime every call ends, its result unspecified.
+ */
+/**
+ * @brief C = A(G) mod M, by baby steps and giant steps.
+ *
+ * Brent and Kung's composition: the powers G^0..G^m mod M, m about sqrt(dA + 1), then the blocks
+ * of m coefficients of A evaluated at G all at once as one matrix product (delayed reduction),
+ * and Horner's rule in G^m. Operands are reduced modulo p (and G modulo M) in copies; M need not
+ * be monic. A zero M stops with "division by zero".
+ * @param A the outer polynomial, degree dA (read)
+ * @param G the inner polynomial, degree dG (read)
+ * @param M the modulus, degree dM (read)
+ * @param C receives the result, zero-padded to dM words (room max(dM, 1) words)
+ * @param dA degree of A (-1: zero)
+ * @param dG degree of G (-1: zero)
+ * @param dM degree of M
+ * @param p the prime modulus
+ * @return deg C (-1 for zero; always -1 for a constant M).
+ */
+ZPOLY_API int polcomposemod64s(const int64_t *A, const int64_t *G, const int64_t *M, int64_t *C, int dA, int dG, int dM, uint64_t p); /* C = A(G) mod M by baby steps and giant steps; C: max(dM, 1) words */
+/**
+ * @brief The table of powers of G modulo M for repeated compositions.
+ *
+ * Writes G^0..G^m mod M into P in the form polcomposemodpowers64s reads: (m + 1)*dM words
+ * (coefficient k of G^j at P[k*m + j] for j < m, k < dM; then G^m in P[m*dM..m*dM + dM - 1]).
+ * Every composition A(G) mod M with deg A < m*r then costs one matrix product and r - 1 products
+ * modulo M; m about sqrt(c * dM) suits c compositions of polynomials of degree below dM. A zero M
+ * stops with "division by zero", then m < 1 with "m must be at least 1"; for a constant M
+ * nothing is written.
+ * @param G the inner polynomial, degree dG (read)
+ * @param M the modulus, degree dM (read)
+ * @param P receives the table, (m + 1)*dM words
+ * @param dG degree of G (-1: zero)
+ * @param dM degree of M
+ * @param m the number of baby steps, m >= 1
+ * @param p the prime modulus
+ */
+ZPOLY_API void polcomposepowers64s(const int64_t *G, const int64_t *M, int64_t *P, int dG, int dM, int m, uint64_t p); /* P = powers G^0..G^m mod M, (m+1)*dM words, for polcomposemodpowers64s */
+/**
+ * @brief C = A(G) mod M from the table of powers of G.
+ *
+ * As polcomposemod64s, with the powers made once by polcomposepowers64s for the same M and m.
+ * Stops as polcomposepowers64s does.
+ * @param A the outer polynomial, degree dA (read)
+ * @param P the table of polcomposepowers64s (read)
+ * @param M the modulus the table was made for, degree dM (read)
+ * @param C receives the result, zero-padded to dM words (room max(dM, 1) words)
+ * @param dA degree of A (-1: zero)
+ * @param dM degree of M
+ * @param m the table's m
+ * @param p the prime modulus
+ * @return deg C (-1 for zero).
+ */
+ZPOLY_API int polcomposemodpowers64s(const int64_t *A, const int64_t *P, const int64_t *M, int64_t *C, int dA, int dM, int m, uint64_t p); /* C = A(G) mod M with the powers of G from polcomposepowers64s */
+/**
+ * @brief Squarefree factorization: f = lc * prod g_k^e[k].
+ *
+ * The g_k squarefree, pairwise coprime, monic, in increasing e[k] (exponents distinct), in the
+ * layout of this section. Multiplicities divisible by p (p = 2, 3, or factors of degree >= p)
+ * through p-th roots where the derivative vanishes.
+ * @param F f, degree dF (read)
+ * @param G receives the factors (2*dF words suffice)
+ * @param dG receives their degrees (dF entries suffice)
+ * @param e receives their exponents (dF entries suffice)
+ * @param lc receives the leading coefficient of f (one word)
+ * @param dF degree of f
+ * @param p the prime modulus
+ * @return The number of factors (0 for a constant).
+ */
+ZPOLY_API int polfactorsqfree64s(const int64_t *F, int64_t *G, int *dG, int *e, int64_t *lc, int dF, uint64_t p); /* squarefree factors of F with exponents; G 2dF words, dG and e dF ints; lc one word */
+/**
+ * @brief Distinct-degree factorization of a squarefree f.
+ *
+ * For each degree d of an irreducible factor of f, the monic product of those factors, in
+ * increasing d, with d in e (layout of this section; the product of the parts is f made monic).
+ * Baby steps and giant steps on the powers x^(p^i) mod f (Kaltofen and Shoup), x^p mod f by
+ * powering, the others by modular composition. f must be squarefree (else the parts are
+ * unspecified).
+ * @param F f, degree dF, squarefree (read)
+ * @param G receives the parts (2*dF words suffice)
+ * @param dG receives their degrees (dF entries suffice)
+ * @param e receives the degree of each part's irreducible factors (dF entries suffice)
+ * @param dF degree of f
+ * @param p the prime modulus
+ * @return The number of parts (0 for a constant).
+ */
+ZPOLY_API int polfactorddf64s(const int64_t *F, int64_t *G, int *dG, int *e, int dF, uint64_t p); /* distinct-degree parts of squarefree F, factor degree in e; G 2dF words, dG and e dF ints */
+/**
+ * @brief Equal-degree factorization of a product of distinct irreducibles of degree d.
+ *
+ * The dF/d monic irreducible factors, sorted by coefficients from x^0 up, in the layout of this
+ * section (no exponents). Cantor and Zassenhaus's random splits (for p = 2 by the trace map),
+ * drawn from the seed s alone: the library's generator (seed, mult) is neither read nor changed,
+ * so calls may run in parallel. A zero f stops with "f is zero", then d < 1 with "d must be at
+ * least 1". Outside the contract (f not such a product) the factors are unspecified, and a part
+ * that 64 draws in a row do not split is given back as it is.
+ * @param F f, degree dF, monic up to a constant (read)
+ * @param G receives the factors (2*dF words suffice)
+ * @param dG receives their degrees (dF entries suffice)
+ * @param dF degree of f
+ * @param d the degree of every irreducible factor of f
+ * @param s the seed of the draws
+ * @param p the prime modulus
+ * @return The number of factors (0 for a constant).
+ */
+ZPOLY_API int polfactoredf64s(const int64_t *F, int64_t *G, int *dG, int dF, int d, uint64_t s, uint64_t p); /* the irreducible factors of F, all of degree d, from the seed s; G 2dF words, dG dF ints */
+/**
+ * @brief Complete factorization: f = lc * prod g_k^e[k], g_k monic irreducible.
+ *
+ * The distinct monic irreducible factors with their multiplicities, ordered by degree, then by
+ * coefficients from x^0 up, in the layout of this section. Squarefree parts, then distinct-degree
+ * and equal-degree splitting (the draws from a fixed seed of the routine's own, so the same f and
+ * p give the same time and result, and the library's generator is not touched).
+ * @param F f, degree dF (read)
+ * @param G receives the factors (2*dF words suffice)
+ * @param dG receives their degrees (dF entries suffice)
+ * @param e receives their exponents (dF entries suffice)
+ * @param lc receives the leading coefficient of f (one word)
+ * @param dF degree of f
+ * @param p the prime modulus
+ * @return The number of distinct irreducible factors (0 for a constant).
+ */
+ZPOLY_API int polfactor64s(const int64_t *F, int64_t *G, int *dG, int *e, int64_t *lc, int dF, uint64_t p); /* irreducible factors of F with exponents, sorted; G 2dF words, dG and e dF ints; lc one word */
+/**
+ * @brief Whether f is irreducible.
+ *
+ * Rabin's test (x^(p^n) = x mod f, gcd(x^(p^(n/q)) - x, f) = 1 for the primes q dividing n),
+ * after a look for a root. A constant is not irreducible; the zero polynomial stops with
+ * "f is zero".
+ * @param F f, degree dF (read)
+ * @param dF degree of f
+ * @param p the prime modulus
+ * @return 1 if f is irreducible, else 0.
+ */
+ZPOLY_API int polisirreducible64s(const int64_t *F, int dF, uint64_t p); /* 1 if F is irreducible over Z_p, else 0 */
+
 
 /* ---- Truncated products and power series ------------------------------------------ */
 /* A power series to precision n is its first n coefficients; F[0..dF] is read as F mod x^n

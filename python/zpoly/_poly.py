@@ -1057,6 +1057,55 @@ class Poly:
             return [Residue._new(F, r) for r in found]
         return [(Residue._new(F, r), self._multiplicity(r)) for r in found]
 
+    # ---- factoring ----------------------------------------------------------------------
+    def _factor_list(self, routine):
+        """(lc, [(g, e), ...]) from polfactor64s or polfactorsqfree64s in the header's layout."""
+        F, d = self._F, self.degree()
+        if d < 0:
+            return Residue._new(F, 0), []
+        G = np.zeros(2 * d + 1, dtype=_I64)
+        dG = np.zeros(d + 1, dtype=np.int32)
+        e = np.zeros(d + 1, dtype=np.int32)
+        lc = np.zeros(1, dtype=_I64)
+        k = routine(self._c, G, dG, e, lc, d, F.p)
+        out, at = [], 0
+        for i in range(k):
+            di = int(dG[i])
+            out.append((Poly._new(F, G[at:at + di + 1].copy()), int(e[i])))
+            at += di + 1
+        return Residue._new(F, int(lc[0])), out
+
+    def factor(self):
+        """The factorization (lc, [(g, e), ...]) with lc the leading coefficient and the g the
+        distinct monic irreducible factors with their multiplicities e, sorted by degree and then
+        by coefficients from x^0 up (polfactor64s). The zero polynomial gives (0, []), a
+        constant c gives (c, [])."""
+        return self._factor_list(self._F.lib.polfactor64s)
+
+    def factor_squarefree(self):
+        """The squarefree factorization (lc, [(g, e), ...]): the g squarefree, monic and pairwise
+        coprime, in increasing multiplicity e (polfactorsqfree64s). (0, []) for zero."""
+        return self._factor_list(self._F.lib.polfactorsqfree64s)
+
+    def is_irreducible(self):
+        """Whether this polynomial is irreducible over Z_p (polisirreducible64s); constants and
+        the zero polynomial are not."""
+        if self.degree() < 1:
+            return False
+        return bool(self._F.lib.polisirreducible64s(self._c, self.degree(), self._F.p))
+
+    def compose_mod(self, other, m):
+        """self(other) mod m by baby steps and giant steps (polcomposemod64s);
+        ZeroDivisionError for a zero m."""
+        other, M = self._coerce(other), self._modulus_poly(m)
+        F, dM = self._F, M.degree()
+        if dM == 0 or self.is_zero():
+            return Poly._new(F, np.zeros(0, dtype=_I64))
+        C = np.zeros(max(dM, 1), dtype=_I64)
+        g = other._c if not other.is_zero() else np.zeros(1, dtype=_I64)
+        d = F.lib.polcomposemod64s(self._c, g, M._c, C, self.degree(), other.degree(), dM, F.p)
+        return Poly._new(F, C[: d + 1])
+
     def _multiplicity(self, r):
         F = self._F
         a, d, m = self._c.copy(), self.degree(), 0
