@@ -6,7 +6,7 @@
 //    result by its bounded path (Karatsuba or the classical loops within the stack bound). A
 //    routine whose contract allocates nothing thus never prints "out of memory" and never
 //    changes its result for want of memory.
-//  - Blocks of 32 MiB and more are laid on huge pages where the system allows (temp::heap_block).
+//  - Blocks of 2 MiB and more are laid on huge pages where the system allows (temp::heap_block).
 //  - Everything is released when the Temp goes out of scope (also when an exception unwinds
 //    through it): nothing is held after the call returns.
 //
@@ -35,13 +35,16 @@ inline std::size_t bytes_for(std::int64_t n, std::size_t elem) {
 }
 // need bytes (a multiple of 64) from the heap, or nullptr. Blocks below kHugeFrom come from the
 // allocator as they are: after the first free of a block that size it serves the next from its
-// heap, already faulted in and warm (at 65536 coefficients an aligned block on huge pages was
-// mapped, zeroed by the kernel and unmapped at every call, a fifth of the product's time).
-// Larger blocks, which the allocator always maps afresh, are aligned to and advised onto 2 MiB
-// pages where the system offers them on request: faulting them in by 4 KiB pages cost up to half
-// the product's time (at 2^20 coefficients, 70 of 150 ms).
+// heap, already faulted in and warm (a block on huge pages is mapped, zeroed by the kernel and
+// unmapped at every call: under 2 MiB that costs more than it saves).
+// Larger blocks, which the allocator maps afresh (always from 32 MiB; from 2 MiB whenever the
+// host's other blocks have moved its threshold or the heap's top was given back), are aligned to
+// and advised onto 2 MiB pages where the system offers them on request: a fresh block faults in
+// at about 2.5 GB/s by 4 KiB pages against 30 GB/s by 2 MiB ones, and at 2^17-2^20 coefficients
+// the 4 KiB faults cost as much as the product itself (at 2^20, 70 of 150 ms), the more so since
+// whether they happen depends on what the host did between the calls.
 inline constexpr std::size_t kHugeBlock = std::size_t{1} << 21;
-inline constexpr std::size_t kHugeFrom = std::size_t{32} << 20;  // glibc's largest mmap threshold
+inline constexpr std::size_t kHugeFrom = kHugeBlock;
 inline void* heap_block(std::size_t need) {
     if (need == 0) return std::aligned_alloc(64, 64);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

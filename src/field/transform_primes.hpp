@@ -91,6 +91,15 @@ constexpr SpanTables make_span_tables() {
 }
 alignas(64) inline constexpr SpanTables kSpans = make_span_tables();
 
+// Transforms longer than 2^kLogStored points store the span tables of the spans below it only;
+// the longer spans' roots are products of two short tables (simd/vec/ntt.inc), kFarLow entries
+// of powers of the root each and a table of every kFarLow-th power: tables in place of ones as
+// long as the data.
+inline constexpr int kLogStored = 16;
+inline constexpr i64 kStored = i64{1} << kLogStored;
+inline constexpr i64 kFarLow = 1024;
+static_assert(kStored >= 16 * kFarLow && kFarLow >= kFixed / 2);
+
 // 1/L modulo q for a transform of L points (L divides q - 1, so L*((q-1)/L) = -1).
 constexpr u64 inverse_length(u64 q, i64 L) { return q - (q - 1) / static_cast<u64>(L); }
 
