@@ -2,8 +2,9 @@
 //
 // Each prime q = c*3*2^25 + 1 lies in (2^49, 2^50), so residues and every intermediate value of
 // the double-precision arithmetic (simd/vec/ntt.inc) are exact integers below 2^53, and 3*2^25
-// divides q - 1: transforms of 2^k and 3*2^k points exist up to 2^25 points, enough for products
-// of 2^25 - 1 coefficients (two factors of 2^24 coefficients).
+// divides q - 1: transforms of 2^k and 3*2^k points exist up to 3*2^25 points, enough for
+// products of 3*2^25 - 1 = 100663295 coefficients (two factors of 50331648 coefficients; 2.4 GB
+// of transforms at two primes, 4 GB at four).
 //
 // How many primes: a product coefficient of factors of na and nb canonical coefficients is an
 // integer below min(na, nb)*(p-1)^2, recovered exactly when that bound is below the product of
@@ -22,7 +23,7 @@
 namespace zp::ntt {
 
 inline constexpr int kLogMax = 25;
-inline constexpr i64 kMax = i64{1} << kLogMax;  // points of the longest transform
+inline constexpr i64 kMax = i64{3} << kLogMax;  // points of the longest transform (3*2^kLogMax)
 inline constexpr int kPrimes = 4;
 inline constexpr u64 kPrime[kPrimes] = {1125899437080577, 1125897625141249, 1125896819834881, 1125896618508289};
 // Quadratic and cubic non-residues: g^((q-1)/(3*2^25)) has order exactly 3*2^25.

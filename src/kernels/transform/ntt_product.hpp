@@ -1,5 +1,5 @@
 // Products and squares through number-theoretic transforms, for every prime p < 2^63 and any
-// length up to 2^25 - 1 product coefficients (factors of up to 2^24 coefficients; longer first
+// length up to 3*2^25 - 1 product coefficients (factors of up to 3*2^24 coefficients; longer first
 // factors in blocks). The exact integer coefficients of A*B, below min(na, nb)*(p-1)^2, are found
 // modulo two to four transform primes (field/transform_primes.hpp says how many where), put
 // together by Garner's mixed-radix form and reduced modulo p (in doubles for p < 2^50, in words
@@ -13,7 +13,7 @@
 // Unbalanced factors (na much longer than nb): the long factor in blocks of L - nb + 1
 // coefficients against one transform of the short one per prime (overlap-add), L chosen for the
 // least estimated cost. Where the short factor fills more than half of the longest transform the
-// blocks shrink (a few coefficients near nb = 2^25), so there the shape is compared with the road
+// blocks shrink (a few coefficients near nb = 3*2^25), so there the shape is compared with the road
 // of Karatsuba's halves handed back to the transforms, and the engine declines (returns false)
 // where that road costs less (ntt_shape). Squares take one forward transform per prime.
 //
