@@ -92,6 +92,30 @@ constexpr SpanTables make_span_tables() {
 }
 alignas(64) inline constexpr SpanTables kSpans = make_span_tables();
 
+// The radix-3 powers of the transforms of 3M points, M <= kFixed, made at compile time like the
+// span tables: entries M..2M-1 of w1 hold W^0..W^(M-1) and those of w2 W^0, W^2, .., W^(2M-2),
+// W a primitive 3M-th root (or its inverse, dir 1), for every M = 2^e (3 <= e <= kLogFixed).
+// 256 KiB.
+struct Radix3Tables {
+    double w1[2][kPrimes][2 * kFixed], w2[2][kPrimes][2 * kFixed];
+};
+constexpr Radix3Tables make_radix3_tables() {
+    Radix3Tables t{};
+    for (int d = 0; d < 2; ++d)
+        for (int j = 0; j < kPrimes; ++j) {
+            const u64 q = kPrime[j];
+            for (int e = 3; e <= kLogFixed; ++e) {
+                const i64 M = i64{1} << e;
+                const u64 w = d == 0 ? kRoots.pow3[j][e] : kRoots.pow3_inv[j][e], w2 = mul_c(w, w, q);
+                u64 x = 1, y = 1;
+                for (i64 i = 0; i < M; ++i, x = mul_c(x, w, q), y = mul_c(y, w2, q))
+                    t.w1[d][j][M + i] = static_cast<double>(x), t.w2[d][j][M + i] = static_cast<double>(y);
+            }
+        }
+    return t;
+}
+alignas(64) inline constexpr Radix3Tables kRadix3 = make_radix3_tables();
+
 // Transforms longer than 2^kLogStored points store the span tables of the spans below it only;
 // the longer spans' roots are products of two short tables (simd/vec/ntt.inc), kFarLow entries
 // of powers of the root each and a table of every kFarLow-th power: tables in place of ones as

@@ -173,14 +173,15 @@ inline NttShape ntt_shape(i64 na, i64 nb, bool square, u64 p, i64 max) {
 // place; for longer M the span table of the spans below min(M, ntt::kStored) (ntt_top), and
 // for each longer span s the short tables of simd/vec/ntt.inc (ntt::kFarLow powers and s /
 // kFarLow every kFarLow-th ones); for 3M points the radix-3 powers W^i and W^2i (M each) where M
-// <= ntt::kStored, else W's short tables.
+// <= ntt::kStored (for M <= ntt::kFixed those of ntt::kRadix3, made at compile time), else W's
+// short tables.
 inline i64 ntt_top(i64 M) { return M < ntt::kStored ? M : ntt::kStored; }
 inline bool ntt_fixed_spans(const NttShape& s) { return s.M <= ntt::kFixed; }
 inline i64 ntt_direction_size(const NttShape& s) {
     const i64 M = s.M, top = ntt_top(M);
     i64 t = ntt_fixed_spans(s) ? 0 : top;
     for (i64 sp = top; sp < M; sp *= 2) t += ntt::kFarLow + sp / ntt::kFarLow;
-    if (s.three) t += M <= ntt::kStored ? 2 * M : ntt::kFarLow + M / ntt::kFarLow;
+    if (s.three && !ntt_fixed_spans(s)) t += M <= ntt::kStored ? 2 * M : ntt::kFarLow + M / ntt::kFarLow;
     return t;
 }
 inline i64 ntt_table_size(const NttShape& s) { return 2 * ntt_direction_size(s); }
@@ -196,7 +197,7 @@ struct NttPrime {
     // the shorter ones copied; the short tables of the far spans; the radix-3 powers of W (order
     // 3M; w3 = W^kFarLow).
     static double* lay(Twiddles& t, const NttShape& s, double* T, const double* fixed, const u64* pow2, u64 W, u64 W2,
-                       u64 w3, u64 q, bool make) {
+                       u64 w3, const double* fixed3, const double* fixed3_sq, u64 q, bool make) {
         const i64 M = s.M, top = ntt_top(M);
         const int lf = __builtin_ctzll(static_cast<u64>(ntt::kFarLow));
         t = Twiddles{};
@@ -222,7 +223,9 @@ struct NttPrime {
             T += ntt::kFarLow + sp / ntt::kFarLow;
         }
         if (s.three) {
-            if (M <= ntt::kStored) {
+            if (ntt_fixed_spans(s)) {
+                t.r1 = fixed3 + M, t.r2 = fixed3_sq + M;
+            } else if (M <= ntt::kStored) {
                 t.r1 = T, t.r2 = T + M;
                 if (make) K::powers(T, M, W, q), K::powers(T + M, M, W2, q);
                 T += 2 * M;
@@ -243,9 +246,9 @@ struct NttPrime {
         const auto& R = ntt::kRoots;
         const bool far3 = s.three && s.M > ntt::kStored;
         T = lay(tw, s, T, ntt::kSpans.tw[j], R.pow2[j], R.pow3[j][e], e >= 1 ? R.pow3[j][e - 1] : 0,
-                far3 ? R.pow3[j][e - lf] : 0, q, make);
+                far3 ? R.pow3[j][e - lf] : 0, ntt::kRadix3.w1[0][j], ntt::kRadix3.w2[0][j], q, make);
         lay(twi, s, T, ntt::kSpans.twi[j], R.pow2_inv[j], R.pow3_inv[j][e], e >= 1 ? R.pow3_inv[j][e - 1] : 0,
-            far3 ? R.pow3_inv[j][e - lf] : 0, q, make);
+            far3 ? R.pow3_inv[j][e - lf] : 0, ntt::kRadix3.w1[1][j], ntt::kRadix3.w2[1][j], q, make);
         half = (q + 1) / 2;
         scale = ntt::inverse_length(q, s.L);
         c = ci = 0;
