@@ -6,7 +6,7 @@
 //    result by its bounded path (Karatsuba or the classical loops within the stack bound). A
 //    routine whose contract allocates nothing thus never prints "out of memory" and never
 //    changes its result for want of memory.
-//  - Blocks of 2 MiB and more are laid on huge pages where the system allows (temp::heap_block).
+//  - Blocks of 32 MiB and more are laid on huge pages where the system allows (temp::heap_block).
 //  - Everything is released when the Temp goes out of scope (also when an exception unwinds
 //    through it): nothing is held after the call returns.
 //
@@ -33,33 +33,22 @@ inline std::size_t bytes_for(std::int64_t n, std::size_t elem) {
     if (n < 0 || static_cast<std::uint64_t>(n) > (std::uint64_t{1} << 56) / elem) return 0;
     return static_cast<std::size_t>(n) * elem;
 }
-// need bytes (a multiple of 64) from the heap, or nullptr. Blocks come from the allocator as
-// they are: after the first free of a block that size it serves the next from its heap, already
-// faulted in and warm. Blocks of 2 MiB and more are advised onto 2 MiB pages where the system
-// offers them on request (their aligned interior; the advice changes nothing for pages already
-// there): when the allocator maps one afresh (always from 32 MiB, below that whenever the host's
-// other blocks have moved its threshold or the heap's top was given back), a block faults in at
-// about 30 GB/s on 2 MiB pages against 2.5 GB/s by 4 KiB ones, which at 2^17-2^20 coefficients
-// cost as much as the product itself (at 2^20, 70 of 150 ms), and whether they happen depends
-// on what the host did between the calls. From 32 MiB the blocks are also aligned to 2 MiB, so
-// that all of them lies on whole huge pages. (Aligning the shorter ones too made the allocator
-// map them afresh at every call: a request of the alignment's size is never below its
-// threshold.)
+// need bytes (a multiple of 64) from the heap, or nullptr. Blocks below kHugeFrom come from the
+// allocator as they are: after the first free of a block that size it serves the next from its
+// heap, already faulted in and warm (at 65536 coefficients an aligned block on huge pages was
+// mapped, zeroed by the kernel and unmapped at every call, a fifth of the product's time).
+// Larger blocks, which the allocator always maps afresh, are aligned to and advised onto 2 MiB
+// pages where the system offers them on request: faulting them in by 4 KiB pages cost up to half
+// the product's time (at 2^20 coefficients, 70 of 150 ms).
 inline constexpr std::size_t kHugeBlock = std::size_t{1} << 21;
-inline constexpr std::size_t kHugeFrom = kHugeBlock;
-inline constexpr std::size_t kHugeAligned = std::size_t{32} << 20;  // glibc's largest mmap threshold
+inline constexpr std::size_t kHugeFrom = std::size_t{32} << 20;  // glibc's largest mmap threshold
 inline void* heap_block(std::size_t need) {
     if (need == 0) return std::aligned_alloc(64, 64);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (need >= kHugeFrom) {
-        const bool aligned = need >= kHugeAligned;
-        const std::size_t whole = aligned ? (need + kHugeBlock - 1) & ~(kHugeBlock - 1) : need;
-        void* q = std::aligned_alloc(aligned ? kHugeBlock : 64, whole);
-        if (q != nullptr) {
-            const std::uintptr_t lo = (reinterpret_cast<std::uintptr_t>(q) + kHugeBlock - 1) & ~std::uintptr_t{kHugeBlock - 1};
-            const std::uintptr_t hi = (reinterpret_cast<std::uintptr_t>(q) + whole) & ~std::uintptr_t{kHugeBlock - 1};
-            if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);  // advice only: its failure changes nothing
-        }
+        const std::size_t whole = (need + kHugeBlock - 1) & ~(kHugeBlock - 1);
+        void* q = std::aligned_alloc(kHugeBlock, whole);
+        if (q != nullptr) madvise(q, whole, MADV_HUGEPAGE);  // advice only: its failure changes nothing
         return q;
     }
 #endif
