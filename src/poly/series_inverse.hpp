@@ -34,6 +34,43 @@ inline i64 conv(const i64* x, const i64* y, i64 len, const Modulus& M) {
     return static_cast<i64>(folded_sum<-1>(x, y, len, M.p).reduce(M.p, M.R));
 }
 
+// conv() for the recurrences' short sums between 2^31 and 2^50: up to kShortConv terms one
+// 128-bit scalar sum (exact, its high word below p) and one reduction, cheaper there than the
+// vector kernels' setup and horizontal sums.
+inline constexpr i64 kShortConv = 32;
+inline i64 short_conv(const i64* x, const i64* y, i64 len, const Modulus& M) {
+    if (len > kShortConv) return conv(x, y, len, M);
+    u128 s = 0;  // the latest y last: the sum waits for it only one addition
+    for (i64 t = len - 1; t >= 0; --t) s += static_cast<u128>(static_cast<u64>(x[t])) * static_cast<u64>(y[-t]);
+    return static_cast<i64>(reduce2(static_cast<u64>(s >> 64), static_cast<u64>(s), M.R));
+}
+
+// toeplitz_recurrence() between 2^31 and 2^50: the part of a block's sums over the x before the
+// block's last but one is the middle of a product (the vector blocks, for a whole block only) or
+// one short sum each (short_conv), computed at the block's start; the rest short sums inside the
+// block. The vector kernels' single sums cost more than these scalar ones at such lengths.
+template <class Step>
+inline void toeplitz_recurrence_short(const i64* c, i64* x, i64 n, const Modulus& M, Step step) {
+    const i64 p = static_cast<i64>(M.p);
+    const u64 c1 = static_cast<u64>(c[1]), q1 = shoup_quotient(c1, M.p);
+    i64 S[kBlockWidth];
+    for (i64 k0 = 1; k0 < n; k0 += kBlockWidth) {
+        const i64 k1 = k0 + kBlockWidth < n ? k0 + kBlockWidth : n;
+        // the sums over x[0..k0-2] (the vector blocks only for a whole block: a part block goes
+        // by single sums)
+        const bool whole = k1 - k0 == kBlockWidth && k0 >= 2 && vector_blocks(k1 - 1, k0 - 2, M.p);
+        if (whole) window_classical(c, x, S, k1 - 1, k0 - 2, k0, k1 - k0, M);
+        else
+            for (i64 i = 0; i < k1 - k0; ++i) S[i] = k0 >= 2 ? short_conv(c + i + 2, x + k0 - 2, k0 - 1, M) : 0;
+        for (i64 k = k0; k < k1; ++k) {
+            const i64 older = add(S[k - k0], short_conv(c + 2, x + k - 2, k - k0, M), p);
+            u64 last = shoup_product(static_cast<u64>(x[k - 1]), c1, q1, M.p);
+            last -= last >= M.p ? M.p : 0;
+            x[k] = step(k, add(older, static_cast<i64>(last), p));
+        }
+    }
+}
+
 // The recurrences x_k = step(k, sum_{j<k} c_(k-j)*x_j) for k = 1..n-1 (x[0] set, c[1..n-1] and
 // the x canonical) in blocks of kBlockWidth: the part of a block's sums over the x before it is
 // the middle of a product (coefficients k0..k1-1 of c*x[0..k0-1], the classical product's vector
@@ -44,6 +81,7 @@ inline i64 conv(const i64* x, const i64* y, i64 len, const Modulus& M) {
 template <class Step>
 inline void toeplitz_recurrence(const i64* c, i64* x, i64 n, const Modulus& M, Step step) {
     if (n <= 1) return;
+    if (M.cls == PrimeClass::k50) return toeplitz_recurrence_short(c, x, n, M, step);
     const i64 p = static_cast<i64>(M.p);
     const u64 c1 = static_cast<u64>(c[1]), q1 = shoup_quotient(c1, M.p);
     i64 S[kBlockWidth];
