@@ -154,12 +154,20 @@ inline void series_log(const i64* f, i64 n, i64* g, const i64* inv, const Modulu
 
 // g[0..n-1] = exp f mod x^n by k*g_k = sum_{0<i<=k} i*f_i*g_(k-i), f[0] = 0, n <= p.
 inline void exp_classical(const i64* f, i64 n, i64* g, const i64* inv, const Modulus& M) {
-    Temp<2048> room;
+    Temp<4096> room;
     i64* a = series_take<i64>(room, n);  // i*f_i
+    u64* q = series_take<u64>(room, n);  // Shoup's quotients of 1/i: the chain's product by 1/k
     a[0] = 0;
-    for (i64 i = 1; i < n; ++i) a[i] = mulp(f[i], i, M);
+    for (i64 i = 1; i < n; ++i) {
+        a[i] = mulp(f[i], i, M);
+        q[i] = shoup_quotient_rec(static_cast<u64>(inv[i]), M.R);
+    }
     g[0] = 1;
-    toeplitz_recurrence(a, g, n, M, [&](i64 k, i64 t) { return mulp(t, inv[k], M); });
+    const u64 P = M.p;
+    toeplitz_recurrence(a, g, n, M, [&](i64 k, i64 t) {
+        const u64 r = shoup_product(static_cast<u64>(t), static_cast<u64>(inv[k]), q[k], P);
+        return static_cast<i64>(r >= P ? r - P : r);
+    });
 }
 
 // q (1/g mod x^ql) to 1/g mod x^l by Newton steps on g (at least l coefficients): g*q = 1 + x^ql*e

@@ -34,6 +34,12 @@ inline i64 conv(const i64* x, const i64* y, i64 len, const Modulus& M) {
     return static_cast<i64>(folded_sum<-1>(x, y, len, M.p).reduce(M.p, M.R));
 }
 
+// Shoup's quotient floor(s*2^64/p) of a residue s from the reciprocal record: the quotient of
+// (s << shift)*2^64 by the shifted divisor, two products and no division.
+inline u64 shoup_quotient_rec(u64 s, const Reciprocal& R) {
+    return reduce_normalised(s << R.shift, 0, R.inverse, R.d0).q;
+}
+
 // conv() for the recurrences' short sums between 2^31 and 2^50: up to kShortConv terms one
 // 128-bit scalar sum (exact, its high word below p) and one reduction, cheaper there than the
 // vector kernels' setup and horizontal sums.
