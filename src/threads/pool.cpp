@@ -65,6 +65,7 @@ struct Pool {
         }
     }
     void worker_loop() {
+        pthread_setname_np(pthread_self(), "zpoly-worker");  // what a host's tools show (15 bytes at most)
         std::unique_lock<std::mutex> lk(mu);
         for (;;) {
             wake.wait(lk, [this] { return stop || (!queue.empty() && busy < g_count.load(std::memory_order_relaxed) - 1); });

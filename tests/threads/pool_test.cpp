@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -283,9 +284,16 @@ TEST(ThreadCount, ForkedChildComputesWithThreads) {
     busy.join();
 }
 
+// The library's workers alive in this process (they are named so; sanitizers run threads of
+// their own).
 int live_threads() {
     int n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(e.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        n += name == "zpoly-worker";
+    }
     return n;
 }
 

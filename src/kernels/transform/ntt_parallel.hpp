@@ -11,7 +11,8 @@
 //     block above) kept apart and added after every block has stored its own; where C overlaps
 //     A (the blocks must then run from the top down) or the blocks are shorter than the short
 //     factor, block after block with the primes side by side;
-//   - the sums of products (half-gcd matrices): the primes side by side.
+//   - the sums of products (half-gcd matrices) and the cyclic products by kept transforms
+//     (ntt_cyclic.hpp, Newton's division): the primes side by side.
 // Every task sets the engine's rounding mode itself (a worker's MXCSR is its own). The extra
 // buffers are the price (a product of L points takes k(2L + tables) instead of (k + 1)L +
 // tables); where they cannot be had the engine runs on one thread as before. No task stops: the
@@ -72,6 +73,21 @@ inline void ntt_output_chunks(double* const* img, int k, i64 off, i64 n, i64* C,
             for (int j = 0; j < k; ++j) r[j] = img[j] + off + a;
             ntt_output<K, kAdd>(r, k, 0, len, C + a, Mod);
         }
+    });
+}
+
+// Garner's form in place on coefficients [off, off + n) of the images, n a multiple of the
+// lanes, img[j] + off aligned as the kernels need it, in chunks.
+template <class K>
+inline void ntt_garner_chunks(double* const* img, int k, i64 off, i64 n, int width) {
+    if (n <= 0) return;
+    const NttChunks ch(n, width);
+    threads::parallel_for(ch.count, width, [&](i64 c, int) {
+        const NttRounding mode;
+        const i64 a = c * ch.len, len = n - a < ch.len ? n - a : ch.len;
+        double* r[ntt::kPrimes] = {};
+        for (int j = 0; j < k; ++j) r[j] = img[j] + off + a;
+        K::garner(r, k, len);
     });
 }
 
@@ -216,6 +232,46 @@ inline bool ntt_threads_blocks(const i64* A, i64 na, const i64* B, i64 nb, i64* 
         const i64* t = tops + b * top;
         for (i64 i = 0; i < top; ++i) c[i] = add(c[i], t[i], ps);
     });
+    return true;
+}
+
+// The sums of products (ntt_sums_engine): the primes side by side, each with its own tables and
+// factor transforms; then each output's Garner's form and output in chunks.
+template <class K>
+inline bool ntt_sums_threads(const i64* const* P, const i64* n, int np, const TransformSum* out, int nout, bool add,
+                             const Modulus& Mod, const NttShape& s, int k, int width) {
+    const bool words = !unfolded_scheme(Mod);
+    const i64 L = s.L, tab = ntt_table_size(s), per = tab + np * L;
+    Temp<> temp;
+    double* room = temp.take<double>(k * per + static_cast<i64>(nout) * k * L);
+    if (room == nullptr) return false;
+    double* O = room + k * per;  // output o, prime j at O + (o*k + j)*L
+    threads::parallel_for(k, width, [&](i64 j, int) {
+        const NttRounding mode;
+        double* T = room + j * per;
+        double* F = T + tab;
+        NttPrime<K> Q;
+        Q.init(static_cast<int>(j), s, T);
+        for (int i = 0; i < np; ++i) {
+            K::load(P[i], n[i], F + i * L, L, Q.q, words);
+            Q.forward(F + i * L, s);
+        }
+        for (int o = 0; o < nout; ++o) {
+            double* r = O + (static_cast<i64>(o) * k + j) * L;
+            for (int t = 0; t < out[o].terms; ++t) K::mul_acc(r, F + out[o].a[t] * L, F + out[o].b[t] * L, L, Q.q, t > 0);
+            K::scale(r, L, Q.scale, Q.q);
+            Q.inverse(r, s);
+        }
+    });
+    for (int o = 0; o < nout; ++o) {
+        i64 len = 0;
+        for (int t = 0; t < out[o].terms; ++t)
+            if (n[out[o].a[t]] + n[out[o].b[t]] - 1 > len) len = n[out[o].a[t]] + n[out[o].b[t]] - 1;
+        double* img[ntt::kPrimes] = {};
+        for (int j = 0; j < k; ++j) img[j] = O + (static_cast<i64>(o) * k + j) * L;
+        if (add) ntt_output_chunks<K, true>(img, k, 0, len, out[o].C, Mod, width, words);
+        else ntt_output_chunks<K, false>(img, k, 0, len, out[o].C, Mod, width, words);
+    }
     return true;
 }
 

@@ -313,6 +313,9 @@ inline int ntt_width(i64 L);
 template <class K>
 bool ntt_engine_threads(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, bool fused,
                         const Modulus& Mod, const NttShape& s, int width);
+template <class K>
+bool ntt_sums_threads(const i64* const* P, const i64* n, int np, const TransformSum* out, int nout, bool add,
+                      const Modulus& Mod, const NttShape& s, int k, int width);
 
 // The engine proper, under the rounding mode set by ntt_run. na >= nb (square: B = A).
 template <class K>
@@ -437,6 +440,8 @@ template <class K>
     const NttShape s = ntt_length(longest);
     if (s.L == 0) return false;
     const int k = ntt_primes(bound, Mod.p);
+    if (const int width = ntt_width(s.L); width > 1 && ntt_sums_threads<K>(P, n, np, out, nout, add, Mod, s, k, width))
+        return true;
     const bool words = !unfolded_scheme(Mod);
     const i64 L = s.L, tab = ntt_table_size(s);
     const i64 need = tab + (np + static_cast<i64>(nout) * k) * L;
