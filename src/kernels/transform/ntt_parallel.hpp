@@ -91,69 +91,157 @@ inline void ntt_garner_chunks(double* const* img, int k, i64 off, i64 n, int wid
     });
 }
 
-// One block: the primes side by side, and the parts of their passes.
+// Transforms in parts (the kernels' forward_top / inverse_top / inverse_inner): `units`
+// transforms of N points each, unit u at f[u] with the tables of prime pr[u]; their leaves are the
+// 4^depth parts of N / 4^depth points. The top passes of levels lo[u]..depth-1 (the passes above
+// lo[u] made already, by a spread load) run in column ranges, enough tasks for the threads.
+template <class K>
+struct NttUnits {
+    static constexpr int kMax = 2 * 3 * ntt::kPrimes;  // two operands, thirds, primes
+    double* f[kMax] = {};
+    const NttPrime<K>* pr[kMax] = {};
+    int lo[kMax] = {};
+    int units = 0;
+    i64 N = 0;
+    int depth = 0;
+
+    void add(double* x, const NttPrime<K>* P, int from) { f[units] = x, pr[units] = P, lo[units] = from, ++units; }
+    i64 leaf() const { return N >> (2 * depth); }
+    // The least depth >= 1 with at least two leaves a thread, where the passes split.
+    void plan(int width) {
+        depth = 1;
+        while ((static_cast<i64>(units) << (2 * depth)) < 2 * width && (N >> (2 * depth)) > K::kSplitAbove) ++depth;
+    }
+    // The column ranges of the top pass of level l over `subs` parts per unit: len columns each.
+    i64 range(int l, i64 subs, int width) const {
+        const i64 cols = (N >> (2 * l)) / 4;
+        const i64 want = (2 * width + units * subs - 1) / (units * subs);
+        i64 len = ((cols + want - 1) / want + 63) & ~i64{63};
+        return len < cols ? len : cols;
+    }
+    void forward_tops(int width) const {
+        for (int l = 0; l < depth; ++l) {
+            const i64 Nl = N >> (2 * l), subs = i64{1} << (2 * l), len = range(l, subs, width), cols = Nl / 4;
+            const i64 per = (cols + len - 1) / len;
+            threads::parallel_for(units * subs * per, width, [&](i64 t, int) {
+                const int u = static_cast<int>(t / (subs * per));
+                if (lo[u] > l) return;
+                const NttRounding mode;
+                const i64 sb = t / per % subs, from = t % per * len, to = from + len < cols ? from + len : cols;
+                K::forward_top(f[u] + sb * Nl, Nl, pr[u]->tw, pr[u]->q, from, to);
+            });
+        }
+    }
+    void inverse(int width) const {
+        const i64 n = leaf(), leaves = i64{1} << (2 * depth);
+        threads::parallel_for(units * leaves, width, [&](i64 t, int) {
+            const NttRounding mode;
+            const int u = static_cast<int>(t / leaves);
+            K::inverse_inner(f[u] + t % leaves * n, n, pr[u]->twi, pr[u]->q);
+        });
+        for (int l = depth - 1; l >= 0; --l) {
+            const i64 Nl = N >> (2 * l), subs = i64{1} << (2 * l), len = range(l, subs, width), cols = Nl / 4;
+            const i64 per = (cols + len - 1) / len;
+            threads::parallel_for(units * subs * per, width, [&](i64 t, int) {
+                const NttRounding mode;
+                const int u = static_cast<int>(t / (subs * per));
+                const i64 sb = t / per % subs, from = t % per * len, to = from + len < cols ? from + len : cols;
+                K::inverse_top(f[u] + sb * Nl, Nl, pr[u]->twi, pr[u]->q, from, to, l == 0);
+            });
+        }
+    }
+};
+
+// One block: the parts of the primes' transforms on the threads. Where every prime's buffers fit
+// below temp::kHugeFrom (the allocator keeps such blocks warm from call to call) the primes run
+// side by side, each with its own tables and buffer of B; longer products keep the one-thread
+// layout (one table and one buffer of B for all primes, as much memory as on one thread: larger
+// blocks are mapped afresh at every call, and the kernel's zeroing of pages faulted in by several
+// threads at once cost more than the transforms) and run the primes one after another, each on
+// all the threads.
 template <class K>
 inline bool ntt_threads_single(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, bool fused,
                                const Modulus& Mod, const NttShape& s, int width) {
+    if (s.M <= K::kSplitAbove) return false;
     const int k = s.primes;
     const bool words = !unfolded_scheme(Mod);
-    const i64 tab = ntt_table_size(s), L = s.L, per = L + tab + (square ? 0 : L);
+    const i64 tab = ntt_table_size(s), L = s.L, gl = square ? 0 : L;
+    const bool side = temp::bytes_for(k * (L + tab + gl), sizeof(double)) < temp::kHugeFrom;
     Temp<> temp;
-    double* room = temp.take<double>(k * per);
+    double* room = temp.take<double>(side ? k * (L + tab + gl) : k * L + tab + gl);
     if (room == nullptr) return false;
+    using Prime = NttPrime<K>;
     double* img[ntt::kPrimes] = {};
     double* g[ntt::kPrimes] = {};
-    NttPrime<K> P[ntt::kPrimes];
-    for (int j = 0; j < k; ++j) img[j] = room + j * per, g[j] = img[j] + L + tab;
-    // How each operand's forward transform splits: after the spread load into quarters, after
-    // the radix-3 layer into thirds, else not (the whole transform in the first loop).
-    using Prime = NttPrime<K>;
+    double* T[ntt::kPrimes] = {};
+    Prime P[ntt::kPrimes];
+    for (int j = 0; j < k; ++j) {
+        img[j] = room + j * (side ? L + tab + gl : L);
+        T[j] = side ? img[j] + L : room + k * L;
+        g[j] = T[j] + tab;
+    }
+    // The first pass of each operand as the one-thread engine makes it: the spread load (the two
+    // top stages with it), the load and the radix-3 layer, or the load alone.
     const bool sa = Prime::spread(na, s), sb = !square && Prime::spread(nb, s);
-    const int parts = s.three ? 3 : sa || sb ? 4 : 1;
-    const i64 part = s.three ? s.M : s.M / 4;
-    threads::parallel_for(k, width, [&](i64 j, int) {
-        const NttRounding mode;
-        Prime& Q = P[j];
-        Q.init(static_cast<int>(j), s, img[j] + L);
-        if (square) {
-            if (sa) K::load_spread(A, na, img[j], s.M, Q.tw, Q.q, words);
-            else if (s.three) K::load(A, na, img[j], L, Q.q, words), K::radix3_forward(img[j], s.M, Q.t1, Q.t2, Q.half, Q.c, Q.q);
-            else Q.load_forward_product(A, na, img[j], s, words, nullptr, img[j], Q.scale);
-            return;
+    const auto first = [&](const Prime& Q, const i64* X, i64 n, double* f, bool spread) {
+        if (spread) return K::load_spread(X, n, f, s.M, Q.tw, Q.q, words);
+        K::load(X, n, f, L, Q.q, words);
+        if (s.three) K::radix3_forward(f, s.M, Q.t1, Q.t2, Q.half, Q.c, Q.q);
+    };
+    const int parts = s.three ? 3 : 1, ops = square ? 1 : 2;
+    // Primes [j0, j1) to the end of their inverse transforms.
+    const auto primes = [&](int j0, int j1) {
+        const int kk = j1 - j0;
+        for (int j = j0; j < j1; ++j) P[j].attach(j, s, T[j]);
+        threads::parallel_for(kk * 6, width, [&](i64 t, int) {
+            const NttRounding mode;
+            const int j = j0 + static_cast<int>(t / 6);
+            P[j].table(j, s, T[j], static_cast<int>(t % 6));
+        });
+        threads::parallel_for(kk * ops, width, [&](i64 t, int) {
+            const NttRounding mode;
+            const int j = j0 + static_cast<int>(t / ops);
+            if (t % ops == 0) first(P[j], A, na, img[j], sa);
+            else first(P[j], B, nb, g[j], sb);
+        });
+        // The transforms of M points (a third of 3M where there are thirds): A's units, then B's.
+        NttUnits<K> U;
+        U.N = s.M;
+        for (int j = j0; j < j1; ++j)
+            for (int b = 0; b < parts; ++b) U.add(img[j] + b * s.M, &P[j], sa ? 1 : 0);
+        const int ua = U.units;
+        if (!square)
+            for (int j = j0; j < j1; ++j)
+                for (int b = 0; b < parts; ++b) U.add(g[j] + b * s.M, &P[j], sb ? 1 : 0);
+        U.plan(width);
+        U.forward_tops(width);
+        // The leaves: A's transform, then B's times it (a square: A's times itself), scaled.
+        const i64 n = U.leaf(), leaves = i64{1} << (2 * U.depth);
+        threads::parallel_for(ua * leaves, width, [&](i64 t, int) {
+            const NttRounding mode;
+            const int u = static_cast<int>(t / leaves);
+            const Prime& Q = *U.pr[u];
+            double* f = U.f[u] + t % leaves * n;
+            if (square) return K::forward_product(f, n, Q.tw, Q.q, nullptr, f, Q.scale);
+            K::forward(f, n, Q.tw, Q.q);
+            K::forward_product(U.f[ua + u] + t % leaves * n, n, Q.tw, Q.q, f, f, Q.scale);
+        });
+        U.units = ua;  // the inverse of A's
+        U.inverse(width);
+        if (s.three) {
+            threads::parallel_for(kk, width, [&](i64 t, int) {
+                const NttRounding mode;
+                const Prime& Q = P[j0 + t];
+                K::radix3_inverse(img[j0 + t], s.M, Q.u1, Q.u2, Q.half, Q.ci, Q.q);
+            });
         }
-        if (sa) K::load_spread(A, na, img[j], s.M, Q.tw, Q.q, words);
-        else if (s.three) K::load(A, na, img[j], L, Q.q, words), K::radix3_forward(img[j], s.M, Q.t1, Q.t2, Q.half, Q.c, Q.q);
-        else Q.load_forward(A, na, img[j], s, words);
-        if (sb) K::load_spread(B, nb, g[j], s.M, Q.tw, Q.q, words);
-        else if (s.three) K::load(B, nb, g[j], L, Q.q, words), K::radix3_forward(g[j], s.M, Q.t1, Q.t2, Q.half, Q.c, Q.q);
-        else Q.load_forward_product(B, nb, g[j], s, words, img[j], img[j], Q.scale);
-    });
-    if (parts > 1) {
-        threads::parallel_for(k * parts, width, [&](i64 t, int) {
-            const NttRounding mode;
-            const Prime& Q = P[t / parts];
-            double* f = img[t / parts];
-            const i64 o = (t % parts) * part;
-            if (square) return K::forward_product(f + o, part, Q.tw, Q.q, nullptr, f + o, Q.scale);
-            if (sa || s.three) K::forward(f + o, part, Q.tw, Q.q);
-            K::forward_product(g[t / parts] + o, part, Q.tw, Q.q, f + o, f + o, Q.scale);
-        });
-    }
-    if (s.three) {
-        threads::parallel_for(3 * k, width, [&](i64 t, int) {
-            const NttRounding mode;
-            K::inverse(img[t / 3] + (t % 3) * s.M, s.M, P[t / 3].twi, P[t / 3].q);
-        });
-    }
-    threads::parallel_for(k, width, [&](i64 j, int) {
-        const NttRounding mode;
-        const Prime& Q = P[j];
-        if (s.three) K::radix3_inverse(img[j], s.M, Q.u1, Q.u2, Q.half, Q.ci, Q.q);
-        else K::inverse(img[j], s.M, Q.twi, Q.q);
-    });
-    const i64 n = na + nb - 1;
-    if (fused) ntt_output_chunks<K, true>(img, k, 0, n, C, Mod, width, words);
-    else ntt_output_chunks<K, false>(img, k, 0, n, C, Mod, width, words);
+    };
+    if (side) primes(0, k);
+    else
+        for (int j = 0; j < k; ++j) primes(j, j + 1);
+    const i64 nc = na + nb - 1;
+    if (fused) ntt_output_chunks<K, true>(img, k, 0, nc, C, Mod, width, words);
+    else ntt_output_chunks<K, false>(img, k, 0, nc, C, Mod, width, words);
     return true;
 }
 

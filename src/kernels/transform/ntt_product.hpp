@@ -209,17 +209,23 @@ struct NttPrime {
     // attach, and the tables made at T.
     void init(int j, const NttShape& s, double* T) {
         attach(j, s, T);
+        for (int t = 0; t < 6; ++t) table(j, s, T, t);
+    }
+    // Table t of them (after attach(j, s, T); independent of each other, the engine's threads
+    // make them side by side): 0, 1 the spans of the roots and of their inverses, 2..5 the
+    // radix-3 powers.
+    void table(int j, const NttShape& s, double* T, int t) {
         const i64 M = s.M;
         const int e = __builtin_ctzll(static_cast<u64>(M));
-        if (!ntt_fixed_spans(s)) {
-            spans(T, M, ntt::kRoots.pow2[j][e], q, ntt::kSpans.tw[j]);
-            spans(T + M, M, ntt::kRoots.pow2_inv[j][e], q, ntt::kSpans.twi[j]);
-        }
-        if (s.three) {
-            K::powers(t1, M, ntt::kRoots.pow3[j][e], q);
-            K::powers(t2, M, ntt::kRoots.pow3[j][e - 1], q);  // W^2
-            K::powers(u1, M, ntt::kRoots.pow3_inv[j][e], q);
-            K::powers(u2, M, ntt::kRoots.pow3_inv[j][e - 1], q);
+        if (t < 2 && ntt_fixed_spans(s)) return;
+        if (t >= 2 && !s.three) return;
+        switch (t) {
+            case 0: return spans(T, M, ntt::kRoots.pow2[j][e], q, ntt::kSpans.tw[j]);
+            case 1: return spans(T + M, M, ntt::kRoots.pow2_inv[j][e], q, ntt::kSpans.twi[j]);
+            case 2: return K::powers(t1, M, ntt::kRoots.pow3[j][e], q);
+            case 3: return K::powers(t2, M, ntt::kRoots.pow3[j][e - 1], q);  // W^2
+            case 4: return K::powers(u1, M, ntt::kRoots.pow3_inv[j][e], q);
+            default: return K::powers(u2, M, ntt::kRoots.pow3_inv[j][e - 1], q);
         }
     }
     void forward(double* f, const NttShape& s) const {
