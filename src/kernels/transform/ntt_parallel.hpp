@@ -249,47 +249,95 @@ inline bool ntt_threads_single(const i64* A, i64 na, const i64* B, i64 nb, i64* 
 template <class K>
 inline bool ntt_threads_blocks(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool fused, const Modulus& Mod,
                                const NttShape& s, int width) {
+    if (s.M <= K::kSplitAbove) return false;
     const int k = s.primes;
     const bool words = !unfolded_scheme(Mod);
     const i64 tab = ntt_table_size(s), L = s.L, top = nb - 1;
     const auto at = [](const void* x) { return reinterpret_cast<std::uintptr_t>(x); };
     const bool apart = at(C + na + nb - 1) <= at(A) || at(A + na) <= at(C);
-    const bool side = apart && s.block >= top;  // the blocks side by side
-    const int slots = side ? threads::slots(s.blocks < width ? s.blocks : width) : 1;
+    // The blocks side by side where they are apart from C, at least as long as the tops and
+    // their buffers stay below temp::kHugeFrom (see ntt_threads_single); else block after block,
+    // each prime's transforms in parts, in the one-thread memory.
+    const int slots = threads::slots(s.blocks < width ? s.blocks : width);
+    const bool side = apart && s.block >= top &&
+                      temp::bytes_for(k * (tab + L) + static_cast<i64>(slots) * k * L + (s.blocks - 1) * top, sizeof(double)) <
+                          temp::kHugeFrom;
     Temp<> temp;
-    double* room = temp.take<double>(k * (tab + L) + static_cast<i64>(slots) * k * L);
+    double* room = temp.take<double>(k * (tab + L) + static_cast<i64>(side ? slots : 1) * k * L);
     i64* tops = side ? temp.take<i64>((s.blocks - 1) * top) : nullptr;
-    if (room == nullptr || (side && tops == nullptr && s.blocks > 1 && top > 0)) return false;
+    if (room == nullptr || (side && tops == nullptr)) return false;
     using Prime = NttPrime<K>;
     Prime P[ntt::kPrimes];
     double* bt[ntt::kPrimes] = {};
     double* work = room + k * (tab + L);
+    for (int j = 0; j < k; ++j) {
+        bt[j] = room + j * (tab + L);
+        P[j].attach(j, s, bt[j] + L);
+    }
+    threads::parallel_for(k * 6, width, [&](i64 t, int) {
+        const NttRounding mode;
+        P[t / 6].table(static_cast<int>(t / 6), s, bt[t / 6] + L, static_cast<int>(t % 6));
+    });
+    // The units of the transforms of M points (thirds of 3M), of B's transforms and of A's blocks.
+    const int parts = s.three ? 3 : 1;
+    NttUnits<K> UB, UA;
+    UB.N = UA.N = s.M;
+    double* img[ntt::kPrimes] = {};
+    for (int j = 0; j < k; ++j) {
+        img[j] = work + j * L;
+        for (int b = 0; b < parts; ++b) UB.add(bt[j] + b * s.M, &P[j], 0), UA.add(img[j] + b * s.M, &P[j], 0);
+    }
+    UB.plan(width);
+    UA.plan(width);
+    // The first pass of a transform: the load (and the radix-3 layer).
+    const auto first = [&](const i64* X, i64 n, double* f, const Prime& Q) {
+        K::load(X, n, f, L, Q.q, words);
+        if (s.three) K::radix3_forward(f, s.M, Q.t1, Q.t2, Q.half, Q.c, Q.q);
+    };
     threads::parallel_for(k, width, [&](i64 j, int) {
         const NttRounding mode;
-        bt[j] = room + j * (tab + L);
-        P[j].init(static_cast<int>(j), s, bt[j] + L);
-        K::load(B, nb, bt[j], L, P[j].q, words);
-        P[j].forward(bt[j], s);
-        K::scale(bt[j], L, P[j].scale, P[j].q);
+        first(B, nb, bt[j], P[j]);
     });
+    UB.forward_tops(width);
+    {
+        const i64 n = UB.leaf(), leaves = i64{1} << (2 * UB.depth);
+        threads::parallel_for(UB.units * leaves, width, [&](i64 t, int) {
+            const NttRounding mode;
+            const int u = static_cast<int>(t / leaves);
+            double* f = UB.f[u] + t % leaves * n;
+            K::forward(f, n, UB.pr[u]->tw, UB.pr[u]->q);
+            K::scale(f, n, UB.pr[u]->scale, UB.pr[u]->q);
+        });
+    }
     if (!side) {
         // From the top down, so that C may be A (see ntt_engine).
-        double* img[ntt::kPrimes] = {};
-        for (int j = 0; j < k; ++j) img[j] = work + j * L;
+        const i64 n = UA.leaf(), leaves = i64{1} << (2 * UA.depth);
         for (i64 b = s.blocks - 1; b >= 0; --b) {
-            const i64 lo = b * s.block, len = na - lo < s.block ? na - lo : s.block, n = len + nb - 1;
+            const i64 lo = b * s.block, len = na - lo < s.block ? na - lo : s.block, nc = len + nb - 1;
             threads::parallel_for(k, width, [&](i64 j, int) {
                 const NttRounding mode;
-                K::load(A + lo, len, img[j], L, P[j].q, words);
-                P[j].forward_product(img[j], s, bt[j], img[j], 1);
-                P[j].inverse(img[j], s);
+                first(A + lo, len, img[j], P[j]);
             });
+            UA.forward_tops(width);
+            threads::parallel_for(UA.units * leaves, width, [&](i64 t, int) {
+                const NttRounding mode;
+                const int u = static_cast<int>(t / leaves);
+                const i64 o = t % leaves * n;
+                K::forward_product(UA.f[u] + o, n, UA.pr[u]->tw, UA.pr[u]->q, UB.f[u] + o, UA.f[u] + o, 1);
+            });
+            UA.inverse(width);
+            if (s.three) {
+                threads::parallel_for(k, width, [&](i64 j, int) {
+                    const NttRounding mode;
+                    K::radix3_inverse(img[j], s.M, P[j].u1, P[j].u2, P[j].half, P[j].ci, P[j].q);
+                });
+            }
             if (fused) {
-                ntt_output_chunks<K, true>(img, k, 0, n, C + lo, Mod, width, words);
+                ntt_output_chunks<K, true>(img, k, 0, nc, C + lo, Mod, width, words);
             } else if (b == s.blocks - 1) {
-                ntt_output_chunks<K, false>(img, k, 0, n, C + lo, Mod, width, words);
+                ntt_output_chunks<K, false>(img, k, 0, nc, C + lo, Mod, width, words);
             } else {
-                ntt_output_chunks<K, false>(img, k, 0, len, C + lo, Mod, width, words, n);
+                ntt_output_chunks<K, false>(img, k, 0, len, C + lo, Mod, width, words, nc);
                 ntt_output_chunks<K, true>(img, k, len, top, C + lo + len, Mod, width, false);
             }
         }
