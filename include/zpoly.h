@@ -1390,7 +1390,8 @@ ZPOLY_API void scalefactors(int64_t *F, const int64_t *L, int k, int64_t dL, int
  * k < 1 means 1; k above 256 is taken as 256. With k > 1 a call that does enough work runs it
  * on itself and up to k - 1 workers of one pool the library makes when it first needs them
  * (never more than a call can use) and keeps; the workers are shared by every host thread, at
- * most k - 1 of them busy at once. Small calls stay on the caller's thread. After fork() the
+ * most k - 1 of them busy at once. Calls whose products are shorter than 2^15 transform points
+ * (about 2^14 coefficients a factor) stay on the caller's thread. After fork() the
  * child makes a fresh pool when it needs one; unloading the library (dlclose, while no call
  * runs) joins the workers. Lowering k keeps the workers made, idle.
  * @param k the number of threads, the caller's own included

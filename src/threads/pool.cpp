@@ -1,7 +1,9 @@
 // The pool of threads/pool.hpp: workers on std::thread, one mutex for the queue of loops and
 // their counters (a loop has a few dozen tasks at most, each of tens of microseconds or more, so
 // one lock per task costs nothing measurable), a condition variable the idle workers sleep on
-// and one per loop its caller waits on. Its own threads rather than OpenMP: a host that runs its
+// and one per loop its caller waits on. A product runs ten loops and more one after another, and
+// waking a sleeping thread costs more than a short loop: so a worker that ran out of tasks, and a
+// caller waiting for the last of its tasks, first watch for a while (kSpin) before they sleep. Its own threads rather than OpenMP: a host that runs its
 // own OpenMP (or another runtime) meets no second copy of it, no environment variable changes
 // what the library does, and fork and unloading are handled here.
 #include "threads/pool.hpp"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -23,10 +26,33 @@ namespace {
 
 std::atomic<int> g_count{1};
 
+// How long an idle worker or a waiting caller watches before it sleeps.
+constexpr std::chrono::microseconds kSpin{50};
+
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Spins until ready() or kSpin has passed; whether ready() held.
+template <class F>
+bool watch(F&& ready) {
+    const auto end = std::chrono::steady_clock::now() + kSpin;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready()) return true;
+            pause();
+        }
+        if (std::chrono::steady_clock::now() >= end) return ready();
+    }
+}
+
 struct Group {
     TaskFn fn;
     void* ctx;
-    std::int64_t n, next = 0, done = 0;
+    std::int64_t n, next = 0;
+    std::atomic<std::int64_t> done{0};  // written under the pool's mutex, watched without it
     int width, joined = 0;  // workers that joined (their slots are 1..joined)
     bool queued = false;
     std::exception_ptr error;
@@ -37,14 +63,17 @@ struct Pool {
     std::mutex mu;
     std::condition_variable wake;  // idle workers
     std::vector<Group*> queue;     // loops that take helpers, oldest first
+    std::atomic<int> queued{0};    // queue.size(), watched by idle workers without the mutex
     std::vector<std::thread> workers;
     int busy = 0;                  // workers inside a loop
+    int sleeping = 0;              // workers waiting on wake
     bool stop = false;
     Pool* abandoned = nullptr;     // the chain of pools a fork left behind (see on_fork_child)
 
     void dequeue(Group& g) {
         if (!g.queued) return;
         queue.erase(std::find(queue.begin(), queue.end(), &g));
+        queued.store(static_cast<int>(queue.size()), std::memory_order_relaxed);
         g.queued = false;
     }
     // Claims and runs tasks of g until none is left; lk holds mu on entry and on return.
@@ -61,14 +90,22 @@ struct Pool {
             }
             lk.lock();
             if (e && !g.error) g.error = e;
-            if (++g.done == g.n) g.finished.notify_all();
+            if (g.done.fetch_add(1, std::memory_order_release) + 1 == g.n) g.finished.notify_all();
         }
     }
     void worker_loop() {
         pthread_setname_np(pthread_self(), "zpoly-worker");  // what a host's tools show (15 bytes at most)
         std::unique_lock<std::mutex> lk(mu);
+        const auto ready = [this] { return stop || (!queue.empty() && busy < g_count.load(std::memory_order_relaxed) - 1); };
         for (;;) {
-            wake.wait(lk, [this] { return stop || (!queue.empty() && busy < g_count.load(std::memory_order_relaxed) - 1); });
+            if (!ready()) {
+                lk.unlock();
+                watch([this] { return queued.load(std::memory_order_relaxed) > 0; });
+                lk.lock();
+                ++sleeping;
+                wake.wait(lk, ready);
+                --sleeping;
+            }
             if (stop) return;
             Group& g = *queue.front();
             const int slot = ++g.joined;
@@ -179,12 +216,18 @@ void run(std::int64_t n, int width, TaskFn fn, void* ctx) {
     }
     if (!P->workers.empty()) {
         P->queue.push_back(&g);
+        P->queued.store(static_cast<int>(P->queue.size()), std::memory_order_relaxed);
         g.queued = true;
-        for (std::int64_t i = 1; i < w; ++i) P->wake.notify_one();
+        for (std::int64_t i = 1, s = P->sleeping; i < w && s > 0; ++i, --s) P->wake.notify_one();
     }
     P->work(g, 0, lk);
     P->dequeue(g);
-    g.finished.wait(lk, [&g] { return g.done == g.n; });
+    if (g.done.load(std::memory_order_relaxed) != g.n) {
+        lk.unlock();
+        watch([&g] { return g.done.load(std::memory_order_acquire) == g.n; });
+        lk.lock();  // also once the last task ended: its worker has let go of g when this returns
+        g.finished.wait(lk, [&g] { return g.done.load(std::memory_order_relaxed) == g.n; });
+    }
     lk.unlock();
     if (g.error) std::rethrow_exception(g.error);
 }

@@ -70,11 +70,14 @@ std::vector<Case> cases(i64 p, Rng& rng) {
                                                   c.data(), square, M));
         return c;
     };
-    const Vec a = random_poly(8192, p, rng), b = random_poly(8000, p, rng);    // 2^14 points, both spread
-    const Vec c = random_poly(12000, p, rng), d = random_poly(3000, p, rng);   // 2^14, the short one spread
-    const Vec e = random_poly(6000, p, rng), f = random_poly(5990, p, rng);    // 3*2^12 points
-    const Vec g = random_poly(150000, p, rng), h = random_poly(1500, p, rng);  // blocks
+    const Vec a = random_poly(16384, p, rng), b = random_poly(16000, p, rng);  // 2^15 points, both spread
+    const Vec c = random_poly(24000, p, rng), d = random_poly(6000, p, rng);   // 2^15, the short one spread
+    const Vec e = random_poly(24000, p, rng), f = random_poly(23990, p, rng);  // 3*2^14 points
+    const Vec g = random_poly(300000, p, rng), h = random_poly(6000, p, rng);  // blocks
     const Vec acc = rng.residues(g.size() + h.size() - 1, p);
+    // past the buffers kept warm: the primes in turn, the blocks one after another
+    const Vec a2 = random_poly(1 << 18, p, rng), b2 = random_poly((1 << 18) - 5, p, rng);
+    const Vec g2 = random_poly(1 << 20, p, rng), h2 = random_poly(1 << 16, p, rng);
     std::vector<Case> v;
     v.push_back({"product, both spread", [=] { return engine(a, b, false); }});
     v.push_back({"product, short one spread", [=] { return engine(c, d, false); }});
@@ -88,6 +91,8 @@ std::vector<Case> cases(i64 p, Rng& rng) {
         return r;
     }});
     v.push_back({"blocks side by side", [=] { return product(g, h); }});
+    v.push_back({"product, primes in turn", [=] { return engine(a2, b2, false); }});
+    v.push_back({"blocks in turn", [=] { return engine(g2, h2, false); }});
     v.push_back({"blocks on C = A", [=] {
         Vec r = g;
         r.resize(g.size() + h.size() - 1);

@@ -28,10 +28,11 @@
 
 namespace zp::detail {
 
-// The one-thread engine below this length: a 2^13-point product takes about 100 microseconds,
-// the wake-up of sleeping workers and the joins of four to five loops about 20 (measured on
-// Zen 5 at 2, 4 and 8 threads, bench_peers --threads).
-inline constexpr i64 kThreadPoints = i64{1} << 13;
+// The one-thread engine below this length: a product on threads runs seven to nine loops one
+// after another (tables, first passes, top passes, leaves, inverse, output), and below 2^15 points
+// their joins cost about what the threads save (bench_peers --threads=8
+// --benchmark_filter='^(mul|sqr)/p(31|50|63)/(8192|16384|32768)/' against --threads=1).
+inline constexpr i64 kThreadPoints = i64{1} << 15;
 // Output chunks: at least this many coefficients (a few tens of microseconds of Garner's form).
 inline constexpr i64 kThreadChunk = i64{1} << 14;
 
