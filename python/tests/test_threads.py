@@ -30,8 +30,8 @@ def test_count_must_be_an_integer(restore_threads, k):
 def test_products_same_at_every_count(restore_threads, p):
     rng = random.Random(p)
     F = zpoly.Field(p)
-    f = F.poly([rng.randrange(p) for _ in range(9000)])
-    g = F.poly([rng.randrange(p) for _ in range(7000)])
+    f = F.poly([rng.randrange(p) for _ in range(20000)])  # on threads from 2^15 transform points
+    g = F.poly([rng.randrange(p) for _ in range(17000)])
     zpoly.set_threads(1)
     want = (f * g, f * f, divmod(f * g + f, g))
     for k in (2, 3, 8):

@@ -161,7 +161,7 @@ TEST(ThreadCount, EveryParallelRoadGivesTheOneThreadResult) {
 TEST(ThreadCount, HostThreadsShareThePool) {
     Rng rng;
     const i64 p = kP50Down;
-    const Vec a = random_poly(9000, p, rng), b = random_poly(7000, p, rng);
+    const Vec a = random_poly(20000, p, rng), b = random_poly(15000, p, rng);  // on threads from 2^15 points
     Vec want(a.size() + b.size() - 1);
     polmul64s(a.data(), b.data(), want.data(), deg(a), deg(b), static_cast<u64>(p));
     const ThreadCount k(4);
@@ -244,7 +244,7 @@ TEST(ThreadCount, ClampsInsteadOfFailing) {
     }
     // a huge count makes only as many workers as a product has tasks, and the same result
     Rng rng;
-    const Vec a = random_poly(5000, kP31, rng);
+    const Vec a = random_poly(17000, kP31, rng);
     Vec want(2 * a.size() - 1), got(want.size());
     zpoly_set_threads(1);
     polsqr64s(a.data(), want.data(), deg(a), kP31);
@@ -258,7 +258,7 @@ TEST(ThreadCount, ClampsInsteadOfFailing) {
 TEST(ThreadCount, ForkedChildComputesWithThreads) {
     Rng rng;
     const i64 p = kP63;
-    const Vec a = random_poly(10000, p, rng), b = random_poly(9000, p, rng);
+    const Vec a = random_poly(20000, p, rng), b = random_poly(18000, p, rng);
     Vec want(a.size() + b.size() - 1);
     {
         const ThreadCount one(1);
@@ -316,7 +316,7 @@ TEST(ThreadCount, DlcloseJoinsTheWorkers) {
     const auto get = reinterpret_cast<Get>(dlsym(lib, "zpoly_get_threads"));
     ASSERT_TRUE(mul && set && get);
     Rng rng;
-    const Vec a = random_poly(12000, kP50Down, rng), b = random_poly(11000, kP50Down, rng);
+    const Vec a = random_poly(20000, kP50Down, rng), b = random_poly(19000, kP50Down, rng);
     Vec one(a.size() + b.size() - 1), four(one.size());
     EXPECT_EQ(get(), 1);
     mul(a.data(), b.data(), one.data(), deg(a), deg(b), kP50Down);
