@@ -199,11 +199,22 @@ inline bool ntt_threads_single(const i64* A, i64 na, const i64* B, i64 nb, i64* 
             const int j = j0 + static_cast<int>(t / 6);
             P[j].table(j, s, T[j], static_cast<int>(t % 6));
         });
-        threads::parallel_for(kk * ops, width, [&](i64 t, int) {
+        // The loads in column ranges (the radix-3 layer, one pass over all of 3M, whole).
+        const i64 cols = s.three ? L : s.M / 4, want = s.three ? 1 : (2 * width + kk * ops - 1) / (kk * ops);
+        const i64 len = s.three ? L : ((cols + want - 1) / want + 63) & ~i64{63}, per = (cols + len - 1) / len;
+        threads::parallel_for(kk * ops * per, width, [&](i64 t, int) {
             const NttRounding mode;
-            const int j = j0 + static_cast<int>(t / ops);
-            if (t % ops == 0) first(P[j], A, na, img[j], sa);
-            else first(P[j], B, nb, g[j], sb);
+            const int j = j0 + static_cast<int>(t / (ops * per));
+            const bool second = t / per % ops == 1;
+            const i64* X = second ? B : A;
+            const i64 n = second ? nb : na, from = t % per * len, to = from + len < cols ? from + len : cols;
+            double* f = second ? g[j] : img[j];
+            const Prime& Q = P[j];
+            if (s.three) return first(Q, X, n, f, false);
+            if (second ? sb : sa) return K::load_spread_range(X, n, f, s.M, Q.tw, Q.q, words, from, to);
+            // the plain load of columns [4 from, 4 to): coefficients there, zeros above n
+            const i64 a = 4 * from, b = 4 * to < L ? 4 * to : L;
+            K::load(X + (a < n ? a : n), n - a > 0 ? (n < b ? n : b) - a : 0, f + a, b - a, Q.q, words);
         });
         // The transforms of M points (a third of 3M where there are thirds): A's units, then B's.
         NttUnits<K> U;
