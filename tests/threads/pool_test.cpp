@@ -116,6 +116,15 @@ std::vector<Case> cases(i64 p, Rng& rng) {
         x.resize(static_cast<std::size_t>(r) + 1);
         return x;
     }});
+    v.push_back({"polgcd64s, coefficients outside [0, p) and zero tops", [=] {  // reduced at entry
+        Vec x = product(e, d), y = product(f, d);
+        for (std::size_t i = 0; i < x.size(); i += 3) x[i] -= p;
+        for (std::size_t i = 1; i < y.size(); i += 5) y[i] = -y[i];
+        x.push_back(0), x.push_back(p);
+        const int r = polgcd64s(x.data(), y.data(), deg(x), deg(y), up);
+        x.resize(static_cast<std::size_t>(r) + 1);
+        return x;
+    }});
     v.push_back({"polpowmod64s", [=] {
         Vec base = {3, 1}, C(b.size()), W(2 * b.size());
         const int r = polpowmod64s(base.data(), p - 2, b.data(), 1, deg(b), C.data(), W.data(), up);
