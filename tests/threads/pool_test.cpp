@@ -263,7 +263,15 @@ TEST(ThreadCount, ClampsInsteadOfFailing) {
 }
 
 // fork() while the workers exist and while another host thread runs parallel products: the
-// child computes with threads (a fresh pool) and gets the same result.
+// child computes with threads (a fresh pool) and gets the same result. Under AddressSanitizer
+// the other thread rests while the parent forks: gcc 12's sanitizer allocator keeps its lock
+// across fork(), so a child forked while another thread allocates can hang in its first malloc
+// (glibc's allocator, as in a host's build, resets its locks in the child).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRestAcrossFork = true;
+#else
+constexpr bool kRestAcrossFork = false;
+#endif
 TEST(ThreadCount, ForkedChildComputesWithThreads) {
     Rng rng;
     const i64 p = kP63;
@@ -274,12 +282,19 @@ TEST(ThreadCount, ForkedChildComputesWithThreads) {
         polmul64s(a.data(), b.data(), want.data(), deg(a), deg(b), static_cast<u64>(p));
     }
     const ThreadCount k(4);
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, rest{false}, resting{false};
     std::thread busy([&] {
         Vec c(want.size());
-        while (!done.load()) polmul64s(a.data(), b.data(), c.data(), deg(a), deg(b), static_cast<u64>(p));
+        while (!done.load()) {
+            resting = rest.load();
+            if (!resting) polmul64s(a.data(), b.data(), c.data(), deg(a), deg(b), static_cast<u64>(p));
+        }
     });
     for (int round = 0; round < 3; ++round) {
+        if (kRestAcrossFork) {
+            rest = true;
+            while (!resting.load()) std::this_thread::yield();
+        }
         const ChildResult r = run_in_child(
             [&] {
                 Vec c(want.size());
@@ -290,6 +305,7 @@ TEST(ThreadCount, ForkedChildComputesWithThreads) {
                 std::printf("%s\n", c == want && d == want ? "same" : "different");
             },
             60);
+        rest = false;
         EXPECT_TRUE(r.exited);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "same\n");
