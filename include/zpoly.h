@@ -1404,6 +1404,278 @@ ZPOLY_API void zpoly_set_threads(int k);                           /* threads a 
  */
 ZPOLY_API int zpoly_get_threads(void);                             /* the count set, 1 to 256 */
 
+/* ---- Factoring and modular composition ---------------------------------------------- */
+/*
+ * The layout of a list of factors (polfactor64s, polfactorsqfree64s, polfactorddf64s,
+ * polfactoredf64s): the factors one after another in G, each monic and written whole, factor k
+ * in dG[k] + 1 words starting at the sum of dG[j] + 1 over j < k; dG[k] its degree, e[k] its
+ * exponent (for polfactorddf64s the degree of its irreducible factors). For f of degree n, 2n
+ * words of G and n entries of dG and of e always suffice (every factor has degree >= 1 and
+ * their degrees sum to at most n). Every routine here reduces the coefficients of its operand
+ * modulo p and lowers its degree to the exact one first (in its own copy); the zero polynomial
+ * stops with "f is zero", a constant has no factors. Each allocates its scratch memory (a few
+ * times the operand's words, with array) and frees it before returning. With a p that is not
+ * prime every call ends, its result unspecified.
+ */
+/**
+ * @brief C = A(G) mod M, by baby steps and giant steps.
+ *
+ * Brent and Kung's composition: the powers G^0..G^m mod M, m about sqrt(dA + 1), then the blocks
+ * of m coefficients of A evaluated at G all at once as one matrix product (delayed reduction),
+ * and Horner's rule in G^m. Operands are reduced modulo p (and G modulo M) in copies; M need not
+ * be monic. A zero M stops with "division by zero".
+ * @param A the outer polynomial, degree dA (read)
+ * @param G the inner polynomial, degree dG (read)
+ * @param M the modulus, degree dM (read)
+ * @param C receives the result, zero-padded to dM words (room max(dM, 1) words)
+ * @param dA degree of A (-1: zero)
+ * @param dG degree of G (-1: zero)
+ * @param dM degree of M
+ * @param p the prime modulus
+ * @return deg C (-1 for zero; always -1 for a constant M).
+ */
+ZPOLY_API int polcomposemod64s(const int64_t *A, const int64_t *G, const int64_t *M, int64_t *C, int dA, int dG, int dM, uint64_t p); /* C = A(G) mod M by baby steps and giant steps; C: max(dM, 1) words */
+/**
+ * @brief The table of powers of G modulo M for repeated compositions.
+ *
+ * Writes G^0..G^m mod M into P in the form polcomposemodpowers64s reads: (m + 1)*dM words
+ * (coefficient k of G^j at P[k*m + j] for j < m, k < dM; then G^m in P[m*dM..m*dM + dM - 1]).
+ * Every composition A(G) mod M with deg A < m*r then costs one matrix product and r - 1 products
+ * modulo M; m about sqrt(c * dM) suits c compositions of polynomials of degree below dM. A zero M
+ * stops with "division by zero", then m < 1 with "m must be at least 1"; for a constant M
+ * nothing is written.
+ * @param G the inner polynomial, degree dG (read)
+ * @param M the modulus, degree dM (read)
+ * @param P receives the table, (m + 1)*dM words
+ * @param dG degree of G (-1: zero)
+ * @param dM degree of M
+ * @param m the number of baby steps, m >= 1
+ * @param p the prime modulus
+ */
+ZPOLY_API void polcomposepowers64s(const int64_t *G, const int64_t *M, int64_t *P, int dG, int dM, int m, uint64_t p); /* P = powers G^0..G^m mod M, (m+1)*dM words, for polcomposemodpowers64s */
+/**
+ * @brief C = A(G) mod M from the table of powers of G.
+ *
+ * As polcomposemod64s, with the powers made once by polcomposepowers64s for the same M and m.
+ * Stops as polcomposepowers64s does.
+ * @param A the outer polynomial, degree dA (read)
+ * @param P the table of polcomposepowers64s (read)
+ * @param M the modulus the table was made for, degree dM (read)
+ * @param C receives the result, zero-padded to dM words (room max(dM, 1) words)
+ * @param dA degree of A (-1: zero)
+ * @param dM degree of M
+ * @param m the table's m
+ * @param p the prime modulus
+ * @return deg C (-1 for zero).
+ */
+ZPOLY_API int polcomposemodpowers64s(const int64_t *A, const int64_t *P, const int64_t *M, int64_t *C, int dA, int dM, int m, uint64_t p); /* C = A(G) mod M with the powers of G from polcomposepowers64s */
+/**
+ * @brief Squarefree factorization: f = lc * prod g_k^e[k].
+ *
+ * The g_k squarefree, pairwise coprime, monic, in increasing e[k] (exponents distinct), in the
+ * layout of this section. Multiplicities divisible by p (p = 2, 3, or factors of degree >= p)
+ * through p-th roots where the derivative vanishes.
+ * @param F f, degree dF (read)
+ * @param G receives the factors (2*dF words suffice)
+ * @param dG receives their degrees (dF entries suffice)
+ * @param e receives their exponents (dF entries suffice)
+ * @param lc receives the leading coefficient of f (one word)
+ * @param dF degree of f
+ * @param p the prime modulus
+ * @return The number of factors (0 for a constant).
+ */
+ZPOLY_API int polfactorsqfree64s(const int64_t *F, int64_t *G, int *dG, int *e, int64_t *lc, int dF, uint64_t p); /* squarefree factors of F with exponents; G 2dF words, dG and e dF ints; lc one word */
+/**
+ * @brief Distinct-degree factorization of a squarefree f.
+ *
+ * For each degree d of an irreducible factor of f, the monic product of those factors, in
+ * increasing d, with d in e (layout of this section; the product of the parts is f made monic).
+ * Baby steps and giant steps on the powers x^(p^i) mod f (Kaltofen and Shoup), x^p mod f by
+ * powering, the others by modular composition. f must be squarefree (else the parts are
+ * unspecified).
+ * @param F f, degree dF, squarefree (read)
+ * @param G receives the parts (2*dF words suffice)
+ * @param dG receives their degrees (dF entries suffice)
+ * @param e receives the degree of each part's irreducible factors (dF entries suffice)
+ * @param dF degree of f
+ * @param p the prime modulus
+ * @return The number of parts (0 for a constant).
+ */
+ZPOLY_API int polfactorddf64s(const int64_t *F, int64_t *G, int *dG, int *e, int dF, uint64_t p); /* distinct-degree parts of squarefree F, factor degree in e; G 2dF words, dG and e dF ints */
+/**
+ * @brief Equal-degree factorization of a product of distinct irreducibles of degree d.
+ *
+ * The dF/d monic irreducible factors, sorted by coefficients from x^0 up, in the layout of this
+ * section (no exponents). Cantor and Zassenhaus's random splits (for p = 2 by the trace map),
+ * drawn from the seed s alone: the library's generator (seed, mult) is neither read nor changed,
+ * so calls may run in parallel. A zero f stops with "f is zero", then d < 1 with "d must be at
+ * least 1". Outside the contract (f not such a product) the factors are unspecified, and a part
+ * that 64 draws in a row do not split is given back as it is.
+ * @param F f, degree dF, monic up to a constant (read)
+ * @param G receives the factors (2*dF words suffice)
+ * @param dG receives their degrees (dF entries suffice)
+ * @param dF degree of f
+ * @param d the degree of every irreducible factor of f
+ * @param s the seed of the draws
+ * @param p the prime modulus
+ * @return The number of factors (0 for a constant).
+ */
+ZPOLY_API int polfactoredf64s(const int64_t *F, int64_t *G, int *dG, int dF, int d, uint64_t s, uint64_t p); /* the irreducible factors of F, all of degree d, from the seed s; G 2dF words, dG dF ints */
+/**
+ * @brief Complete factorization: f = lc * prod g_k^e[k], g_k monic irreducible.
+ *
+ * The distinct monic irreducible factors with their multiplicities, ordered by degree, then by
+ * coefficients from x^0 up, in the layout of this section. Squarefree parts, then distinct-degree
+ * and equal-degree splitting (the draws from a fixed seed of the routine's own, so the same f and
+ * p give the same time and result, and the library's generator is not touched).
+ * @param F f, degree dF (read)
+ * @param G receives the factors (2*dF words suffice)
+ * @param dG receives their degrees (dF entries suffice)
+ * @param e receives their exponents (dF entries suffice)
+ * @param lc receives the leading coefficient of f (one word)
+ * @param dF degree of f
+ * @param p the prime modulus
+ * @return The number of distinct irreducible factors (0 for a constant).
+ */
+ZPOLY_API int polfactor64s(const int64_t *F, int64_t *G, int *dG, int *e, int64_t *lc, int dF, uint64_t p); /* irreducible factors of F with exponents, sorted; G 2dF words, dG and e dF ints; lc one word */
+/**
+ * @brief Whether f is irreducible.
+ *
+ * Rabin's test (x^(p^n) = x mod f, gcd(x^(p^(n/q)) - x, f) = 1 for the primes q dividing n),
+ * after a look for a root. A constant is not irreducible; the zero polynomial stops with
+ * "f is zero".
+ * @param F f, degree dF (read)
+ * @param dF degree of f
+ * @param p the prime modulus
+ * @return 1 if f is irreducible, else 0.
+ */
+ZPOLY_API int polisirreducible64s(const int64_t *F, int dF, uint64_t p); /* 1 if F is irreducible over Z_p, else 0 */
+
+
+/* ---- Truncated products and power series ------------------------------------------ */
+/* A power series to precision n is its first n coefficients; F[0..dF] is read as F mod x^n
+ * (coefficients above n - 1 are not read; dF = -1, or below, is the zero series) and may hold
+ * any 64-bit values: they are reduced modulo p first. The result G[0..n-1] (n words) is written
+ * whole and its degree returned (-1: zero); n = 0 writes and reads nothing and returns -1. G may
+ * be F. Each routine stops with "n must be non-negative" for n < 0, then with the line that
+ * names what its series needs of p and of the constant term F[0] mod p. Scratch memory is taken
+ * from the heap and freed before the call returns ("out of memory" when it cannot be had). All
+ * by Newton iteration on low and middle products, O(M(n)) operations. */
+/**
+ * @brief C[0..n-1] = A*B mod x^n; C may be A and/or B.
+ *
+ * The low product: only the terms A[i]*B[j] with i + j < n are formed (classical sums below the
+ * product's fast lengths, the full product of the cut factors above). Coefficients outside
+ * [0, p) are reduced first. Stops with "n must be non-negative" for n < 0. Example: (1 + x)^2 mod
+ * x^2 = 1 + 2x.
+ * @param A first factor A[0..dA] (dA = -1: zero)
+ * @param B second factor B[0..dB] (dB = -1: zero)
+ * @param C receives A*B mod x^n in C[0..n-1] (zeros above the product); may be A and/or B
+ * @param dA degree of A
+ * @param dB degree of B
+ * @param n the precision, n >= 0
+ * @param p the prime modulus
+ * @return The degree of C[0..n-1], -1 when it is zero
+ */
+ZPOLY_API int polmullow64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB, int n, uint64_t p); /* C[0..n-1] = A*B mod x^n; C may be A and/or B */
+/**
+ * @brief C[0..n-1] = coefficients lo..lo+n-1 of A*B; C may be A and/or B.
+ *
+ * The middle product: a window of A*B without the rest of it, by one cyclic product of the
+ * factors cut to the window, of max(lo + n, dA + dB + 1 - lo) points (from factors of m + k and
+ * m coefficients the middle k + 1 at lo = m - 1 cost transforms of m + k points, the full
+ * product 2m + k). Coefficients outside [0, p) are reduced first. Stops with "lo must be
+ * non-negative" for lo < 0, then with "n must be non-negative" for n < 0. Example: the
+ * coefficients 1..2 of (1 + x)^2 are [2, 1].
+ * @param A first factor A[0..dA] (dA = -1: zero)
+ * @param B second factor B[0..dB] (dB = -1: zero)
+ * @param C receives the coefficients lo..lo+n-1 of A*B in C[0..n-1] (zeros above dA + dB); may
+ *        be A and/or B
+ * @param dA degree of A
+ * @param dB degree of B
+ * @param lo the first coefficient of the window, lo >= 0
+ * @param n the window's length, n >= 0
+ * @param p the prime modulus
+ * @return The degree of C[0..n-1], -1 when it is zero
+ */
+ZPOLY_API int polmulmid64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB, int lo, int n, uint64_t p); /* C[0..n-1] = coefficients lo..lo+n-1 of A*B; C may be A and/or B */
+/**
+ * @brief G = F^-1 mod x^n; G may be F.
+ *
+ * Newton doubling g' = g - g*(f*g - 1), f*g's middle and the new half by kept transforms. Stops
+ * with "n must be non-negative" for n < 0, then with "f[0] must be non-zero" when F[0] is zero
+ * modulo p (n >= 1). Example: (1 + x)^-1 mod x^3 = 1 - x + x^2.
+ * @param F the series F[0..dF], read modulo x^n
+ * @param G receives F^-1 mod x^n in G[0..n-1]; may be F
+ * @param dF degree of F
+ * @param n the precision, n >= 0
+ * @param p the prime modulus
+ * @return The degree of G[0..n-1] (n - 1 or less; -1 for n = 0)
+ */
+ZPOLY_API int polinvseries64s(const int64_t *F, int64_t *G, int dF, int n, uint64_t p); /* G = F^-1 mod x^n; G may be F */
+/**
+ * @brief G = sqrt(F) mod x^n, p odd; G may be F.
+ *
+ * The square root with G[0] the smaller of the two roots of F[0] (in [0, p/2)); the other root
+ * is -G. Newton iteration on F^(-1/2), its last doubling on the root itself. Stops with "n must
+ * be non-negative" for n < 0, then (n >= 1) with "p must be odd" for p = 2, then with "f[0] must
+ * be a non-zero square" when F[0] is zero or a non-residue modulo p. Example: sqrt(1 + 2x) mod
+ * x^2 = 1 + x.
+ * @param F the series F[0..dF], read modulo x^n
+ * @param G receives sqrt(F) mod x^n in G[0..n-1]; may be F
+ * @param dF degree of F
+ * @param n the precision, n >= 0
+ * @param p the prime modulus, odd
+ * @return The degree of G[0..n-1] (-1 for n = 0)
+ */
+ZPOLY_API int polsqrtseries64s(const int64_t *F, int64_t *G, int dF, int n, uint64_t p); /* G = sqrt(F) mod x^n, G[0] the smaller root, p odd; G may be F */
+/**
+ * @brief G = log(F) mod x^n, F[0] = 1, n <= p; G may be F.
+ *
+ * The integral of F'/F (it divides by 1..n-1, hence n <= p). Stops with "n must be non-negative"
+ * for n < 0, then (n >= 1) with "n must not exceed p" for n > p, then with "f[0] must be 1" when
+ * F[0] is not 1 modulo p. Example: log(1 + x) mod x^3 = x - x^2/2.
+ * @param F the series F[0..dF], read modulo x^n
+ * @param G receives log(F) mod x^n in G[0..n-1] (G[0] = 0); may be F
+ * @param dF degree of F
+ * @param n the precision, 0 <= n <= p
+ * @param p the prime modulus
+ * @return The degree of G[0..n-1] (-1 for n = 0 and for F = 1)
+ */
+ZPOLY_API int pollogseries64s(const int64_t *F, int64_t *G, int dF, int n, uint64_t p); /* G = log(F) mod x^n, F[0] = 1, n <= p; G may be F */
+/**
+ * @brief G = exp(F) mod x^n, F[0] = 0, n <= p; G may be F.
+ *
+ * Newton iteration g' = g + g*(f - log g) (the coefficients of exp divide by 1..n-1, hence
+ * n <= p). Stops with "n must be non-negative" for n < 0, then (n >= 1) with "n must not exceed
+ * p" for n > p, then with "f[0] must be 0" when F[0] is not zero modulo p. Example: exp(x) mod
+ * x^3 = 1 + x + x^2/2.
+ * @param F the series F[0..dF], read modulo x^n
+ * @param G receives exp(F) mod x^n in G[0..n-1] (G[0] = 1); may be F
+ * @param dF degree of F
+ * @param n the precision, 0 <= n <= p
+ * @param p the prime modulus
+ * @return The degree of G[0..n-1] (-1 for n = 0)
+ */
+ZPOLY_API int polexpseries64s(const int64_t *F, int64_t *G, int dF, int n, uint64_t p); /* G = exp(F) mod x^n, F[0] = 0, n <= p; G may be F */
+/**
+ * @brief G = F^e mod x^n; G may be F.
+ *
+ * Any F and e (F^0 = 1, also for F = 0): with F = x^v*c*u, u[0] = 1, the result is
+ * x^(v*e)*c^e*u^e mod x^n; u^e by exp(e*log u) where n <= p and the exponent is long, else by
+ * squarings and low products (e reduced modulo the least power of p not below n first, since
+ * u^(p^J) = 1 mod x^(p^J)). Stops with "n must be non-negative" for n < 0. Example: (1 + x)^3
+ * mod x^3 = 1 + 3x + 3x^2.
+ * @param F the base F[0..dF], read modulo x^n
+ * @param G receives F^e mod x^n in G[0..n-1]; may be F
+ * @param dF degree of F
+ * @param e the exponent
+ * @param n the precision, n >= 0
+ * @param p the prime modulus
+ * @return The degree of G[0..n-1], -1 when it is zero
+ */
+ZPOLY_API int polpowtrunc64s(const int64_t *F, int64_t *G, int dF, uint64_t e, int n, uint64_t p); /* G = F^e mod x^n; G may be F */
+
 #ifdef __cplusplus
 }
 #endif

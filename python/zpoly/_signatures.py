@@ -112,6 +112,21 @@ FUNCTIONS = {
     'scalefactors': ('void', (('int64_t*', 'F'), ('const int64_t*', 'L'), ('int', 'k'), ('int64_t', 'dL'), ('int64_t', 'dfx'), ('int64_t', 'n'), ('uint64_t', 'p'))),
     'zpoly_set_threads': ('void', (('int', 'k'),)),
     'zpoly_get_threads': ('int', ()),
+    'polcomposemod64s': ('int', (('const int64_t*', 'A'), ('const int64_t*', 'G'), ('const int64_t*', 'M'), ('int64_t*', 'C'), ('int', 'dA'), ('int', 'dG'), ('int', 'dM'), ('uint64_t', 'p'))),
+    'polcomposepowers64s': ('void', (('const int64_t*', 'G'), ('const int64_t*', 'M'), ('int64_t*', 'P'), ('int', 'dG'), ('int', 'dM'), ('int', 'm'), ('uint64_t', 'p'))),
+    'polcomposemodpowers64s': ('int', (('const int64_t*', 'A'), ('const int64_t*', 'P'), ('const int64_t*', 'M'), ('int64_t*', 'C'), ('int', 'dA'), ('int', 'dM'), ('int', 'm'), ('uint64_t', 'p'))),
+    'polfactorsqfree64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int*', 'dG'), ('int*', 'e'), ('int64_t*', 'lc'), ('int', 'dF'), ('uint64_t', 'p'))),
+    'polfactorddf64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int*', 'dG'), ('int*', 'e'), ('int', 'dF'), ('uint64_t', 'p'))),
+    'polfactoredf64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int*', 'dG'), ('int', 'dF'), ('int', 'd'), ('uint64_t', 's'), ('uint64_t', 'p'))),
+    'polfactor64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int*', 'dG'), ('int*', 'e'), ('int64_t*', 'lc'), ('int', 'dF'), ('uint64_t', 'p'))),
+    'polisirreducible64s': ('int', (('const int64_t*', 'F'), ('int', 'dF'), ('uint64_t', 'p'))),
+    'polmullow64s': ('int', (('const int64_t*', 'A'), ('const int64_t*', 'B'), ('int64_t*', 'C'), ('int', 'dA'), ('int', 'dB'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polmulmid64s': ('int', (('const int64_t*', 'A'), ('const int64_t*', 'B'), ('int64_t*', 'C'), ('int', 'dA'), ('int', 'dB'), ('int', 'lo'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polinvseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polsqrtseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'pollogseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polexpseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polpowtrunc64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('uint64_t', 'e'), ('int', 'n'), ('uint64_t', 'p'))),
 }
 
 VARIABLES = {

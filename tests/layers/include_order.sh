@@ -2,7 +2,7 @@
 # The floors of src/: every `#include "ROOM/..."` of a file in src/ROOM0/ names a room that ROOM0
 # may read. Includes run downward only:
 #   field  <-  simd  <-  kernels (with the transform engine)  <-  poly  <-  gcd  <-  roots, bivar,
-#   taylor, ext
+#   taylor, ext; and gcd, roots  <-  factor
 # and wideint reads field alone. threads (the pool) reads nothing of the library and may be read
 # from kernels up. Above kernels the vector code is reached only through the kernel
 # faces (no room above kernels includes simd/). A room of src/ missing here fails too, so that a
@@ -23,6 +23,7 @@ declare -A may=(
   [bivar]="field threads kernels poly gcd bivar"
   [taylor]="field threads kernels poly gcd taylor"
   [ext]="field threads kernels poly gcd ext"
+  [factor]="field threads kernels poly gcd roots factor"
   [wideint]="field wideint"
 )
 
