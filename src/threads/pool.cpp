@@ -94,7 +94,6 @@ struct Pool {
         }
     }
     void worker_loop() {
-        pthread_setname_np(pthread_self(), "zpoly-worker");  // what a host's tools show (15 bytes at most)
         std::unique_lock<std::mutex> lk(mu);
         const auto ready = [this] { return stop || (!queue.empty() && busy < g_count.load(std::memory_order_relaxed) - 1); };
         for (;;) {
@@ -210,6 +209,8 @@ void run(std::int64_t n, int width, TaskFn fn, void* ctx) {
     while (static_cast<std::int64_t>(P->workers.size()) < w - 1) {
         try {
             P->workers.emplace_back([P] { P->worker_loop(); });
+            // the name a host's tools show (15 bytes at most), set before the loop runs
+            pthread_setname_np(P->workers.back().native_handle(), "zpoly-worker");
         } catch (const std::system_error&) {
             break;  // no more threads to be had: the loop runs on those there are
         }
