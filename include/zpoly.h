@@ -1404,6 +1404,150 @@ ZPOLY_API void zpoly_set_threads(int k);                           /* threads a 
  */
 ZPOLY_API int zpoly_get_threads(void);                             /* the count set, 1 to 256 */
 
+/* ---- Composition, square roots, resultants, many points, minimal polynomials --------------- */
+/* Quasi-linear algebra on dense polynomials: the routines reduce coefficients outside [0, p) and
+ * lower degrees to the exact ones first (in their own copies), and allocate their own scratch
+ * (a stop with "out of memory" when the heap cannot supply it). */
+/**
+ * @brief H = F(G), the composition.
+ *
+ * Divide and conquer on F with the powers G^(b*2^j), leaves of b = 8 or 16 coefficients of F
+ * summed from a table of G^i: O(M(dF*dG) log dF). H must not overlap F or G. Example: F = x^2 + 1,
+ * G = x + 1 give x^2 + 2x + 2.
+ * @param F the outer polynomial F[0..dF]
+ * @param G the inner polynomial G[0..dG]
+ * @param H receives F(G); room dF*dG + 1 words for dF, dG >= 1, else 1 word
+ * @param dF degree of F
+ * @param dG degree of G
+ * @param p the prime modulus
+ * @return The exact degree of H (dF*dG for exact non-zero degrees; -1 for the zero result)
+ */
+ZPOLY_API int polcompose64s(const int64_t *F, const int64_t *G, int64_t *H, int dF, int dG, uint64_t p); /* H = F(G); room dF*dG + 1 */
+/**
+ * @brief S with S^2 = A, or the report that A is no square.
+ *
+ * A = x^v * a with a(0) != 0 is a square when v is even and a(0) a square, and the power-series
+ * root of a, truncated to half its degree, squares back to a: Newton doubling for a^(-1/2), one
+ * squaring to check. Over p = 2, A is a square exactly when its odd coefficients vanish. Of the
+ * roots S and -S the one with leading coefficient at most (p - 1)/2 (a monic square has a monic
+ * root). S must not overlap A.
+ * @param A the operand A[0..dA]
+ * @param S receives the root, deg A/2 + 1 words; meaningless when the result is -2
+ * @param dA degree of A
+ * @param p the prime modulus
+ * @return Deg S (-1 for A = 0), or -2 when A is not the square of a polynomial
+ */
+ZPOLY_API int polsqrt64s(const int64_t *A, int64_t *S, int dA, uint64_t p); /* S^2 = A; returns deg S, -2 if A is no square */
+/**
+ * @brief Res(A, B), the resultant.
+ *
+ * From the remainder sequence, long pairs by half-gcd rounds whose steps' quotients give the
+ * leading coefficients: O(M(n) log n). res(A, B) = lc(A)^dB * prod B(alpha) over the roots
+ * alpha of A; 0 when A or B is zero, 1 for two non-zero constants, c^dB for a constant A = c.
+ * @param A first operand A[0..dA]
+ * @param B second operand B[0..dB]
+ * @param dA degree of A
+ * @param dB degree of B
+ * @param p the prime modulus
+ * @return Res(A, B) in [0, p)
+ */
+ZPOLY_API int64_t polresultant64s(const int64_t *A, const int64_t *B, int dA, int dB, uint64_t p); /* res(A, B) */
+/**
+ * @brief Disc(A), the discriminant.
+ *
+ * Disc(A) = (-1)^(n(n-1)/2) res(A, A')/lc(A) for n = deg A >= 1, A' at its formal degree n - 1;
+ * 0 for degree below 1 (as FLINT), 1 for degree 1.
+ * @param A the operand A[0..dA]
+ * @param dA degree of A
+ * @param p the prime modulus
+ * @return Disc(A) in [0, p)
+ */
+ZPOLY_API int64_t poldiscriminant64s(const int64_t *A, int dA, uint64_t p); /* disc(A) */
+/**
+ * @brief Y[i] = F(X[i]) for k points.
+ *
+ * Subproduct tree: F modulo the root, then the remainders down the tree, Horner at nodes of at
+ * most 16 points; O(M(k) log k) plus F mod the root. Short F or few points take Horner's rule.
+ * Stops with "count must be non-negative" for k < 0. Y may not overlap F or X.
+ * @param F the polynomial F[0..dF]
+ * @param X the points X[0..k-1]
+ * @param Y receives the k values
+ * @param dF degree of F
+ * @param k number of points, >= 0
+ * @param p the prime modulus
+ */
+ZPOLY_API void polevalmulti64s(const int64_t *F, const int64_t *X, int64_t *Y, int dF, int k, uint64_t p); /* Y[i] = F(X[i]), i < k */
+/**
+ * @brief The polynomial of degree below k through (X[i], Y[i]).
+ *
+ * Subproduct tree: the weights 1/M'(x_i) by one evaluation down the tree, then the weighted
+ * values combined up it; O(M(k) log k). Stops with "count must be non-negative" for k < 0 and
+ * with "abscissas must be distinct" when two X[i] are equal modulo p. F may not overlap X or Y.
+ * @param X the abscissas X[0..k-1], distinct modulo p
+ * @param Y the values Y[0..k-1]
+ * @param F receives the interpolant, k words (1 for k = 0)
+ * @param k number of points, >= 0
+ * @param p the prime modulus
+ * @return The exact degree of F (-1 for the zero polynomial, and for k = 0)
+ */
+ZPOLY_API int polinterpolate64s(const int64_t *X, const int64_t *Y, int64_t *F, int k, uint64_t p); /* F through (X[i], Y[i]), i < k; returns deg F */
+/**
+ * @brief Words of the tree record of k points.
+ *
+ * Stops with "count must be non-negative" for k < 0.
+ * @param k number of points
+ * @return The words polsubtree64s writes for k points: 2 + k + (ceil(log2 k) + 1)*k + k
+ */
+ZPOLY_API int64_t polsubtreesize64s(int k); /* words of the tree record of k points */
+/**
+ * @brief The subproduct tree record of k points, for repeated evaluation and interpolation.
+ *
+ * T[0] = k, T[1] = whether the interpolation weights are held, then the points, the tree's
+ * levels and (with weights != 0) the weights 1/M'(x_i); one record serves any number of
+ * polevaltree64s and polinterptree64s calls with the same p. Stops with "count must be
+ * non-negative" for k < 0 and, with weights, "abscissas must be distinct" for two equal points.
+ * @param X the points X[0..k-1]
+ * @param T receives the record, polsubtreesize64s(k) words
+ * @param k number of points, >= 0
+ * @param weights non-zero: also the interpolation weights (one evaluation more)
+ * @param p the prime modulus
+ */
+ZPOLY_API void polsubtree64s(const int64_t *X, int64_t *T, int k, int weights, uint64_t p); /* tree record of k points into T */
+/**
+ * @brief Y[i] = F(x_i) for the points of a tree record.
+ * @param F the polynomial F[0..dF]
+ * @param T a record made by polsubtree64s with this p
+ * @param Y receives T[0] values
+ * @param dF degree of F
+ * @param p the prime modulus
+ */
+ZPOLY_API void polevaltree64s(const int64_t *F, const int64_t *T, int64_t *Y, int dF, uint64_t p); /* Y[i] = F(x_i) over a tree record */
+/**
+ * @brief The interpolant through (x_i, Y[i]) over a tree record.
+ *
+ * A record without weights computes them (and stops with "abscissas must be distinct" for two
+ * equal points).
+ * @param T a record made by polsubtree64s with this p
+ * @param Y the T[0] values
+ * @param F receives the interpolant, T[0] words (1 for no points)
+ * @param p the prime modulus
+ * @return The exact degree of F
+ */
+ZPOLY_API int polinterptree64s(const int64_t *T, const int64_t *Y, int64_t *F, uint64_t p); /* interpolant over a tree record; returns deg F */
+/**
+ * @brief The minimal polynomial of a[0..N-1].
+ *
+ * The monic f = x^d + ... + f_0 of least degree with f_0*a[j] + ... + f_(d-1)*a[j+d-1] + a[j+d]
+ * = 0 for every j with j + d < N; d <= N, and all terms count (trailing zeros too, unlike
+ * BerlekampMassey64s). By the half-gcd of x^N and the reversed sequence, O(M(N) log N). The zero
+ * sequence and N = 0 give f = 1. Stops with "count must be non-negative" for N < 0.
+ * @param a the terms a[0..N-1]
+ * @param N number of terms, >= 0
+ * @param L receives f, N + 1 words
+ * @param p the prime modulus
+ * @return The degree of f (0 <= result <= N)
+ */
+ZPOLY_API int polminpoly64s(const int64_t *a, int N, int64_t *L, uint64_t p); /* least monic generator of a[0..N-1] into L; returns its degree */
 /* ---- Factoring and modular composition ---------------------------------------------- */
 /*
  * The layout of a list of factors (polfactor64s, polfactorsqfree64s, polfactorddf64s,

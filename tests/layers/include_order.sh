@@ -2,9 +2,9 @@
 # The floors of src/: every `#include "ROOM/..."` of a file in src/ROOM0/ names a room that ROOM0
 # may read. Includes run downward only:
 #   field  <-  simd  <-  kernels (with the transform engine)  <-  poly  <-  gcd  <-  roots, bivar,
-#   taylor, ext; and gcd, roots  <-  factor
-# and wideint reads field alone. threads (the pool) reads nothing of the library and may be read
-# from kernels up. Above kernels the vector code is reached only through the kernel
+#   taylor, ext, algebra; and gcd, roots  <-  factor
+# multipoint stands on poly, and wideint reads field alone. threads (the pool) reads nothing of
+# the library and may be read from kernels up. Above kernels the vector code is reached only through the kernel
 # faces (no room above kernels includes simd/). A room of src/ missing here fails too, so that a
 # new room is given its floor on purpose.
 #
@@ -23,6 +23,8 @@ declare -A may=(
   [bivar]="field threads kernels poly gcd bivar"
   [taylor]="field threads kernels poly gcd taylor"
   [ext]="field threads kernels poly gcd ext"
+  [algebra]="field threads kernels poly gcd algebra"
+  [multipoint]="field threads kernels poly multipoint"
   [factor]="field threads kernels poly gcd roots factor"
   [wideint]="field wideint"
 )
