@@ -117,7 +117,8 @@ struct NttUnits {
     i64 range(int l, i64 subs, int width) const {
         const i64 cols = (N >> (2 * l)) / 4;
         const i64 want = (2 * width + units * subs - 1) / (units * subs);
-        i64 len = ((cols + want - 1) / want + 63) & ~i64{63};
+        const i64 unit = K::kSplitColumns;
+        i64 len = ((cols + want - 1) / want + unit - 1) / unit * unit;
         return len < cols ? len : cols;
     }
     void forward_tops(int width) const {
@@ -187,17 +188,16 @@ inline bool ntt_threads_single(const i64* A, i64 na, const i64* B, i64 nb, i64* 
     const auto first = [&](const Prime& Q, const i64* X, i64 n, double* f, bool spread) {
         if (spread) return K::load_spread(X, n, f, s.M, Q.tw, Q.q, words);
         K::load(X, n, f, L, Q.q, words);
-        if (s.three) K::radix3_forward(f, s.M, Q.t1, Q.t2, Q.half, Q.c, Q.q);
+        if (s.three) K::radix3_forward(f, s.M, Q.tw, Q.half, Q.c, Q.q);
     };
     const int parts = s.three ? 3 : 1, ops = square ? 1 : 2;
     // Primes [j0, j1) to the end of their inverse transforms.
     const auto primes = [&](int j0, int j1) {
         const int kk = j1 - j0;
-        for (int j = j0; j < j1; ++j) P[j].attach(j, s, T[j]);
-        threads::parallel_for(kk * 6, width, [&](i64 t, int) {
+        threads::parallel_for(kk, width, [&](i64 t, int) {
             const NttRounding mode;
-            const int j = j0 + static_cast<int>(t / 6);
-            P[j].table(j, s, T[j], static_cast<int>(t % 6));
+            const int j = j0 + static_cast<int>(t);
+            P[j].init(j, s, T[j]);
         });
         // The loads in column ranges (the radix-3 layer, one pass over all of 3M, whole).
         const i64 cols = s.three ? L : s.M / 4, want = s.three ? 1 : (2 * width + kk * ops - 1) / (kk * ops);
@@ -211,7 +211,10 @@ inline bool ntt_threads_single(const i64* A, i64 na, const i64* B, i64 nb, i64* 
             double* f = second ? g[j] : img[j];
             const Prime& Q = P[j];
             if (s.three) return first(Q, X, n, f, false);
-            if (second ? sb : sa) return K::load_spread_range(X, n, f, s.M, Q.tw, Q.q, words, from, to);
+            if (second ? sb : sa) {  // the spread load whole
+                if (t % per == 0) K::load_spread(X, n, f, s.M, Q.tw, Q.q, words);
+                return;
+            }
             // the plain load of columns [4 from, 4 to): coefficients there, zeros above n
             const i64 a = 4 * from, b = 4 * to < L ? 4 * to : L;
             K::load(X + (a < n ? a : n), n - a > 0 ? (n < b ? n : b) - a : 0, f + a, b - a, Q.q, words);
@@ -244,7 +247,7 @@ inline bool ntt_threads_single(const i64* A, i64 na, const i64* B, i64 nb, i64* 
             threads::parallel_for(kk, width, [&](i64 t, int) {
                 const NttRounding mode;
                 const Prime& Q = P[j0 + t];
-                K::radix3_inverse(img[j0 + t], s.M, Q.u1, Q.u2, Q.half, Q.ci, Q.q);
+                K::radix3_inverse(img[j0 + t], s.M, Q.twi, Q.half, Q.ci, Q.q);
             });
         }
     };
@@ -282,13 +285,10 @@ inline bool ntt_threads_blocks(const i64* A, i64 na, const i64* B, i64 nb, i64* 
     Prime P[ntt::kPrimes];
     double* bt[ntt::kPrimes] = {};
     double* work = room + k * (tab + L);
-    for (int j = 0; j < k; ++j) {
-        bt[j] = room + j * (tab + L);
-        P[j].attach(j, s, bt[j] + L);
-    }
-    threads::parallel_for(k * 6, width, [&](i64 t, int) {
+    for (int j = 0; j < k; ++j) bt[j] = room + j * (tab + L);
+    threads::parallel_for(k, width, [&](i64 j, int) {
         const NttRounding mode;
-        P[t / 6].table(static_cast<int>(t / 6), s, bt[t / 6] + L, static_cast<int>(t % 6));
+        P[j].init(static_cast<int>(j), s, bt[j] + L);
     });
     // The units of the transforms of M points (thirds of 3M), of B's transforms and of A's blocks.
     const int parts = s.three ? 3 : 1;
@@ -304,7 +304,7 @@ inline bool ntt_threads_blocks(const i64* A, i64 na, const i64* B, i64 nb, i64* 
     // The first pass of a transform: the load (and the radix-3 layer).
     const auto first = [&](const i64* X, i64 n, double* f, const Prime& Q) {
         K::load(X, n, f, L, Q.q, words);
-        if (s.three) K::radix3_forward(f, s.M, Q.t1, Q.t2, Q.half, Q.c, Q.q);
+        if (s.three) K::radix3_forward(f, s.M, Q.tw, Q.half, Q.c, Q.q);
     };
     threads::parallel_for(k, width, [&](i64 j, int) {
         const NttRounding mode;
@@ -341,7 +341,7 @@ inline bool ntt_threads_blocks(const i64* A, i64 na, const i64* B, i64 nb, i64* 
             if (s.three) {
                 threads::parallel_for(k, width, [&](i64 j, int) {
                     const NttRounding mode;
-                    K::radix3_inverse(img[j], s.M, P[j].u1, P[j].u2, P[j].half, P[j].ci, P[j].q);
+                    K::radix3_inverse(img[j], s.M, P[j].twi, P[j].half, P[j].ci, P[j].q);
                 });
             }
             if (fused) {
