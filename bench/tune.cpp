@@ -381,6 +381,16 @@ std::vector<Crossover> crossovers() {
                  {{"product.square_karatsuba", kNever}, {"product.square_transform", kNever}}, sqr});
     v.push_back({"product.square_karatsuba", false, 8, 2048, 0, 7, {{"product.square_transform", kNever}}, sqr});
     v.push_back({"product.square_transform", false, 24, 4096, 1, 7, {}, sqr, nullptr, true});
+    // the peel plan over whole products and squares just past a transform length (its rate
+    // moves the plan of many sizes at once): 0 peels nothing
+    v.push_back({"product.peel_terms", false, 0, 0, 1, 7, {}, nullptr});
+    v.back().candidates = {0, 25, 50, 75, 100, 150, 200, 300, 400, 600};
+    v.back().calls = [mul, sqr](Ctx& x) {
+        std::vector<Work> ws;
+        for (i64 n : {129, 136, 160, 193, 200, 257, 270, 320, 385, 400, 513, 540, 640, 769, 800, 1025, 1080, 1280, 1537, 1600, 2049})
+            ws.push_back(mul(x, n)), ws.push_back(sqr(x, n));
+        return ws;
+    };
 
     v.push_back({"kernels.block", false, 4, 96, 1, 7, {}, classical});
     v.push_back({"kernels.square_block", false, 4, 192, 1, 7, {}, classical_sqr});
@@ -502,6 +512,23 @@ std::vector<Crossover> crossovers() {
                                       x.W.data(), x.p);
                      };
                  }});
+
+    // the window's width over whole powers: bases of degree d - 1 modulo degree d, exponents of
+    // 12 to 62 binary digits below the top one (63: windows of three throughout)
+    v.push_back({"power.window_wide", false, 0, 0, 0, 7, {}, nullptr});
+    v.back().candidates = {8, 12, 16, 20, 24, 28, 32, 40, 48, 63};
+    v.back().calls = [](Ctx& x) {
+        std::vector<Work> ws;
+        for (i64 d : {4, 12, 32, 128, 512})
+            for (int t : {12, 20, 28, 36, 46, 62})
+                ws.push_back([&x, d, t] {
+                    std::copy(x.A.begin(), x.A.begin() + d, x.C.begin());
+                    x.B[static_cast<std::size_t>(d)] = 1;
+                    const i64 e = i64{1} << t | (i64{0x2d5a6b3c1e4f7a19} & ((i64{1} << t) - 1));
+                    polpowmod64s(x.C.data(), e, x.B.data(), static_cast<int>(d - 1), static_cast<int>(d), x.X.data(), x.W.data(), x.p);
+                });
+        return ws;
+    };
 
     v.push_back({"taylor.shoup_shift", false, 4, 64, 0, 7, {{"taylor.convolution_shift", kNever}}, shift});
     v.push_back({"taylor.convolution_shift", false, 64, 1024, 0, 7, {}, shift});

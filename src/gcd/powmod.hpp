@@ -69,7 +69,7 @@ static_assert(tuning::largest([](const tuning::Tuning& t) { return t.power.power
     };
     // A long dense base: a sliding window over the odd powers A, A^3, ..., A^(2^w - 1), one
     // product per window instead of one per set digit.
-    const int w = top >= 24 ? 4 : 3;
+    const int w = top >= t.window_wide ? 4 : 3;
     const i64 odd = i64{1} << (w - 1);
     Temp<> room;
     i64* powers = !linear && window && residues ? room.take<i64>(odd * dM) : nullptr;
