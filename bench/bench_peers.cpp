@@ -511,6 +511,7 @@ int main(int argc, char** argv) {
     argc = kept;
     register_all();
     benchmark::AddCustomContext("level", level_in_force());
+    benchmark::AddCustomContext("zpoly_build", ZPOLY_BUILD_TYPE);
     std::fprintf(stderr, "bench_peers: our kernels at the %s level\n", level_in_force());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

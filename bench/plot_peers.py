@@ -89,25 +89,62 @@ def load(paths):
     return context, series, skipped
 
 
-def machine(context):
-    model, flags = "", []
+def processor():
+    """The processor's name with its vendor family and model, and the core it is (AMD's families:
+    25 is Zen 3 below model 0x10 and in 0x20-0x5f, else Zen 4; 26 is Zen 5)."""
+    info = {}
     try:
         for line in open("/proc/cpuinfo"):
-            if line.startswith("model name") and not model:
-                model = line.split(":", 1)[1].strip()
-            if line.startswith("flags") and not flags:
-                flags = line.split(":", 1)[1].split()
+            k, _, v = line.partition(":")
+            info.setdefault(k.strip(), v.strip())
     except OSError:
-        pass
+        return platform.processor(), []
+    name = info.get("model name", platform.processor())
+    family, model = int(info.get("cpu family", "0")), int(info.get("model", "0"))
+    core = ""
+    if info.get("vendor_id") == "AuthenticAMD":
+        if family == 26:
+            core = "Zen 5"
+        elif family == 25:
+            core = "Zen 3" if model < 0x10 or 0x20 <= model < 0x60 else "Zen 4"
+    text = "%s (%sfamily %d, model %d)" % (name, core + ", " if core else "", family, model)
+    return text, info.get("flags", "").split()
+
+
+def commit():
+    """The commit of the tree bench_peers was built from, marked when the tree had changes."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    try:
+        head = subprocess.run(["git", "-C", here, "rev-parse", "--short", "HEAD"], check=True,
+                              capture_output=True, text=True).stdout.strip()
+        dirty = subprocess.run(["git", "-C", here, "status", "--porcelain", "--untracked-files=no"],
+                               check=True, capture_output=True, text=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return "?"
+    return head + (" (with uncommitted changes)" if dirty else "")
+
+
+def machine(context):
+    model, flags = processor()
     vector = [f for f in flags if f == "avx2" or f.startswith("avx512")]
     caches = ", ".join("L%d %s %d KiB" % (c["level"], c["type"], c["size"] // 1024)
                        for c in context.get("caches", []))
-    return [("processor", model or platform.processor()), ("vector extensions", " ".join(vector) or "?"),
+    return [("commit", context.get("zpoly_commit", "?")),
+            ("zpoly build", context.get("zpoly_build", "?")),
+            ("processor", context.get("zpoly_processor", model)),
+            ("vector extensions", " ".join(vector) or "?"), ("kernel level", context.get("level", "?")),
             ("cpus", str(context.get("num_cpus", "?"))),
             ("MHz", str(context.get("mhz_per_cpu", "?"))), ("caches", caches),
             ("host", context.get("host_name", platform.node())), ("date", context.get("date", "?")),
             ("load average at the start", ", ".join("%.1f" % x for x in context.get("load_avg", [])) or "?"),
-            ("benchmark library build", context.get("library_build_type", "?"))]
+            ("Google Benchmark's own build (Debian's package; not the timed code)",
+             context.get("library_build_type", "?"))]
+
+
+# Why a peer has no curve in a picture, by class.
+ABSENT = {"p63": "NTL has no curve here: its single-precision moduli (`zz_p`) are primes below 2^60 "
+                 "(`NTL_SP_NBITS`), and 2^63 - 25 is above them; FLINT's `nmod_poly` takes any modulus "
+                 "below 2^64, and zpoly any prime below 2^63."}
 
 
 def table(context, series, skipped, out):
@@ -222,6 +259,10 @@ def main():
         if a.filter:
             cmd.append("--benchmark_filter=" + a.filter)
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+        data = json.load(open(paths[0]))
+        data["context"]["zpoly_commit"] = commit()
+        data["context"]["zpoly_processor"] = processor()[0]
+        json.dump(data, open(paths[0], "w"), indent=1)
     context, series, skipped = load(paths)
     names = dict(x.split("=", 1) for x in a.name)
     series = {(op, names.get(label, label)): v for (op, label), v in series.items()}
@@ -244,8 +285,12 @@ def main():
         f.write("\n")
         if os.path.exists(os.path.join(a.out, "routines.md")):
             f.write("The ratios of the routines other than products, as tables: [routines.md](routines.md).\n\n")
+        raw = {v: k for k, v in names.items()}
         for op, label, name in pictures:
             f.write("## %s, %s\n\n![%s, %s](%s)\n\n" % (op, label, op, label, name))
+            why = ABSENT.get(raw.get(label, label))
+            if why and not any("ntl" in k for k in series[(op, label)]):
+                f.write(why + "\n\n")
     print("wrote %d pictures and README.md into %s" % (len(pictures), a.out))
 
 

@@ -1379,6 +1379,130 @@ ZPOLY_API int Content(const int64_t *A, int64_t *G, int nx, int dx, int dy, uint
 ZPOLY_API void scalefactors(int64_t *F, const int64_t *L, int k, int64_t dL, int64_t dfx, int64_t n, uint64_t p); /* factor t times l/lc so its x-leading coefficient at y = 0 is L[t(dL+1)+deg]; prints 3 lines per factor */
 
 
+/* ---- Truncated products and power series ------------------------------------------ */
+/* A power series to precision n is its first n coefficients; F[0..dF] is read as F mod x^n
+ * (coefficients above n - 1 are not read; dF = -1, or below, is the zero series) and may hold
+ * any 64-bit values: they are reduced modulo p first. The result G[0..n-1] (n words) is written
+ * whole and its degree returned (-1: zero); n = 0 writes and reads nothing and returns -1. G may
+ * be F. Each routine stops with "n must be non-negative" for n < 0, then with the line that
+ * names what its series needs of p and of the constant term F[0] mod p. Scratch memory is taken
+ * from the heap and freed before the call returns ("out of memory" when it cannot be had). All
+ * by Newton iteration on low and middle products, O(M(n)) operations. */
+/**
+ * @brief C[0..n-1] = A*B mod x^n; C may be A and/or B.
+ *
+ * The low product: only the terms A[i]*B[j] with i + j < n are formed (classical sums below the
+ * product's fast lengths, the full product of the cut factors above). Coefficients outside
+ * [0, p) are reduced first. Stops with "n must be non-negative" for n < 0. Example: (1 + x)^2 mod
+ * x^2 = 1 + 2x.
+ * @param A first factor A[0..dA] (dA = -1: zero)
+ * @param B second factor B[0..dB] (dB = -1: zero)
+ * @param C receives A*B mod x^n in C[0..n-1] (zeros above the product); may be A and/or B
+ * @param dA degree of A
+ * @param dB degree of B
+ * @param n the precision, n >= 0
+ * @param p the prime modulus
+ * @return The degree of C[0..n-1], -1 when it is zero
+ */
+ZPOLY_API int polmullow64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB, int n, uint64_t p); /* C[0..n-1] = A*B mod x^n; C may be A and/or B */
+/**
+ * @brief C[0..n-1] = coefficients lo..lo+n-1 of A*B; C may be A and/or B.
+ *
+ * The middle product: a window of A*B without the rest of it, by one cyclic product of the
+ * factors cut to the window, of max(lo + n, dA + dB + 1 - lo) points (from factors of m + k and
+ * m coefficients the middle k + 1 at lo = m - 1 cost transforms of m + k points, the full
+ * product 2m + k). Coefficients outside [0, p) are reduced first. Stops with "lo must be
+ * non-negative" for lo < 0, then with "n must be non-negative" for n < 0. Example: the
+ * coefficients 1..2 of (1 + x)^2 are [2, 1].
+ * @param A first factor A[0..dA] (dA = -1: zero)
+ * @param B second factor B[0..dB] (dB = -1: zero)
+ * @param C receives the coefficients lo..lo+n-1 of A*B in C[0..n-1] (zeros above dA + dB); may
+ *        be A and/or B
+ * @param dA degree of A
+ * @param dB degree of B
+ * @param lo the first coefficient of the window, lo >= 0
+ * @param n the window's length, n >= 0
+ * @param p the prime modulus
+ * @return The degree of C[0..n-1], -1 when it is zero
+ */
+ZPOLY_API int polmulmid64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB, int lo, int n, uint64_t p); /* C[0..n-1] = coefficients lo..lo+n-1 of A*B; C may be A and/or B */
+/**
+ * @brief G = F^-1 mod x^n; G may be F.
+ *
+ * Newton doubling g' = g - g*(f*g - 1), f*g's middle and the new half by kept transforms. Stops
+ * with "n must be non-negative" for n < 0, then with "f[0] must be non-zero" when F[0] is zero
+ * modulo p (n >= 1). Example: (1 + x)^-1 mod x^3 = 1 - x + x^2.
+ * @param F the series F[0..dF], read modulo x^n
+ * @param G receives F^-1 mod x^n in G[0..n-1]; may be F
+ * @param dF degree of F
+ * @param n the precision, n >= 0
+ * @param p the prime modulus
+ * @return The degree of G[0..n-1] (n - 1 or less; -1 for n = 0)
+ */
+ZPOLY_API int polinvseries64s(const int64_t *F, int64_t *G, int dF, int n, uint64_t p); /* G = F^-1 mod x^n; G may be F */
+/**
+ * @brief G = sqrt(F) mod x^n, p odd; G may be F.
+ *
+ * The square root with G[0] the smaller of the two roots of F[0] (in [0, p/2)); the other root
+ * is -G. Newton iteration on F^(-1/2), its last doubling on the root itself. Stops with "n must
+ * be non-negative" for n < 0, then (n >= 1) with "p must be odd" for p = 2, then with "f[0] must
+ * be a non-zero square" when F[0] is zero or a non-residue modulo p. Example: sqrt(1 + 2x) mod
+ * x^2 = 1 + x.
+ * @param F the series F[0..dF], read modulo x^n
+ * @param G receives sqrt(F) mod x^n in G[0..n-1]; may be F
+ * @param dF degree of F
+ * @param n the precision, n >= 0
+ * @param p the prime modulus, odd
+ * @return The degree of G[0..n-1] (-1 for n = 0)
+ */
+ZPOLY_API int polsqrtseries64s(const int64_t *F, int64_t *G, int dF, int n, uint64_t p); /* G = sqrt(F) mod x^n, G[0] the smaller root, p odd; G may be F */
+/**
+ * @brief G = log(F) mod x^n, F[0] = 1, n <= p; G may be F.
+ *
+ * The integral of F'/F (it divides by 1..n-1, hence n <= p). Stops with "n must be non-negative"
+ * for n < 0, then (n >= 1) with "n must not exceed p" for n > p, then with "f[0] must be 1" when
+ * F[0] is not 1 modulo p. Example: log(1 + x) mod x^3 = x - x^2/2.
+ * @param F the series F[0..dF], read modulo x^n
+ * @param G receives log(F) mod x^n in G[0..n-1] (G[0] = 0); may be F
+ * @param dF degree of F
+ * @param n the precision, 0 <= n <= p
+ * @param p the prime modulus
+ * @return The degree of G[0..n-1] (-1 for n = 0 and for F = 1)
+ */
+ZPOLY_API int pollogseries64s(const int64_t *F, int64_t *G, int dF, int n, uint64_t p); /* G = log(F) mod x^n, F[0] = 1, n <= p; G may be F */
+/**
+ * @brief G = exp(F) mod x^n, F[0] = 0, n <= p; G may be F.
+ *
+ * Newton iteration g' = g + g*(f - log g) (the coefficients of exp divide by 1..n-1, hence
+ * n <= p). Stops with "n must be non-negative" for n < 0, then (n >= 1) with "n must not exceed
+ * p" for n > p, then with "f[0] must be 0" when F[0] is not zero modulo p. Example: exp(x) mod
+ * x^3 = 1 + x + x^2/2.
+ * @param F the series F[0..dF], read modulo x^n
+ * @param G receives exp(F) mod x^n in G[0..n-1] (G[0] = 1); may be F
+ * @param dF degree of F
+ * @param n the precision, 0 <= n <= p
+ * @param p the prime modulus
+ * @return The degree of G[0..n-1] (-1 for n = 0)
+ */
+ZPOLY_API int polexpseries64s(const int64_t *F, int64_t *G, int dF, int n, uint64_t p); /* G = exp(F) mod x^n, F[0] = 0, n <= p; G may be F */
+/**
+ * @brief G = F^e mod x^n; G may be F.
+ *
+ * Any F and e (F^0 = 1, also for F = 0): with F = x^v*c*u, u[0] = 1, the result is
+ * x^(v*e)*c^e*u^e mod x^n; u^e by exp(e*log u) where n <= p and the exponent is long, else by
+ * squarings and low products (e reduced modulo the least power of p not below n first, since
+ * u^(p^J) = 1 mod x^(p^J)). Stops with "n must be non-negative" for n < 0. Example: (1 + x)^3
+ * mod x^3 = 1 + 3x + 3x^2.
+ * @param F the base F[0..dF], read modulo x^n
+ * @param G receives F^e mod x^n in G[0..n-1]; may be F
+ * @param dF degree of F
+ * @param e the exponent
+ * @param n the precision, n >= 0
+ * @param p the prime modulus
+ * @return The degree of G[0..n-1], -1 when it is zero
+ */
+ZPOLY_API int polpowtrunc64s(const int64_t *F, int64_t *G, int dF, uint64_t e, int n, uint64_t p); /* G = F^e mod x^n; G may be F */
+
 #ifdef __cplusplus
 }
 #endif

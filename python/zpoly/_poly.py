@@ -855,6 +855,79 @@ class Poly:
             self._F.lib.polrev64s(a, n - 1)
         return Poly._new(self._F, a[:n])
 
+    # ---- truncations, shifts and power series (python-flint's names) --------------------
+    @staticmethod
+    def _count(n, what="n"):
+        """n as a non-negative int: TypeError for a non-integer, ValueError below 0 or too large."""
+        if isinstance(n, (Residue, bool, np.bool_)) or not _is_scalar(n):
+            raise TypeError("%s must be an integer, got %s" % (what, type(n).__name__))
+        n = int(n)
+        if n < 0:
+            raise ValueError("%s must be non-negative" % what)
+        _check_degree(n - 1)
+        return n
+
+    def truncate(self, n):
+        """self mod x^n: the coefficients below x^n."""
+        n = self._count(n)
+        return Poly._new(self._F, self._c[:n].copy())
+
+    def left_shift(self, n):
+        """x^n * self."""
+        n = self._count(n)
+        if self.is_zero():
+            return self
+        _check_degree(self.degree() + n)
+        return Poly._new(self._F, np.concatenate([np.zeros(n, dtype=_I64), self._c]))
+
+    def right_shift(self, n):
+        """self // x^n: the coefficients from x^n up, moved down by n."""
+        n = self._count(n)
+        return Poly._new(self._F, self._c[n:].copy())
+
+    def mul_low(self, other, n):
+        """self * other mod x^n, only the terms below x^n formed (polmullow64s)."""
+        other = self._coerce(other)
+        n = self._count(n)
+        F = self._F
+        if n == 0 or self.is_zero() or other.is_zero():
+            return Poly._new(F, np.zeros(0, dtype=_I64))
+        C = np.zeros(n, dtype=_I64)
+        F.lib.polmullow64s(self._c, other._c, C, self.degree(), other.degree(), n, F.p)
+        return Poly._new(F, C)
+
+    def pow_trunc(self, e, n):
+        """self^e mod x^n for an integer e >= 0 (polpowtrunc64s); self^0 = 1, also for zero."""
+        if isinstance(e, (Residue, bool, np.bool_)) or not _is_scalar(e):
+            raise TypeError("the exponent must be an integer, got %s" % type(e).__name__)
+        e = int(e)
+        if e < 0:
+            raise ValueError("the exponent must be non-negative")
+        n = self._count(n)
+        F = self._F
+        if n == 0:
+            return Poly._new(F, np.zeros(0, dtype=_I64))
+        if e >= 1 << 64:  # (self^hi)^(2^32) * self^lo, each exponent one word
+            hi, lo = e >> 32, e & ((1 << 32) - 1)
+            return self.pow_trunc(hi, n).pow_trunc(1 << 32, n).mul_low(self.pow_trunc(lo, n), n)
+        G = np.zeros(n, dtype=_I64)
+        F.lib.polpowtrunc64s(self._room(1), G, -1, e, n, F.p) if self.is_zero() else \
+            F.lib.polpowtrunc64s(self._c, G, min(self.degree(), n - 1), e, n, F.p)
+        return Poly._new(F, G)
+
+    def inverse_series_trunc(self, n):
+        """self^-1 mod x^n for n >= 1 (polinvseries64s); a zero constant term has no inverse
+        (NotInvertibleError, a ZeroDivisionError)."""
+        n = self._count(n)
+        if n < 1:
+            raise ValueError("n must be positive")
+        if len(self._c) == 0 or int(self._c[0]) == 0:
+            raise NotInvertibleError("the constant term is zero: no inverse modulo x^%d" % n)
+        F = self._F
+        G = np.zeros(n, dtype=_I64)
+        F.lib.polinvseries64s(self._c, G, min(self.degree(), n - 1), n, F.p)
+        return Poly._new(F, G)
+
     def taylor_shift(self, alpha):
         """self(x + alpha) (TaylorShift2)."""
         F = self._F

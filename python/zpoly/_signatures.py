@@ -110,6 +110,13 @@ FUNCTIONS = {
     'changebase3': ('void', (('int64_t*', 'A'), ('const int64_t*', 'B'), ('const int64_t*', 'U'), ('const int64_t*', 'V'), ('int64_t', 'd'), ('ModulusRecord', 'S'))),
     'Content': ('int', (('const int64_t*', 'A'), ('int64_t*', 'G'), ('int', 'nx'), ('int', 'dx'), ('int', 'dy'), ('uint64_t', 'p'), ('int64_t*', 'T'))),
     'scalefactors': ('void', (('int64_t*', 'F'), ('const int64_t*', 'L'), ('int', 'k'), ('int64_t', 'dL'), ('int64_t', 'dfx'), ('int64_t', 'n'), ('uint64_t', 'p'))),
+    'polmullow64s': ('int', (('const int64_t*', 'A'), ('const int64_t*', 'B'), ('int64_t*', 'C'), ('int', 'dA'), ('int', 'dB'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polmulmid64s': ('int', (('const int64_t*', 'A'), ('const int64_t*', 'B'), ('int64_t*', 'C'), ('int', 'dA'), ('int', 'dB'), ('int', 'lo'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polinvseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polsqrtseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'pollogseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polexpseries64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('int', 'n'), ('uint64_t', 'p'))),
+    'polpowtrunc64s': ('int', (('const int64_t*', 'F'), ('int64_t*', 'G'), ('int', 'dF'), ('uint64_t', 'e'), ('int', 'n'), ('uint64_t', 'p'))),
 }
 
 VARIABLES = {

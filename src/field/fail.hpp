@@ -21,6 +21,16 @@ inline constexpr const char* kBadBlockDegree = "block degree out of range";
 inline constexpr const char* kBadExtension = "M must have degree n >= 1";
 inline constexpr const char* kBadBounds = "bounds must be non-negative";
 inline constexpr const char* kFactorAboveBound = "factor degree above dL";
+// Truncated products and power series: the precision and the window, and the constant terms the
+// series need.
+inline constexpr const char* kBadPrecision = "n must be non-negative";
+inline constexpr const char* kBadWindow = "lo must be non-negative";
+inline constexpr const char* kPrecisionAboveP = "n must not exceed p";
+inline constexpr const char* kEvenPrime = "p must be odd";
+inline constexpr const char* kConstantNotInvertible = "f[0] must be non-zero";
+inline constexpr const char* kConstantNotSquare = "f[0] must be a non-zero square";
+inline constexpr const char* kConstantNotOne = "f[0] must be 1";
+inline constexpr const char* kConstantNotZero = "f[0] must be 0";
 // A pointer the other arguments make necessary (a cofactor's workspace or degree, the counter of
 // an even interpolation, a workspace the degree needs) given as null: the line names it.
 inline constexpr const char* kNullW = "W must be non-null";

@@ -5,26 +5,101 @@
 // g*e mod x^(n-h) is a short cyclic product; below, by the product chooser.
 #pragma once
 
+#include "field/fail.hpp"
 #include "field/modulus.hpp"
+#include "field/reciprocal.hpp"
 #include "field/residue.hpp"
+#include "field/temp.hpp"
+#include "kernels/sums.hpp"
 #include "kernels/transform/transformed_operand.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/multiply.hpp"
 #include "poly/newton_transform_min.hpp"
+#include "poly/truncated_product.hpp"
 
 namespace zp {
 
 
 namespace detail {
 
+// sum_{t<len} x[t]*y[-t] reduced (y walks down from the pointer given), 0 for len <= 0: the
+// delayed-reduction sums of the classical products.
+inline i64 conv(const i64* x, const i64* y, i64 len, const Modulus& M) {
+    if (len <= 0) return 0;
+    if (word_scheme(M.p)) {
+        const i64 P = WordAcc::scale(M.p);
+        return static_cast<i64>(word_sum<-1>(0, x, y, len, P).reduce_negated(P, M.R));
+    }
+    if (unfolded_scheme(M.p)) return static_cast<i64>(unfolded_sum_residue<-1>(x, y, len, M.p).reduce(M.p, M.R));
+    return static_cast<i64>(folded_sum<-1>(x, y, len, M.p).reduce(M.p, M.R));
+}
+
+// The recurrences x_k = step(k, sum_{j<k} c_(k-j)*x_j) for k = 1..n-1 (x[0] set, c[1..n-1] and
+// the x canonical) in blocks of kBlockWidth: the part of a block's sums over the x before it is
+// the middle of a product (coefficients k0..k1-1 of c*x[0..k0-1], the classical product's vector
+// blocks), the rest short sums inside the block. Each x_k waits only for c_1*x_(k-1) (Shoup's
+// product by the fixed c_1) and the step: the other terms of its sum do not depend on x_(k-1),
+// so their sums run while the previous coefficient is finished (short series are bound by this
+// chain, not by the n^2/2 terms).
+template <class Step>
+inline void toeplitz_recurrence(const i64* c, i64* x, i64 n, const Modulus& M, Step step) {
+    if (n <= 1) return;
+    const i64 p = static_cast<i64>(M.p);
+    const u64 c1 = static_cast<u64>(c[1]), q1 = shoup_quotient(c1, M.p);
+    i64 S[kBlockWidth];
+    for (i64 k0 = 1; k0 < n; k0 += kBlockWidth) {
+        const i64 k1 = k0 + kBlockWidth < n ? k0 + kBlockWidth : n;
+        // without the vector blocks (short sums) the window would cost a second reduction a
+        // coefficient: then each older part is one sum
+        const bool blocks = vector_blocks(k1 - 1, k0 - 1, M.p);
+        if (blocks) window_classical(c, x, S, k1 - 1, k0 - 1, k0, k1 - k0, M);
+        x[k0] = step(k0, blocks ? S[0] : conv(c + 1, x + k0 - 1, k0, M));
+        for (i64 k = k0 + 1; k < k1; ++k) {
+            const i64 older = blocks ? add(S[k - k0], conv(c + 2, x + k - 2, k - k0 - 1, M), p) : conv(c + 2, x + k - 2, k - 1, M);
+            u64 last = shoup_product(static_cast<u64>(x[k - 1]), c1, q1, M.p);
+            last -= last >= M.p ? M.p : 0;
+            x[k] = step(k, add(older, static_cast<i64>(last), p));
+        }
+    }
+}
+
+// g[0..n-1] = f^-1 mod x^n (f[0] != 0) by the recurrence for h = f0*g, the inverse of f/f0:
+// h_k = -sum_{0<i<=k} (f_i/f0)*h_(k-i), h_0 = 1 (no product by the constant in the chain), then
+// g = h/f0. n^2/2 terms, half the classical division's.
+inline void series_inverse_recurrence(const i64* f, i64 n, i64* g, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
+    const u64 c = static_cast<u64>(modinv(f[0], p));
+    Temp<2048> room;
+    i64* u = room.take<i64>(n);
+    if (u == nullptr) fail(kOutOfMemory);
+    const u64 q = shoup_quotient(c, M.p);  // the products by the fixed 1/f0 as Shoup's
+    const auto scaled = [&](i64 x) {
+        const u64 r = shoup_product(static_cast<u64>(x), c, q, M.p);
+        return static_cast<i64>(r >= M.p ? r - M.p : r);
+    };
+    for (i64 i = 0; i < n; ++i) u[i] = scaled(f[i]);
+    g[0] = 1;
+    toeplitz_recurrence(u, g, n, M, [&](i64, i64 s) { return neg(s, p); });
+    for (i64 i = 0; i < n; ++i) g[i] = scaled(g[i]);
+}
+
+// The inverse's recurrence (one delayed-reduction sum a coefficient) up to this many, by prime
+// class: measured against the Newton steps on Zen 5 at the AVX-512 level with IFMA
+// (bench_peers_series --benchmark_filter='^inv/', 32..1024 coefficients), where the sums below
+// 2^50 run in IFMA lanes. A candidate for the tuning table's Divide family once bench/tune
+// measures it.
+inline constexpr i64 kInverseBase[kPrimeClasses] = {192, 768, 192};
+inline i64 inverse_base(const Modulus& M) { return kInverseBase[static_cast<int>(M.cls)]; }
+
 // Words of scratch for series_inverse() of n coefficients.
 constexpr i64 series_inverse_words(i64 n) { return 3 * n + 2; }
 
 // g[0..n-1] = f^-1 mod x^n, n >= 1, f[0] != 0, f[0..n-1] canonical; w: series_inverse_words(n).
 // The base: rev_(n-1)(g) is the quotient of x^(2n-2) by rev_(n-1)(f mod x^n), whose leading
-// coefficient is f[0].
-inline void series_inverse(const i64* f, i64 n, i64* g, i64* w, const Modulus& M) {
+// coefficient is f[0]; with recurrence > 0, up to that many coefficients the recurrence instead.
+inline void series_inverse(const i64* f, i64 n, i64* g, i64* w, const Modulus& M, i64 recurrence = 0) {
     const i64 p = static_cast<i64>(M.p);
+    if (n <= recurrence) return series_inverse_recurrence(f, n, g, M);
     if (n <= tuning::divide(M.cls).series_inverse) {  // one classical division
         i64* D = w;
         i64* F = w + 2 * n - 1;
@@ -36,7 +111,7 @@ inline void series_inverse(const i64* f, i64 n, i64* g, i64* w, const Modulus& M
         return;
     }
     const i64 h = (n + 1) / 2, l = n - h;
-    series_inverse(f, h, g, w, M);
+    series_inverse(f, h, g, w, M, recurrence);
     if (h >= newton_transform_min(M)) {
         // By g's transforms at L >= n points: e is the middle of f*g (coefficients h..n-1, which
         // the wrap modulo x^L - 1 does not reach: f*g has n + h - 1 < L + h coefficients), and
