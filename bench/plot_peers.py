@@ -125,14 +125,14 @@ def commit():
 
 
 def machine(context):
-    model, flags = processor()
-    vector = [f for f in flags if f == "avx2" or f.startswith("avx512")]
+    # the processor is recorded in the JSON by --run; a saved run without it does not say
+    vector = context.get("zpoly_vector", "?")
     caches = ", ".join("L%d %s %d KiB" % (c["level"], c["type"], c["size"] // 1024)
                        for c in context.get("caches", []))
     return [("commit", context.get("zpoly_commit", "?")),
             ("zpoly build", context.get("zpoly_build", "?")),
-            ("processor", context.get("zpoly_processor", model)),
-            ("vector extensions", " ".join(vector) or "?"), ("kernel level", context.get("level", "?")),
+            ("processor", context.get("zpoly_processor", "?")),
+            ("vector extensions", vector), ("kernel level", context.get("level", "?")),
             ("cpus", str(context.get("num_cpus", "?"))),
             ("MHz", str(context.get("mhz_per_cpu", "?"))), ("caches", caches),
             ("host", context.get("host_name", platform.node())), ("date", context.get("date", "?")),
@@ -261,7 +261,9 @@ def main():
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
         data = json.load(open(paths[0]))
         data["context"]["zpoly_commit"] = commit()
-        data["context"]["zpoly_processor"] = processor()[0]
+        model, flags = processor()
+        data["context"]["zpoly_processor"] = model
+        data["context"]["zpoly_vector"] = " ".join(f for f in flags if f == "avx2" or f.startswith("avx512"))
         json.dump(data, open(paths[0], "w"), indent=1)
     context, series, skipped = load(paths)
     names = dict(x.split("=", 1) for x in a.name)

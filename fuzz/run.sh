@@ -10,7 +10,7 @@ seconds=${1:-20}
 bin=build/fuzz/fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-targets=(products division gcd powmod recurrences bivar wideint)
+targets=(products division gcd powmod recurrences bivar wideint factor)
 run_one() {  # target seconds bin work
   mkdir -p "$4/$1"
   if ! "$3/fuzz_$1" -max_total_time="$2" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

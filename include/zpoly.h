@@ -1379,6 +1379,298 @@ ZPOLY_API int Content(const int64_t *A, int64_t *G, int nx, int dx, int dy, uint
 ZPOLY_API void scalefactors(int64_t *F, const int64_t *L, int k, int64_t dL, int64_t dfx, int64_t n, uint64_t p); /* factor t times l/lc so its x-leading coefficient at y = 0 is L[t(dL+1)+deg]; prints 3 lines per factor */
 
 
+/* ---- Composition, square roots, resultants, many points, minimal polynomials --------------- */
+/* Quasi-linear algebra on dense polynomials: the routines reduce coefficients outside [0, p) and
+ * lower degrees to the exact ones first (in their own copies), and allocate their own scratch
+ * (a stop with "out of memory" when the heap cannot supply it). */
+/**
+ * @brief H = F(G), the composition.
+ *
+ * Divide and conquer on F with the powers G^(b*2^j), leaves of b = 8 or 16 coefficients of F
+ * summed from a table of G^i: O(M(dF*dG) log dF). H must not overlap F or G. Example: F = x^2 + 1,
+ * G = x + 1 give x^2 + 2x + 2.
+ * @param F the outer polynomial F[0..dF]
+ * @param G the inner polynomial G[0..dG]
+ * @param H receives F(G); room dF*dG + 1 words for dF, dG >= 1, else 1 word
+ * @param dF degree of F
+ * @param dG degree of G
+ * @param p the prime modulus
+ * @return The exact degree of H (dF*dG for exact non-zero degrees; -1 for the zero result)
+ */
+ZPOLY_API int polcompose64s(const int64_t *F, const int64_t *G, int64_t *H, int dF, int dG, uint64_t p); /* H = F(G); room dF*dG + 1 */
+/**
+ * @brief S with S^2 = A, or the report that A is no square.
+ *
+ * A = x^v * a with a(0) != 0 is a square when v is even and a(0) a square, and the power-series
+ * root of a, truncated to half its degree, squares back to a: Newton doubling for a^(-1/2), one
+ * squaring to check. Over p = 2, A is a square exactly when its odd coefficients vanish. Of the
+ * roots S and -S the one with leading coefficient at most (p - 1)/2 (a monic square has a monic
+ * root). S must not overlap A.
+ * @param A the operand A[0..dA]
+ * @param S receives the root, deg A/2 + 1 words; meaningless when the result is -2
+ * @param dA degree of A
+ * @param p the prime modulus
+ * @return Deg S (-1 for A = 0), or -2 when A is not the square of a polynomial
+ */
+ZPOLY_API int polsqrt64s(const int64_t *A, int64_t *S, int dA, uint64_t p); /* S^2 = A; returns deg S, -2 if A is no square */
+/**
+ * @brief Res(A, B), the resultant.
+ *
+ * From the remainder sequence, long pairs by half-gcd rounds whose steps' quotients give the
+ * leading coefficients: O(M(n) log n). res(A, B) = lc(A)^dB * prod B(alpha) over the roots
+ * alpha of A; 0 when A or B is zero, 1 for two non-zero constants, c^dB for a constant A = c.
+ * @param A first operand A[0..dA]
+ * @param B second operand B[0..dB]
+ * @param dA degree of A
+ * @param dB degree of B
+ * @param p the prime modulus
+ * @return Res(A, B) in [0, p)
+ */
+ZPOLY_API int64_t polresultant64s(const int64_t *A, const int64_t *B, int dA, int dB, uint64_t p); /* res(A, B) */
+/**
+ * @brief Disc(A), the discriminant.
+ *
+ * Disc(A) = (-1)^(n(n-1)/2) res(A, A')/lc(A) for n = deg A >= 1, A' at its formal degree n - 1;
+ * 0 for degree below 1 (as FLINT), 1 for degree 1.
+ * @param A the operand A[0..dA]
+ * @param dA degree of A
+ * @param p the prime modulus
+ * @return Disc(A) in [0, p)
+ */
+ZPOLY_API int64_t poldiscriminant64s(const int64_t *A, int dA, uint64_t p); /* disc(A) */
+/**
+ * @brief Y[i] = F(X[i]) for k points.
+ *
+ * Subproduct tree: F modulo the root, then the remainders down the tree, Horner at nodes of at
+ * most 16 points; O(M(k) log k) plus F mod the root. Short F or few points take Horner's rule.
+ * Stops with "count must be non-negative" for k < 0. Y may not overlap F or X.
+ * @param F the polynomial F[0..dF]
+ * @param X the points X[0..k-1]
+ * @param Y receives the k values
+ * @param dF degree of F
+ * @param k number of points, >= 0
+ * @param p the prime modulus
+ */
+ZPOLY_API void polevalmulti64s(const int64_t *F, const int64_t *X, int64_t *Y, int dF, int k, uint64_t p); /* Y[i] = F(X[i]), i < k */
+/**
+ * @brief The polynomial of degree below k through (X[i], Y[i]).
+ *
+ * Subproduct tree: the weights 1/M'(x_i) by one evaluation down the tree, then the weighted
+ * values combined up it; O(M(k) log k). Stops with "count must be non-negative" for k < 0 and
+ * with "abscissas must be distinct" when two X[i] are equal modulo p. F may not overlap X or Y.
+ * @param X the abscissas X[0..k-1], distinct modulo p
+ * @param Y the values Y[0..k-1]
+ * @param F receives the interpolant, k words (1 for k = 0)
+ * @param k number of points, >= 0
+ * @param p the prime modulus
+ * @return The exact degree of F (-1 for the zero polynomial, and for k = 0)
+ */
+ZPOLY_API int polinterpolate64s(const int64_t *X, const int64_t *Y, int64_t *F, int k, uint64_t p); /* F through (X[i], Y[i]), i < k; returns deg F */
+/**
+ * @brief Words of the tree record of k points.
+ *
+ * Stops with "count must be non-negative" for k < 0.
+ * @param k number of points
+ * @return The words polsubtree64s writes for k points: 2 + k + (ceil(log2 k) + 1)*k + k
+ */
+ZPOLY_API int64_t polsubtreesize64s(int k); /* words of the tree record of k points */
+/**
+ * @brief The subproduct tree record of k points, for repeated evaluation and interpolation.
+ *
+ * T[0] = k, T[1] = whether the interpolation weights are held, then the points, the tree's
+ * levels and (with weights != 0) the weights 1/M'(x_i); one record serves any number of
+ * polevaltree64s and polinterptree64s calls with the same p. Stops with "count must be
+ * non-negative" for k < 0 and, with weights, "abscissas must be distinct" for two equal points.
+ * @param X the points X[0..k-1]
+ * @param T receives the record, polsubtreesize64s(k) words
+ * @param k number of points, >= 0
+ * @param weights non-zero: also the interpolation weights (one evaluation more)
+ * @param p the prime modulus
+ */
+ZPOLY_API void polsubtree64s(const int64_t *X, int64_t *T, int k, int weights, uint64_t p); /* tree record of k points into T */
+/**
+ * @brief Y[i] = F(x_i) for the points of a tree record.
+ * @param F the polynomial F[0..dF]
+ * @param T a record made by polsubtree64s with this p
+ * @param Y receives T[0] values
+ * @param dF degree of F
+ * @param p the prime modulus
+ */
+ZPOLY_API void polevaltree64s(const int64_t *F, const int64_t *T, int64_t *Y, int dF, uint64_t p); /* Y[i] = F(x_i) over a tree record */
+/**
+ * @brief The interpolant through (x_i, Y[i]) over a tree record.
+ *
+ * A record without weights computes them (and stops with "abscissas must be distinct" for two
+ * equal points).
+ * @param T a record made by polsubtree64s with this p
+ * @param Y the T[0] values
+ * @param F receives the interpolant, T[0] words (1 for no points)
+ * @param p the prime modulus
+ * @return The exact degree of F
+ */
+ZPOLY_API int polinterptree64s(const int64_t *T, const int64_t *Y, int64_t *F, uint64_t p); /* interpolant over a tree record; returns deg F */
+/**
+ * @brief The minimal polynomial of a[0..N-1].
+ *
+ * The monic f = x^d + ... + f_0 of least degree with f_0*a[j] + ... + f_(d-1)*a[j+d-1] + a[j+d]
+ * = 0 for every j with j + d < N; d <= N, and all terms count (trailing zeros too, unlike
+ * BerlekampMassey64s). By the half-gcd of x^N and the reversed sequence, O(M(N) log N). The zero
+ * sequence and N = 0 give f = 1. Stops with "count must be non-negative" for N < 0.
+ * @param a the terms a[0..N-1]
+ * @param N number of terms, >= 0
+ * @param L receives f, N + 1 words
+ * @param p the prime modulus
+ * @return The degree of f (0 <= result <= N)
+ */
+ZPOLY_API int polminpoly64s(const int64_t *a, int N, int64_t *L, uint64_t p); /* least monic generator of a[0..N-1] into L; returns its degree */
+/* ---- Factoring and modular composition ---------------------------------------------- */
+/*
+ * The layout of a list of factors (polfactor64s, polfactorsqfree64s, polfactorddf64s,
+ * polfactoredf64s): the factors one after another in G, each monic and written whole, factor k
+ * in dG[k] + 1 words starting at the sum of dG[j] + 1 over j < k; dG[k] its degree, e[k] its
+ * exponent (for polfactorddf64s the degree of its irreducible factors). For f of degree n, 2n
+ * words of G and n entries of dG and of e always suffice (every factor has degree >= 1 and
+ * their degrees sum to at most n). Every routine here reduces the coefficients of its operand
+ * modulo p and lowers its degree to the exact one first (in its own copy); the zero polynomial
+ * stops with "f is zero", a constant has no factors. Each allocates its scratch memory (a few
+ * times the operand's words, with array) and frees it before returning. With a p that is not
+ * prime every call ends, its result unspecified.
+ */
+/**
+ * @brief C = A(G) mod M, by baby steps and giant steps.
+ *
+ * Brent and Kung's composition: the powers G^0..G^m mod M, m about sqrt(dA + 1), then the blocks
+ * of m coefficients of A evaluated at G all at once as one matrix product (delayed reduction),
+ * and Horner's rule in G^m. Operands are reduced modulo p (and G modulo M) in copies; M need not
+ * be monic. A zero M stops with "division by zero".
+ * @param A the outer polynomial, degree dA (read)
+ * @param G the inner polynomial, degree dG (read)
+ * @param M the modulus, degree dM (read)
+ * @param C receives the result, zero-padded to dM words (room max(dM, 1) words)
+ * @param dA degree of A (-1: zero)
+ * @param dG degree of G (-1: zero)
+ * @param dM degree of M
+ * @param p the prime modulus
+ * @return deg C (-1 for zero; always -1 for a constant M).
+ */
+ZPOLY_API int polcomposemod64s(const int64_t *A, const int64_t *G, const int64_t *M, int64_t *C, int dA, int dG, int dM, uint64_t p); /* C = A(G) mod M by baby steps and giant steps; C: max(dM, 1) words */
+/**
+ * @brief The table of powers of G modulo M for repeated compositions.
+ *
+ * Writes G^0..G^m mod M into P in the form polcomposemodpowers64s reads: (m + 1)*dM words
+ * (coefficient k of G^j at P[k*m + j] for j < m, k < dM; then G^m in P[m*dM..m*dM + dM - 1]).
+ * Every composition A(G) mod M with deg A < m*r then costs one matrix product and r - 1 products
+ * modulo M; m about sqrt(c * dM) suits c compositions of polynomials of degree below dM. A zero M
+ * stops with "division by zero", then m < 1 with "m must be at least 1"; for a constant M
+ * nothing is written.
+ * @param G the inner polynomial, degree dG (read)
+ * @param M the modulus, degree dM (read)
+ * @param P receives the table, (m + 1)*dM words
+ * @param dG degree of G (-1: zero)
+ * @param dM degree of M
+ * @param m the number of baby steps, m >= 1
+ * @param p the prime modulus
+ */
+ZPOLY_API void polcomposepowers64s(const int64_t *G, const int64_t *M, int64_t *P, int dG, int dM, int m, uint64_t p); /* P = powers G^0..G^m mod M, (m+1)*dM words, for polcomposemodpowers64s */
+/**
+ * @brief C = A(G) mod M from the table of powers of G.
+ *
+ * As polcomposemod64s, with the powers made once by polcomposepowers64s for the same M and m.
+ * Stops as polcomposepowers64s does.
+ * @param A the outer polynomial, degree dA (read)
+ * @param P the table of polcomposepowers64s (read)
+ * @param M the modulus the table was made for, degree dM (read)
+ * @param C receives the result, zero-padded to dM words (room max(dM, 1) words)
+ * @param dA degree of A (-1: zero)
+ * @param dM degree of M
+ * @param m the table's m
+ * @param p the prime modulus
+ * @return deg C (-1 for zero).
+ */
+ZPOLY_API int polcomposemodpowers64s(const int64_t *A, const int64_t *P, const int64_t *M, int64_t *C, int dA, int dM, int m, uint64_t p); /* C = A(G) mod M with the powers of G from polcomposepowers64s */
+/**
+ * @brief Squarefree factorization: f = lc * prod g_k^e[k].
+ *
+ * The g_k squarefree, pairwise coprime, monic, in increasing e[k] (exponents distinct), in the
+ * layout of this section. Multiplicities divisible by p (p = 2, 3, or factors of degree >= p)
+ * through p-th roots where the derivative vanishes.
+ * @param F f, degree dF (read)
+ * @param G receives the factors (2*dF words suffice)
+ * @param dG receives their degrees (dF entries suffice)
+ * @param e receives their exponents (dF entries suffice)
+ * @param lc receives the leading coefficient of f (one word)
+ * @param dF degree of f
+ * @param p the prime modulus
+ * @return The number of factors (0 for a constant).
+ */
+ZPOLY_API int polfactorsqfree64s(const int64_t *F, int64_t *G, int *dG, int *e, int64_t *lc, int dF, uint64_t p); /* squarefree factors of F with exponents; G 2dF words, dG and e dF ints; lc one word */
+/**
+ * @brief Distinct-degree factorization of a squarefree f.
+ *
+ * For each degree d of an irreducible factor of f, the monic product of those factors, in
+ * increasing d, with d in e (layout of this section; the product of the parts is f made monic).
+ * Baby steps and giant steps on the powers x^(p^i) mod f (Kaltofen and Shoup), x^p mod f by
+ * powering, the others by modular composition. f must be squarefree (else the parts are
+ * unspecified).
+ * @param F f, degree dF, squarefree (read)
+ * @param G receives the parts (2*dF words suffice)
+ * @param dG receives their degrees (dF entries suffice)
+ * @param e receives the degree of each part's irreducible factors (dF entries suffice)
+ * @param dF degree of f
+ * @param p the prime modulus
+ * @return The number of parts (0 for a constant).
+ */
+ZPOLY_API int polfactorddf64s(const int64_t *F, int64_t *G, int *dG, int *e, int dF, uint64_t p); /* distinct-degree parts of squarefree F, factor degree in e; G 2dF words, dG and e dF ints */
+/**
+ * @brief Equal-degree factorization of a product of distinct irreducibles of degree d.
+ *
+ * The dF/d monic irreducible factors, sorted by coefficients from x^0 up, in the layout of this
+ * section (no exponents). Cantor and Zassenhaus's random splits (for p = 2 by the trace map),
+ * drawn from the seed s alone: the library's generator (seed, mult) is neither read nor changed,
+ * so calls may run in parallel. A zero f stops with "f is zero", then d < 1 with "d must be at
+ * least 1". Outside the contract (f not such a product) the factors are unspecified, and a part
+ * that 64 draws in a row do not split is given back as it is.
+ * @param F f, degree dF, monic up to a constant (read)
+ * @param G receives the factors (2*dF words suffice)
+ * @param dG receives their degrees (dF entries suffice)
+ * @param dF degree of f
+ * @param d the degree of every irreducible factor of f
+ * @param s the seed of the draws
+ * @param p the prime modulus
+ * @return The number of factors (0 for a constant).
+ */
+ZPOLY_API int polfactoredf64s(const int64_t *F, int64_t *G, int *dG, int dF, int d, uint64_t s, uint64_t p); /* the irreducible factors of F, all of degree d, from the seed s; G 2dF words, dG dF ints */
+/**
+ * @brief Complete factorization: f = lc * prod g_k^e[k], g_k monic irreducible.
+ *
+ * The distinct monic irreducible factors with their multiplicities, ordered by degree, then by
+ * coefficients from x^0 up, in the layout of this section. Squarefree parts, then distinct-degree
+ * and equal-degree splitting (the draws from a fixed seed of the routine's own, so the same f and
+ * p give the same time and result, and the library's generator is not touched).
+ * @param F f, degree dF (read)
+ * @param G receives the factors (2*dF words suffice)
+ * @param dG receives their degrees (dF entries suffice)
+ * @param e receives their exponents (dF entries suffice)
+ * @param lc receives the leading coefficient of f (one word)
+ * @param dF degree of f
+ * @param p the prime modulus
+ * @return The number of distinct irreducible factors (0 for a constant).
+ */
+ZPOLY_API int polfactor64s(const int64_t *F, int64_t *G, int *dG, int *e, int64_t *lc, int dF, uint64_t p); /* irreducible factors of F with exponents, sorted; G 2dF words, dG and e dF ints; lc one word */
+/**
+ * @brief Whether f is irreducible.
+ *
+ * Rabin's test (x^(p^n) = x mod f, gcd(x^(p^(n/q)) - x, f) = 1 for the primes q dividing n),
+ * after a look for a root. A constant is not irreducible; the zero polynomial stops with
+ * "f is zero".
+ * @param F f, degree dF (read)
+ * @param dF degree of f
+ * @param p the prime modulus
+ * @return 1 if f is irreducible, else 0.
+ */
+ZPOLY_API int polisirreducible64s(const int64_t *F, int dF, uint64_t p); /* 1 if F is irreducible over Z_p, else 0 */
+
+
 /* ---- Truncated products and power series ------------------------------------------ */
 /* A power series to precision n is its first n coefficients; F[0..dF] is read as F mod x^n
  * (coefficients above n - 1 are not read; dF = -1, or below, is the zero series) and may hold

@@ -123,8 +123,6 @@ CASES = [
     ("garbage string", lambda: F7.poly("3*x^ + 1"), ValueError),
     ("two variables in a univariate string", lambda: F7.poly("x + y"), ValueError),
     ("huge degree in a string", lambda: F7.poly("x^100000000000"), ValueError),
-    ("empty sequence", lambda: F7.berlekamp_massey([]), ValueError),
-    ("one significant term", lambda: F7.berlekamp_massey([5]), ValueError),
     ("non-integer sequence", lambda: F7.berlekamp_massey([1, 2.5]), TypeError),
     ("sequence None", lambda: F7.berlekamp_massey(None), TypeError),
     ("roots of None", lambda: F7.from_roots(None), TypeError),

@@ -25,16 +25,20 @@ package (pip install builds it), else the build tree beside this source tree
 """
 
 from ._loader import Library, ModulusRecord, Reciprocal, U128, candidates, load, pointer_array
-from ._poly import Field, NotInvertibleError, Poly, Poly2, Residue
+from ._poly import DomainError, Field, NotInvertibleError, Poly, Poly2, Residue
 
 __version__ = "0.1.0"
 
-__all__ = ["Field", "GF", "Residue", "Poly", "Poly2", "NotInvertibleError", "Library", "Reciprocal",
-           "ModulusRecord", "U128", "load", "candidates", "pointer_array", "berlekamp_massey"]
+__all__ = ["Field", "GF", "Residue", "Poly", "Poly2", "NotInvertibleError", "DomainError", "Library",
+           "Reciprocal", "ModulusRecord", "U128", "load", "candidates", "pointer_array", "berlekamp_massey",
+           "minpoly"]
 
 GF = Field
 
 
-def berlekamp_massey(sequence, p):
-    """The monic minimal polynomial of a sequence over Z_p (see Field.berlekamp_massey)."""
-    return Field(p).berlekamp_massey(sequence)
+def minpoly(sequence, p):
+    """The monic minimal polynomial of a sequence over Z_p (see Field.minpoly)."""
+    return Field(p).minpoly(sequence)
+
+
+berlekamp_massey = minpoly

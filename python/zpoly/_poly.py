@@ -19,6 +19,11 @@ class NotInvertibleError(ZeroDivisionError, ValueError):
     """An inverse that does not exist (raised as ZeroDivisionError, also a ValueError)."""
 
 
+class DomainError(ValueError):
+    """An operation outside its domain, as python-flint's DomainError (the square root of a
+    polynomial that is no square); also a ValueError."""
+
+
 def _is_prime(n):
     if n < 2:
         return False
@@ -179,29 +184,33 @@ class Field:
         self.lib.polLambda64s(r, k, L, W, self.p)
         return Poly._new(self, L)
 
-    def berlekamp_massey(self, sequence):
-        """The monic minimal polynomial of a linearly recurrent sequence from its first terms
-        (BerlekampMassey64s): L = x^d + l_(d-1) x^(d-1) + ... + l_0 with
-        l_0 a[i] + ... + l_(d-1) a[i+d-1] + a[i+d] = 0. Trailing zero terms are dropped, and of
-        an odd number of significant terms the last is ignored. An all-zero sequence gives 1;
-        an empty sequence, or a single significant term, raises ValueError."""
+    def minpoly(self, sequence):
+        """The minimal polynomial of a finite sequence (polminpoly64s), as python-flint's
+        minpoly: the monic L = x^d + l_(d-1) x^(d-1) + ... + l_0 of least degree with
+        l_0 a[i] + ... + l_(d-1) a[i+d-1] + a[i+d] = 0 for every i with i + d < len(a). Every
+        term counts, trailing zeros too; the empty or all-zero sequence gives 1."""
         a = self.residues(sequence)
         N = len(a)
-        if N == 0:
-            raise ValueError("empty sequence")
         if N > MAX_DEGREE:
             raise ValueError("sequence too long")
-        n = N // 2
-        L = np.zeros(n + 1, dtype=_I64)
-        W = np.zeros(6 * n + 3, dtype=_I64)
-        d = self.lib.BerlekampMassey64s(a, N, L, W, self.p)
-        if d < 0:
-            if not a.any():
-                return Poly._new(self, np.array([1], dtype=_I64))
-            raise ValueError("too few terms: need at least two significant ones")
+        L = np.zeros(N + 1, dtype=_I64)
+        d = self.lib.polminpoly64s(a, N, L, self.p)
         return Poly._new(self, L[: d + 1])
 
-    minpoly = berlekamp_massey
+    def interpolate(self, xs, ys):
+        """The polynomial of degree below len(xs) through the points (xs[i], ys[i])
+        (polinterpolate64s); ValueError for two equal abscissas or lists of different lengths."""
+        x, y = self.residues(xs), self.residues(ys)
+        if len(x) != len(y):
+            raise ValueError("%d abscissas and %d values" % (len(x), len(y)))
+        _check_degree(len(x))
+        if len(np.unique(x)) != len(x):
+            raise ValueError("the abscissas must be distinct modulo %d" % self.p)
+        F = np.zeros(max(len(x), 1), dtype=_I64)
+        d = self.lib.polinterpolate64s(x, y, F, len(x), self.p)
+        return Poly._new(self, F[: d + 1])
+
+    berlekamp_massey = minpoly
 
     def poly2(self, value=()):
         """A bivariate polynomial over this field (see Poly2)."""
@@ -941,20 +950,69 @@ class Poly:
         Anything else, a list of points too, raises TypeError, as in python-flint."""
         F = self._F
         if isinstance(x, Poly):
-            x = self._coerce(x)
-            acc = Poly._new(F, np.zeros(0, dtype=_I64))
-            for c in reversed(self._c):
-                acc = acc * x + int(c)
-            return acc
+            return self.compose(x)
         if _is_scalar(x):
             return Residue._new(F, int(F.lib.poleval64s(self._c, self.degree(), F._res(x), F.p)))
         raise TypeError("cannot evaluate a zpoly.Poly at %s (multipoint_evaluate takes a list)"
                         % type(x).__name__)
 
     def multipoint_evaluate(self, xs):
-        """The values at a list or array of points, as a list of elements."""
+        """The values at a list or array of points, as a list of elements (polevalmulti64s)."""
         F, d = self._F, self.degree()
-        return [Residue._new(F, int(F.lib.poleval64s(self._c, d, int(v), F.p))) for v in F.residues(xs)]
+        x = F.residues(xs)
+        _check_degree(len(x))
+        Y = np.zeros(max(len(x), 1), dtype=_I64)
+        F.lib.polevalmulti64s(self._c, x, Y, d, len(x), F.p)
+        return [Residue._new(F, int(v)) for v in Y[: len(x)]]
+
+    def compose(self, other):
+        """self(other), the composition (polcompose64s)."""
+        G = self._coerce(other)
+        F, dF, dG = self._F, self.degree(), G.degree()
+        if dF <= 0 or dG <= 0:
+            return Poly._new(F, np.array([int(self(G[0]))], dtype=_I64)) if dF > 0 else self
+        _check_degree(dF * dG)
+        H = np.zeros(dF * dG + 1, dtype=_I64)
+        d = F.lib.polcompose64s(self._c, G._c, H, dF, dG, F.p)
+        return Poly._new(F, H[: d + 1])
+
+    def sqrt(self):
+        """The square root of a perfect square (polsqrt64s): of the two roots the one whose
+        leading coefficient is at most (p - 1)/2 (a monic square has a monic root); DomainError
+        (a ValueError) when self is no square."""
+        F, d = self._F, self.degree()
+        if d < 0:
+            return self
+        S = np.zeros(d // 2 + 1, dtype=_I64)
+        e = F.lib.polsqrt64s(self._c, S, d, F.p)
+        if e == -2:
+            raise DomainError("not a square: %s" % self)
+        return Poly._new(F, S[: e + 1])
+
+    def resultant(self, other):
+        """The resultant res(self, other) as an element (polresultant64s); 0 when either is
+        zero."""
+        G = self._coerce(other)
+        F = self._F
+        return Residue._new(F, int(F.lib.polresultant64s(self._c, G._c, self.degree(), G.degree(), F.p)))
+
+    def discriminant(self):
+        """The discriminant as an element (poldiscriminant64s): (-1)^(n(n-1)/2) res(f, f')/lc(f)
+        for degree n >= 1, 0 for constants."""
+        F = self._F
+        return Residue._new(F, int(F.lib.poldiscriminant64s(self._c, self.degree(), F.p)))
+
+    def deflation(self):
+        """(g, n) with self = g(x^n) for the largest such n, as python-flint: n = 1 for a
+        constant and for zero."""
+        F, c = self._F, self._c
+        nz = np.flatnonzero(c)
+        if len(c) <= 1 or len(nz) <= 1 and nz[0] == 0:
+            return self, 1
+        n = 0
+        for e in nz:
+            n = int(np.gcd(n, int(e)))
+        return Poly._new(F, c[::n].copy()), n
 
     def roots(self, multiplicities=True):
         """The roots in Z_p: a list of (root, multiplicity) sorted by root, or with
@@ -998,6 +1056,55 @@ class Poly:
         if not multiplicities:
             return [Residue._new(F, r) for r in found]
         return [(Residue._new(F, r), self._multiplicity(r)) for r in found]
+
+    # ---- factoring ----------------------------------------------------------------------
+    def _factor_list(self, routine):
+        """(lc, [(g, e), ...]) from polfactor64s or polfactorsqfree64s in the header's layout."""
+        F, d = self._F, self.degree()
+        if d < 0:
+            return Residue._new(F, 0), []
+        G = np.zeros(2 * d + 1, dtype=_I64)
+        dG = np.zeros(d + 1, dtype=np.int32)
+        e = np.zeros(d + 1, dtype=np.int32)
+        lc = np.zeros(1, dtype=_I64)
+        k = routine(self._c, G, dG, e, lc, d, F.p)
+        out, at = [], 0
+        for i in range(k):
+            di = int(dG[i])
+            out.append((Poly._new(F, G[at:at + di + 1].copy()), int(e[i])))
+            at += di + 1
+        return Residue._new(F, int(lc[0])), out
+
+    def factor(self):
+        """The factorization (lc, [(g, e), ...]) with lc the leading coefficient and the g the
+        distinct monic irreducible factors with their multiplicities e, sorted by degree and then
+        by coefficients from x^0 up (polfactor64s). The zero polynomial gives (0, []), a
+        constant c gives (c, [])."""
+        return self._factor_list(self._F.lib.polfactor64s)
+
+    def factor_squarefree(self):
+        """The squarefree factorization (lc, [(g, e), ...]): the g squarefree, monic and pairwise
+        coprime, in increasing multiplicity e (polfactorsqfree64s). (0, []) for zero."""
+        return self._factor_list(self._F.lib.polfactorsqfree64s)
+
+    def is_irreducible(self):
+        """Whether this polynomial is irreducible over Z_p (polisirreducible64s); constants and
+        the zero polynomial are not."""
+        if self.degree() < 1:
+            return False
+        return bool(self._F.lib.polisirreducible64s(self._c, self.degree(), self._F.p))
+
+    def compose_mod(self, other, m):
+        """self(other) mod m by baby steps and giant steps (polcomposemod64s);
+        ZeroDivisionError for a zero m."""
+        other, M = self._coerce(other), self._modulus_poly(m)
+        F, dM = self._F, M.degree()
+        if dM == 0 or self.is_zero():
+            return Poly._new(F, np.zeros(0, dtype=_I64))
+        C = np.zeros(max(dM, 1), dtype=_I64)
+        g = other._c if not other.is_zero() else np.zeros(1, dtype=_I64)
+        d = F.lib.polcomposemod64s(self._c, g, M._c, C, self.degree(), other.degree(), dM, F.p)
+        return Poly._new(F, C[: d + 1])
 
     def _multiplicity(self, r):
         F = self._F

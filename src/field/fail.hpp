@@ -21,6 +21,10 @@ inline constexpr const char* kBadBlockDegree = "block degree out of range";
 inline constexpr const char* kBadExtension = "M must have degree n >= 1";
 inline constexpr const char* kBadBounds = "bounds must be non-negative";
 inline constexpr const char* kFactorAboveBound = "factor degree above dL";
+inline constexpr const char* kNegativeCount = "count must be non-negative";
+inline constexpr const char* kRepeatedAbscissa = "abscissas must be distinct";
+inline constexpr const char* kBadComposeBlock = "m must be at least 1";
+inline constexpr const char* kBadFactorDegree = "d must be at least 1";
 // Truncated products and power series: the precision and the window, and the constant terms the
 // series need.
 inline constexpr const char* kBadPrecision = "n must be non-negative";

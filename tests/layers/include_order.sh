@@ -2,8 +2,8 @@
 # The floors of src/: every `#include "ROOM/..."` of a file in src/ROOM0/ names a room that ROOM0
 # may read. Includes run downward only:
 #   field  <-  simd  <-  kernels (with the transform engine)  <-  poly  <-  gcd  <-  roots, bivar,
-#   taylor, ext
-# and wideint reads field alone. Above kernels the vector code is reached only through the kernel
+#   taylor, ext, algebra; and gcd, roots  <-  factor
+# multipoint stands on poly, and wideint reads field alone. Above kernels the vector code is reached only through the kernel
 # faces (no room above kernels includes simd/). A room of src/ missing here fails too, so that a
 # new room is given its floor on purpose.
 #
@@ -21,6 +21,9 @@ declare -A may=(
   [bivar]="field kernels poly gcd bivar"
   [taylor]="field kernels poly gcd taylor"
   [ext]="field kernels poly gcd ext"
+  [algebra]="field kernels poly gcd algebra"
+  [multipoint]="field kernels poly multipoint"
+  [factor]="field kernels poly gcd roots factor"
   [wideint]="field wideint"
 )
 

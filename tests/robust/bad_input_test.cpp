@@ -3,6 +3,7 @@
 // reduced, degrees made exact), and nothing faults. One row per distinct cause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -282,6 +283,58 @@ TEST(BadInput, RootsAndRecurrences) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("roots: deg(f)=1\nRoots: powmod: x^(p-1) mod f = x^0 + ...", 0), 0u) << r.out;
     EXPECT_EQ(r.out.find("mismatch"), std::string::npos) << r.out;
+}
+
+TEST(BadInput, AlgebraAndManyPoints) {
+    Rng rng;
+    const i64 p = kP;
+    std::vector<Row> rows;
+    rows.push_back({"resultant, minimal polynomial, composition: operands outside [0, p), zero words on top", [&] {
+        const Vec a = rng.residues(40, p), b = rng.residues(30, p);
+        Vec am = a, bm = b;
+        for (std::size_t i = 0; i < am.size(); i += 2) am[i] -= p;
+        bm[3] += p;
+        bm.push_back(0);
+        bm.push_back(p);
+        expect(polresultant64s(a.data(), b.data(), 39, 29, p) == polresultant64s(am.data(), bm.data(), 39, 31, p),
+               "resultant");
+        Vec L(41), Lm(41);
+        const int r = polminpoly64s(a.data(), 40, L.data(), p), rm = polminpoly64s(am.data(), 40, Lm.data(), p);
+        expect(r == rm && L == Lm, "minimal polynomial");
+        Vec H(40 * 31 + 1), Hm(40 * 31 + 1);
+        const int h = polcompose64s(a.data(), b.data(), H.data(), 39, 29, p);
+        const int hm = polcompose64s(am.data(), bm.data(), Hm.data(), 39, 31, p);
+        expect(h == hm && std::equal(H.begin(), H.begin() + h + 1, Hm.begin()), "composition");
+    }, "", 0});
+    rows.push_back({"polminpoly64s: N < 0", [&] {
+        Vec a(1), L(1);
+        polminpoly64s(a.data(), -1, L.data(), p);
+    }, "count must be non-negative\n", 1});
+    rows.push_back({"polevalmulti64s: k < 0", [&] {
+        Vec F(2, 1), X(1), Y(1);
+        polevalmulti64s(F.data(), X.data(), Y.data(), 1, -2, p);
+    }, "count must be non-negative\n", 1});
+    rows.push_back({"polinterpolate64s: two abscissas equal modulo p", [&] {
+        Vec X = {1, 2, 3, 2 + p}, Y(4), F(4);
+        polinterpolate64s(X.data(), Y.data(), F.data(), 4, p);
+    }, "abscissas must be distinct\n", 1});
+    rows.push_back({"p not prime: every routine ends", [&] {
+        for (const i64 q : {i64{4}, i64{9}, i64{15}, i64{1000000016000000063}, i64{(i64{1} << 62) + 1}}) {
+            const Vec a = rng.residues(700, q), b = rng.residues(600, q);
+            polresultant64s(a.data(), b.data(), 699, 599, static_cast<uint64_t>(q));
+            poldiscriminant64s(a.data(), 699, static_cast<uint64_t>(q));
+            Vec L(701), S(351), H(700 * 3 + 1), Y(600), F(600);
+            polminpoly64s(a.data(), 700, L.data(), static_cast<uint64_t>(q));
+            polsqrt64s(a.data(), S.data(), 699, static_cast<uint64_t>(q));
+            polsqrt64s(b.data(), S.data(), 40, static_cast<uint64_t>(q));  // the classical recurrence
+            polcompose64s(a.data(), b.data(), H.data(), 699, 3, static_cast<uint64_t>(q));
+            polevalmulti64s(a.data(), b.data(), Y.data(), 699, 600, static_cast<uint64_t>(q));
+            Vec X(600);
+            for (int i = 0; i < 600; ++i) X[static_cast<std::size_t>(i)] = i;
+            if (q > 600) polinterpolate64s(X.data(), b.data(), F.data(), 600, static_cast<uint64_t>(q));
+        }
+    }, "", 0});
+    run_rows(rows);
 }
 
 TEST(BadInput, Scalars) {

@@ -124,6 +124,22 @@ std::vector<Job> make_jobs(const Operands& o) {
         G.push_back(g);
         return G;
     }});
+    jobs.push_back({"polfactor64s and polfactoredf64s", [&o, p] {  // allocate; EDF draws from its own seed
+        const int n = deg(o.a);
+        Vec G(2 * o.a.size()), r;
+        std::vector<int> dG(o.a.size()), e(o.a.size());
+        i64 lc;
+        const int k = polfactor64s(o.a.data(), G.data(), dG.data(), e.data(), &lc, n, p);
+        r.assign(G.begin(), G.begin() + k + n);
+        r.push_back(lc);
+        const Vec lin = {6, 11, 6, 1};  // (x + 1)(x + 2)(x + 3)
+        const int j = polfactoredf64s(lin.data(), G.data(), dG.data(), 3, 1, 99, p);
+        r.insert(r.end(), G.begin(), G.begin() + 2 * j);
+        Vec C(o.m.size());
+        r.push_back(polcomposemod64s(o.a.data(), o.b.data(), o.m.data(), C.data(), n, deg(o.b), deg(o.m), p));
+        r.insert(r.end(), C.begin(), C.end());
+        return r;
+    }});
     jobs.push_back({"wide integers", [&o] {
         Vec r;
         uint64_t x[4] = {static_cast<uint64_t>(o.a[0]), static_cast<uint64_t>(o.a[1]), static_cast<uint64_t>(o.a[2]), 0};
