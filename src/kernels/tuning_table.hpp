@@ -33,7 +33,7 @@ ZP_TUNING_TABLE Processor kTable[] = {
       },
      }},
     {"AuthenticAMD", 26, 3,
-     "AMD EPYC (family 26, model 2), 2027-01-03, the median of 5 runs of bench/tune; product.peel_terms,power.window_wide again 2027-01-03, the median of 5 runs; where bench_peers (interleaved with the earlier row, three repetitions, ratios to FLINT) showed a routine slower, the earlier values kept: euclid.half_gcd_base (scalar p50 p63, AVX2, AVX-512 p50, IFMA p63), divide.newton_transform (scalar p50 p63), product.karatsuba, divide.series_inverse, taylor.from_roots_leaf (scalar p63), product.square_transform (AVX2 p63, IFMA p31 p50), product.square_by_product (AVX-512 p50, IFMA p50), kernels.linear (AVX-512 p50, IFMA p31 p50), euclid.scaled_step (IFMA)",
+     "AMD EPYC (family 26, model 2), 2027-01-03, the median of 5 runs of bench/tune; product.peel_terms,power.window_wide again 2027-01-03, the median of 5 runs; where bench_peers (interleaved with the earlier row, three repetitions, ratios to FLINT) showed a routine slower, the earlier values kept: euclid.half_gcd_base (scalar p50 p63, AVX2, AVX-512 p50, IFMA p63), divide.newton_transform (scalar p50 p63), product.karatsuba, divide.series_inverse, taylor.from_roots_leaf (scalar p63), product.square_transform (AVX2 p63, IFMA p31 p50), product.square_by_product (AVX-512 p50, IFMA p50), kernels.linear (AVX-512 p50, IFMA p31 p50), euclid.scaled_step (IFMA), kernels.tiny_square_vector (IFMA p31), kernels.thin_lanes (IFMA p50 p63), product.square_by_product and kernels.square_block (IFMA p63)",
      {
       {  // scalar
        {{136, kNever, 163, kNever, 233, 100}, {16, 16, 32, 64, 12}, {16, 16, 256, 192, 5, 8, 20, 8, 128, 192, 16, 32, 24, 128}, {47, 384, 2049, 513, 2049, 32, 384}, {3753, 1336, 512, 96}, {16, 2, 14, 16, 32, 24}, {1025, 1025, 1025, 1235, 180, 12, 22, 9}},
@@ -51,9 +51,9 @@ ZP_TUNING_TABLE Processor kTable[] = {
        {{337, 67, 744, 53, 9, 100}, {16, 16, 8, 64, 12}, {22, 31, 256, 192, 5, 6, 20, 48, 43, 35, 7, 32, 55, 128}, {26, 64, 350, 56, 50, 32, 109}, {1353, 604, 403, 48}, {16, 2, 14, 16, 32, 24}, {223, 199, 400, 128, 128, 11, 25, 11}},
       },
       {  // AVX-512 with IFMA
-       {{530, 165, 1469, 207, 106, 100}, {16, 16, 13, 49, 12}, {4, 6, 256, 192, 4, 8, 20, 8, 39, 110, 12, 32, 28, 128}, {16, 279, 691, 25, 99, 32, 27}, {2672, 1336, 710, 96}, {16, 2, 14, 16, 32, 24}, {158, 177, 325, 201, 128, 11, 20, 7}},
-       {{473, 325, 1171, 408, 106, 100}, {16, 16, 8, 55, 4}, {5, 9, 256, 192, 6, 8, 20, 19, 39, 22, 4, 32, 44, 12}, {48, 64, 867, 217, 196, 32, 384}, {3351, 2637, 1117, 64}, {18, 2, 14, 16, 32, 40}, {249, 280, 400, 701, 317, 11, 25, 11}},
-       {{240, 107, 744, 105, 48, 100}, {16, 16, 8, 64, 12}, {12, 16, 256, 196, 5, 8, 20, 34, 39, 32, 4, 32, 55, 128}, {16, 1025, 392, 98, 89, 32, 193}, {1353, 604, 512, 96}, {18, 2, 14, 16, 31, 40}, {223, 199, 400, 226, 143, 10, 25, 11}},
+       {{530, 165, 1469, 207, 106, 100}, {16, 16, 13, 49, 12}, {4, 6, 256, 192, 6, 8, 20, 8, 39, 110, 12, 32, 28, 128}, {16, 279, 691, 25, 99, 32, 27}, {2672, 1336, 710, 96}, {16, 2, 14, 16, 32, 24}, {158, 177, 325, 201, 128, 11, 20, 7}},
+       {{473, 325, 1171, 408, 106, 100}, {16, 16, 8, 55, 4}, {5, 9, 256, 192, 6, 8, 20, 19, 39, 22, 6, 32, 44, 12}, {48, 64, 867, 217, 196, 32, 384}, {3351, 2637, 1117, 64}, {18, 2, 14, 16, 32, 40}, {249, 280, 400, 701, 317, 11, 25, 11}},
+       {{240, 107, 744, 105, 106, 100}, {16, 16, 8, 64, 12}, {12, 25, 256, 196, 5, 8, 20, 34, 39, 32, 7, 32, 55, 128}, {16, 1025, 392, 98, 89, 32, 193}, {1353, 604, 512, 96}, {18, 2, 14, 16, 31, 40}, {223, 199, 400, 226, 143, 10, 25, 11}},
       },
      }},
     ZP_TUNING_SPARE
