@@ -1,18 +1,20 @@
 // The transform engine (kernels/transform/ntt_product.hpp, through its face
 // kernels/transform/transform.hpp) for products and squares of two n-coefficient operands, n from
-// 64 to 2^20 in steps of about 1.5, at the three prime classes, at the AVX2 level and (where the
-// processor has it) the AVX-512 level, interleaved with FLINT's nmod_poly_mul and NTL's mul / sqr
-// where they are installed (every iteration runs each once on the same operands; the counters give
-// the fastest run of each: avx2_us, avx512_us and their ratio; ours_us and cyc_nlogn are those of
-// the level the processor takes). cyc_nlogn: core cycles (the dependent-add clock of
-// bench_support.hpp, not rdtsc) per N*log2(N), N = 2n - 1 the product's length. NTL's small-prime
-// type holds primes below 2^60, so at 2^63 - 25 only FLINT runs beside ours.
+// 64 to 2^20 (2^24 with ZPOLY_BENCH_LIMIT set) in steps of about 1.5, at the three prime classes,
+// at the AVX2 level and (where the processor has it) the AVX-512 level, interleaved with FLINT's
+// nmod_poly_mul and NTL's mul / sqr where they are installed (every iteration runs each once on the
+// same operands; the counters give the fastest run of each: avx2_us, avx512_us and their ratio;
+// ours_us and cyc_nlogn are those of the level the processor takes). cyc_nlogn: core cycles (the
+// dependent-add clock of bench_support.hpp, not rdtsc) per N*log2(N), N = 2n - 1 the product's
+// length. NTL's small-prime type holds primes below 2^60, so at 2^63 - 25 only FLINT runs beside
+// ours.
 #include "bench_support.hpp"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "field/modulus.hpp"
@@ -121,15 +123,19 @@ void BM_ntt(benchmark::State& st) {
     (void)flint, (void)theirs;
 }
 
+// With ZPOLY_BENCH_LIMIT set in the environment the sizes go on to 2^24 (seconds and GBs per row
+// there, FLINT's the most).
 void sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"prime", "n"})->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+    const double top = std::getenv("ZPOLY_BENCH_LIMIT") != nullptr ? (1 << 24) + 1 : (1 << 20) + 1;
     for (int prime = 0; prime < 3; ++prime)
-        for (double n = 64; n <= (1 << 20) + 1; n *= 1.5) {
+        for (double n = 64; n <= top; n *= 1.5) {
             const i64 m = static_cast<i64>(n);
             // the powers of two themselves, and the sizes of the table
             b->Args({prime, m});
-            for (i64 q : {i64{256}, i64{1024}, i64{3000}, i64{4096}, i64{6000}, i64{16384}, i64{65536}, i64{1} << 20})
-                if (q > m && q < static_cast<i64>(n * 1.5)) b->Args({prime, q});
+            for (i64 q : {i64{256}, i64{1024}, i64{3000}, i64{4096}, i64{6000}, i64{16384}, i64{65536}, i64{1} << 20,
+                          i64{1} << 22, i64{1} << 24})
+                if (q > m && q < static_cast<i64>(n * 1.5) && q <= top) b->Args({prime, q});
         }
 }
 

@@ -93,8 +93,9 @@ BENCHMARK(BM_polsqr)->Apply(sizes);
 BENCHMARK(BM_poldiv)->Apply(sizes);
 BENCHMARK(BM_polsubmulP)->Apply(sizes);
 
-// Products at the transform engine's operand limit (2^25 points): n-coefficient factors for n =
-// 2^24, 3.3e7, 2^25 - 1, 2^25, 2^25 + 1 at p = 2^31 - 1, as the product, the fused product
+// Products at and below the transform engine's operand limit (3*2^25 points): n-coefficient
+// factors for n = 2^24, 3.3e7, 2^25 - 1, 2^25, 2^25 + 1 (one transform of 3*2^25 points), 3*2^24
+// (the longest one transform takes), 3*2^24 + 1 and 5e7 + 4e6 (Karatsuba's halves) at p = 2^31 - 1, as the product, the fused product
 // (C + A*B), the division of 2n - 1 by n coefficients (one quotient of the divisor's length) and
 // of 3n - 1 by n (quotient blocks of n coefficients, each by two products of n by n). Each takes seconds and a few GB, so the
 // rows are registered only with ZPOLY_BENCH_LIMIT set in the environment; run one at a time:
@@ -131,7 +132,8 @@ void BM_limit(benchmark::State& st) {
 void limit_sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"n"})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
     for (const std::int64_t n : {std::int64_t{1} << 24, std::int64_t{33000000}, (std::int64_t{1} << 25) - 1,
-                                 std::int64_t{1} << 25, (std::int64_t{1} << 25) + 1})
+                                 std::int64_t{1} << 25, (std::int64_t{1} << 25) + 1, std::int64_t{3} << 24,
+                                 (std::int64_t{3} << 24) + 1, std::int64_t{54000000}})
         b->Arg(n);
 }
 

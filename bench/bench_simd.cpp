@@ -10,9 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <immintrin.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -280,6 +283,66 @@ ZP_BENCH_ROUTINE(kFma);
 ZP_BENCH_ROUTINE(kDot);
 ZP_BENCH_ROUTINE(kLinear);
 ZP_BENCH_ROUTINE(kGcd);
+
+// ---- operands against an inaccessible page ----------------------------------------------------
+
+// The exported product n by n with both factors (and the result) placed in a page of their own:
+// arg place 0 inside it, 1 starting right after an inaccessible page, 2 ending right before
+// one. The edge blocks' masked loads whose windows cross into such a page are moved onto the
+// operand's side (simd/avx512/lanes.hpp, simd/avx2/lanes.hpp): the three placements should time
+// alike (a masked-off lane on an unmapped page costs an assist of about 150 ns otherwise).
+class GuardedPage {
+public:
+    GuardedPage() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+        void* m = mmap(nullptr, 3 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED) std::abort();
+        base_ = static_cast<char*>(m);
+        if (mprotect(base_, page_, PROT_NONE) != 0 || mprotect(base_ + 2 * page_, page_, PROT_NONE) != 0) std::abort();
+    }
+    GuardedPage(const GuardedPage&) = delete;
+    GuardedPage& operator=(const GuardedPage&) = delete;
+    ~GuardedPage() { munmap(base_, 3 * page_); }
+    i64* place(int where, std::size_t n) {
+        i64* first = reinterpret_cast<i64*>(base_ + page_);
+        const std::size_t words = page_ / sizeof(i64);
+        return where == 0 ? first + (words - n) / 2 : where == 1 ? first : first + (words - n);
+    }
+
+private:
+    std::size_t page_;
+    char* base_;
+};
+
+template <Level L>
+void BM_page_edge(benchmark::State& st) {
+    const LevelScope level(L);
+    if (!level.start(st, L)) return;
+    const u64 p = kPrimes[st.range(0)];
+    const int where = static_cast<int>(st.range(1));
+    const i64 n = st.range(2);
+    GuardedPage pa, pb, pc;
+    i64* A = pa.place(where, static_cast<std::size_t>(n));
+    i64* B = pb.place(where, static_cast<std::size_t>(n));
+    i64* C = pc.place(where, static_cast<std::size_t>(2 * n - 1));
+    const auto a = residues(static_cast<std::size_t>(n), p, 1), b = residues(static_cast<std::size_t>(n), p, 2);
+    std::copy(a.begin(), a.end(), A);
+    std::copy(b.begin(), b.end(), B);
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(polmul64s(A, B, C, static_cast<int>(n - 1), static_cast<int>(n - 1), static_cast<i64>(p)));
+        benchmark::ClobberMemory();
+    }
+    report(st, static_cast<double>(n) * static_cast<double>(n));
+}
+void page_edge_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"prime", "place", "n"});
+    b->ComputeStatistics("min", fastest);
+    for (int prime = 0; prime < 3; ++prime)
+        for (int where = 0; where < 3; ++where)
+            for (int n : {34, 100}) b->Args({prime, where, n});
+}
+BENCHMARK(BM_page_edge<kAvx2>)->Apply(page_edge_sizes);
+BENCHMARK(BM_page_edge<kAvx512NoIfma>)->Apply(page_edge_sizes);
+BENCHMARK(BM_page_edge<kAvx512>)->Apply(page_edge_sizes);
 
 // ---- the exported routines against FLINT and NTL --------------------------------------------
 

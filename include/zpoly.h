@@ -641,7 +641,10 @@ ZPOLY_API int polsubmulP(int64_t *A, const int64_t *B, uint64_t a, uint64_t b, i
  * @brief C[0..dA+dB] = A*B; C may be A and/or B.
  *
  * Delayed reduction in 128-bit sums (words below 2^31); classical below the thresholds, transform
- * or Karatsuba products above. Example: (1 + x)*(1 + x) = 1 + 2x + x^2.
+ * or Karatsuba products above. One transform takes products of up to 100663295 = 3*2^25 - 1
+ * coefficients (about 2.4 GB of temporary memory there at p < 2^31, 4 GB near 2^63); longer ones,
+ * and any whose memory cannot be had, go by Karatsuba's halves (or the classical loops), with the
+ * same result. Example: (1 + x)*(1 + x) = 1 + 2x + x^2.
  * @param A first factor A[0..dA]
  * @param B second factor B[0..dB]
  * @param C receives A*B in C[0..dA+dB]; may be A and/or B

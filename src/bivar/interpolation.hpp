@@ -77,6 +77,23 @@ inline void lag_setup(i64* M, const i64* X, int n, i64* W, const Modulus& Md) {
     }
 }
 
+// out[r*step] = row r of M (rows of `stride` words, count of them) times T (n terms), mod p: below
+// 2^31 four rows at a time on the vector lanes (each T block loaded once for the four), else one
+// interp_dot a row. The same residues either way.
+inline void interp_rows(const i64* M, i64 stride, i64 count, const i64* T, i64 n, i64* out, i64 step, const Modulus& Md) {
+    i64 r = 0;
+    if (word_scheme(Md)) {
+        const i64 P = WordAcc::scale(Md.p);
+        for (; r + 4 <= count; r += 4) {
+            const i64* x[4] = {M + r * stride, M + (r + 1) * stride, M + (r + 2) * stride, M + (r + 3) * stride};
+            WordAcc w[4];
+            if (!word_sums4(x, T, n, P, w)) break;
+            for (int j = 0; j < 4; ++j) out[(r + j) * step] = static_cast<i64>(w[j].reduce_negated(P, Md.R));
+        }
+    }
+    for (; r < count; ++r) out[r * step] = static_cast<i64>(interp_dot(M + r * stride, T, n, Md));
+}
+
 // coef = the interpolant of Y. Even n needs n/2 + 1 words of scratch T and counts the call.
 inline void lag_eval(const i64* M, const i64* Y, i64* coef, int n, i64* T, u64* counter, const Modulus& Md) {
     if (n < 0) return;
@@ -84,7 +101,7 @@ inline void lag_eval(const i64* M, const i64* Y, i64* coef, int n, i64* T, u64* 
     const i64 ps = static_cast<i64>(Md.p);
     if (N % 2 == 1) {
         coef[0] = Y[0];
-        for (i64 i = 1; i <= N; ++i) coef[i] = static_cast<i64>(interp_dot(M + i * (N + 1), Y, N + 1, Md));
+        interp_rows(M + (N + 1), N + 1, N, Y, N + 1, coef + 1, 1, Md);
         return;
     }
     const i64 b = N / 2;
@@ -92,10 +109,10 @@ inline void lag_eval(const i64* M, const i64* Y, i64* coef, int n, i64* T, u64* 
     coef[0] = static_cast<i64>(mulrec(static_cast<u64>(M[0]), static_cast<u64>(Y[0]), Md.R));
     ++*counter;
     for (i64 m = 1; m <= b; ++m) T[m] = add(Y[2 * m - 1], Y[2 * m], ps);
-    for (i64 r = 0; r < b; ++r) coef[2 * r + 2] = static_cast<i64>(interp_dot(M + 1 + r * (b + 1), T, b + 1, Md));
+    interp_rows(M + 1, b + 1, b, T, b + 1, coef + 2, 2, Md);
     for (i64 m = 1; m <= b; ++m) T[m] = sub(Y[2 * m - 1], Y[2 * m], ps);
     const i64* odd = M + 1 + b * (b + 1);
-    for (i64 r = 0; r < b; ++r) coef[2 * r + 1] = static_cast<i64>(interp_dot(odd + r * (b + 1), T, b + 1, Md));
+    interp_rows(odd, b + 1, b, T, b + 1, coef + 1, 2, Md);
 }
 
 }  // namespace zp

@@ -2,8 +2,9 @@
 //
 // Each prime q = c*3*2^25 + 1 lies in (2^49, 2^50), so residues and every intermediate value of
 // the double-precision arithmetic (simd/vec/ntt.inc) are exact integers below 2^53, and 3*2^25
-// divides q - 1: transforms of 2^k and 3*2^k points exist up to 2^25 points, enough for products
-// of 2^25 - 1 coefficients (two factors of 2^24 coefficients).
+// divides q - 1: transforms of 2^k and 3*2^k points exist up to 3*2^25 points, enough for
+// products of 3*2^25 - 1 = 100663295 coefficients (two factors of 50331648 coefficients; 2.4 GB
+// of transforms at two primes, 4 GB at four).
 //
 // How many primes: a product coefficient of factors of na and nb canonical coefficients is an
 // integer below min(na, nb)*(p-1)^2, recovered exactly when that bound is below the product of
@@ -22,7 +23,7 @@
 namespace zp::ntt {
 
 inline constexpr int kLogMax = 25;
-inline constexpr i64 kMax = i64{1} << kLogMax;  // points of the longest transform
+inline constexpr i64 kMax = i64{3} << kLogMax;  // points of the longest transform (3*2^kLogMax)
 inline constexpr int kPrimes = 4;
 inline constexpr u64 kPrime[kPrimes] = {1125899437080577, 1125897625141249, 1125896819834881, 1125896618508289};
 // Quadratic and cubic non-residues: g^((q-1)/(3*2^25)) has order exactly 3*2^25.
@@ -90,6 +91,39 @@ constexpr SpanTables make_span_tables() {
     return t;
 }
 alignas(64) inline constexpr SpanTables kSpans = make_span_tables();
+
+// The radix-3 powers of the transforms of 3M points, M <= kFixed, made at compile time like the
+// span tables: entries M..2M-1 of w1 hold W^0..W^(M-1) and those of w2 W^0, W^2, .., W^(2M-2),
+// W a primitive 3M-th root (or its inverse, dir 1), for every M = 2^e (3 <= e <= kLogFixed).
+// 256 KiB.
+struct Radix3Tables {
+    double w1[2][kPrimes][2 * kFixed], w2[2][kPrimes][2 * kFixed];
+};
+constexpr Radix3Tables make_radix3_tables() {
+    Radix3Tables t{};
+    for (int d = 0; d < 2; ++d)
+        for (int j = 0; j < kPrimes; ++j) {
+            const u64 q = kPrime[j];
+            for (int e = 3; e <= kLogFixed; ++e) {
+                const i64 M = i64{1} << e;
+                const u64 w = d == 0 ? kRoots.pow3[j][e] : kRoots.pow3_inv[j][e], w2 = mul_c(w, w, q);
+                u64 x = 1, y = 1;
+                for (i64 i = 0; i < M; ++i, x = mul_c(x, w, q), y = mul_c(y, w2, q))
+                    t.w1[d][j][M + i] = static_cast<double>(x), t.w2[d][j][M + i] = static_cast<double>(y);
+            }
+        }
+    return t;
+}
+alignas(64) inline constexpr Radix3Tables kRadix3 = make_radix3_tables();
+
+// Transforms longer than 2^kLogStored points store the span tables of the spans below it only;
+// the longer spans' roots are products of two short tables (simd/vec/ntt.inc), kFarLow entries
+// of powers of the root each and a table of every kFarLow-th power: tables in place of ones as
+// long as the data.
+inline constexpr int kLogStored = 16;
+inline constexpr i64 kStored = i64{1} << kLogStored;
+inline constexpr i64 kFarLow = 1024;
+static_assert(kStored >= 16 * kFarLow && kFarLow >= kFixed / 2);
 
 // 1/L modulo q for a transform of L points (L divides q - 1, so L*((q-1)/L) = -1).
 constexpr u64 inverse_length(u64 q, i64 L) { return q - (q - 1) / static_cast<u64>(L); }

@@ -67,6 +67,30 @@ inline void product_block(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u6
 #endif
 }
 
+// Whether the blocks of sums modulo 2^128 below serve: at the AVX-512 level, from the product
+// blocks' threshold (at four lanes they measured slower than the scalar loops' 64-bit products up
+// to some 300 terms a coefficient on Zen 5, and barely faster above).
+inline bool wrapped_blocks(i64 dA, i64 dB, u64 p) {
+#if ZP_X86_VECTOR
+    return vector_blocks(dA, dB, p) && cpu::avx512();
+#else
+    (void)dA, (void)dB, (void)p;
+    return false;
+#endif
+}
+
+// The same coefficients as sums modulo 2^128 reduced, the unfolded loops' values where those wrap
+// (n*(p-1)^2 past 2^128), for callers that have asked wrapped_blocks(): the 32-bit limb lanes,
+// whose sums are exact, as two blocks of eight lanes (as the AVX-512 limb blocks).
+inline void product_block_wrapped(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const Modulus& M) {
+#if ZP_X86_VECTOR
+    avx512::limb_product_block_wrapped<1>(A, B, dA, dB, k0, out, M);
+    avx512::limb_product_block_wrapped<1>(A, B, dA, dB, k0 + 8, out + 8, M);
+#else
+    (void)A, (void)B, (void)dA, (void)dB, (void)k0, (void)out, (void)M;
+#endif
+}
+
 // Vector blocks of cross sums (simd/avx2/blocks.hpp with the cross terms only), 16
 // coefficients per block, for a factor of at least Kernels::square_block coefficients.
 inline constexpr i64 kSquareBlockWidth = 16;

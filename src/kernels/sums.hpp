@@ -178,6 +178,25 @@ inline WordAcc word_sum(i64 t0, const i64* x, const i64* y, i64 n, i64 P) {
     return scalar_word_sum<S>(t0, x, y, n, P);
 }
 
+// Four word sums against one y, p <= 2^31 - 1 (the rows of a matrix times a vector): the states
+// -sum x_r[t]*y[t] in [0, P) into out[0..3] by the vector kernels where they run for n terms (the
+// AVX-512 ones from Kernels::avx512_sum terms, AVX2's from sum_word); false, nothing written,
+// where the scalar loops are the road.
+inline bool word_sums4(const i64* const* x, const i64* y, i64 n, i64 P, WordAcc* out) {
+#if ZP_X86_VECTOR
+    const tuning::Kernels& t = tuning::kernels(PrimeClass::k31);
+    if (n >= t.sum_word && cpu::avx2()) {
+        if (cpu::avx512() && n >= t.avx512_sum)
+            avx512::word_sums4(x, y, n, P, out);
+        else
+            avx2::word_sums4(x, y, n, P, out);
+        return true;
+    }
+#endif
+    (void)x, (void)y, (void)n, (void)P, (void)out;
+    return false;
+}
+
 // The sum for any p < 2^63, a folded state with H < 2p (see scalar_folded_sum).
 template <int S>
 inline FoldedAcc folded_sum(const i64* x, const i64* y, i64 n, u64 p) {

@@ -79,7 +79,9 @@ inline u64 convolution(const i64* A, const i64* B, i64 lo, i64 hi, i64 k, u64 p)
 // caller keeps (min(dA, dB) + 1)*(p-1)^2 below 2^128. C holds dA+dB+1 residues on entry and must
 // not overlap A or B (A may be B). Empty sums (a negative degree) leave C[k] as it is; nothing is
 // written when dA + dB < 0. Where the vector kernels run and every sum is exact, the coefficients
-// come in upward blocks (simd/avx2/blocks.hpp: the same residues), the top ones as single sums.
+// come in upward blocks (simd/avx2/blocks.hpp: the same residues), the top ones as single sums;
+// where the sums pass 2^128 (a caller outside the bound), at the AVX-512 level, the limb blocks'
+// exact sums wrapped modulo 2^128 give the unfolded loops' values.
 // Against the unfolded loop the FMA blocks (2^31 < p < 2^50) pay only from Kernels::fma_block
 // terms per sum on; the word and limb blocks from the block threshold of the products.
 
@@ -100,6 +102,14 @@ inline void poly_mul_accumulate(const i64* A, const i64* B, i64* C, i64 dA, i64 
         u64 out[detail::kBlockWidth];
         for (; k + detail::kBlockWidth <= dP + 1; k += detail::kBlockWidth) {
             detail::product_block(A, B, dA, dB, k, out, M);
+            for (i64 j = 0; j < detail::kBlockWidth; ++j) C[k + j] = add(static_cast<i64>(out[j]), C[k + j], p);
+        }
+    }
+    // Sums past 2^128 (p above 2^50 or so): the limb blocks give the same wrapped sums.
+    if (k == 0 && dA >= 0 && dB >= 0 && detail::wrapped_blocks(dA, dB, M.p) && !detail::unfolded_exact(shorter, M.p)) {
+        u64 out[detail::kBlockWidth];
+        for (; k + detail::kBlockWidth <= dP + 1; k += detail::kBlockWidth) {
+            detail::product_block_wrapped(A, B, dA, dB, k, out, M);
             for (i64 j = 0; j < detail::kBlockWidth; ++j) C[k + j] = add(static_cast<i64>(out[j]), C[k + j], p);
         }
     }

@@ -104,7 +104,8 @@ TEST(LagInterpSetup, NegativeNLeavesTheMatrix) {
 TEST(LagInterpEval, ReproducesPolynomialsFromTheirValues) {
     Rng rng;
     for (i64 p : interp_primes())
-        for (int n : {0, 1, 2, 3, 4, 5, 8, 9, 16, 33, 64}) {
+        for (int n : {0, 1, 2, 3, 4, 5, 8, 9, 16, 33, 64, 129, 256}) {  // rows past the AVX-512 sums' threshold too
+            if (n >= p) continue;  // n + 1 distinct points
             SCOPED_TRACE(testing::Message() << "p=" << p << " n=" << n);
             const std::vector<i64> X = n % 2 ? random_points(rng, n, p) : paired_points(n, p);
             std::vector<i64> M(static_cast<std::size_t>((n + 1) * (n + 1))), W(setup_scratch(n));

@@ -87,17 +87,22 @@ TEST(TransformShape, DeclinesTheBlockedShapesKaratsubaBeats) {
     }
 }
 
-// At the engine's own limit: the sizes whose blocks had exploded (a short factor from 3e7
-// coefficients to 2^25) go to Karatsuba's halves, 2^24 by 2^24 stays one transform, and the
-// peeled road for 2^25 + 1 by 2^25 + 1 (just past 2^26 points, beyond the longest transform)
-// does not peel into the 2^25 by 2^25 + 1 shape.
+// At the engine's own limit (kMax = 3*2^25 points): the sizes whose blocks had exploded (a short
+// factor from 0.89 of the longest transform to past it) go to Karatsuba's halves, kMax/2 by kMax/2
+// stays one transform, and a long factor against one of half the longest transform goes in
+// blocks as below it.
 TEST(TransformShape, TheSizesAtTheEnginesLimit) {
+    constexpr i64 kMax = zp::ntt::kMax;
+    static_assert(kMax == i64{3} << 25);
     for (i64 p : {kP31, kP63}) {
         const u64 q = static_cast<u64>(p);
-        const NttShape one = zp::detail::ntt_shape(i64{1} << 24, i64{1} << 24, false, q);
-        EXPECT_EQ(one.L, zp::ntt::kMax);
+        const NttShape one = zp::detail::ntt_shape(kMax / 2, kMax / 2, false, q);
+        EXPECT_EQ(one.L, kMax);
         EXPECT_EQ(one.blocks, 1);
-        for (i64 n : {i64{30000000}, i64{33000000}, i64{33400000}, zp::ntt::kMax - 1, zp::ntt::kMax, zp::ntt::kMax + 1}) {
+        const NttShape two = zp::detail::ntt_shape(i64{1} << 24, i64{1} << 24, false, q);
+        EXPECT_EQ(two.L, i64{1} << 25);
+        EXPECT_EQ(two.blocks, 1);
+        for (i64 n : {kMax / 1000 * 894, kMax / 10000 * 9835, kMax / 10000 * 9954, kMax - 1, kMax, kMax + 1}) {
             SCOPED_TRACE(testing::Message() << "p=" << p << " n=" << n);
             EXPECT_EQ(zp::detail::ntt_shape(n, n, false, q).L, 0);
             EXPECT_EQ(zp::detail::ntt_shape(3 * n, n, false, q).L, 0);
@@ -105,11 +110,11 @@ TEST(TransformShape, TheSizesAtTheEnginesLimit) {
         }
         // A long factor a little past the short one: Karatsuba's chunk and a thin last chunk by
         // the transforms, not two chunk products.
-        const i64 n = 33000000;
+        const i64 n = kMax / 10000 * 9835;
         EXPECT_LT(zp::detail::ntt_split_cost(n + 1000, n, q, 0), 1.25 * zp::detail::ntt_road_cost(n, n, q, 0));
         // A long factor against a short one of half the longest transform: blocks as before.
-        const NttShape half = zp::detail::ntt_shape(i64{1} << 27, i64{1} << 24, false, q);
-        EXPECT_EQ(half.L, zp::ntt::kMax);
+        const NttShape half = zp::detail::ntt_shape(4 * kMax, kMax / 2, false, q);
+        EXPECT_EQ(half.L, kMax);
         EXPECT_EQ(half.blocks, 8);
     }
 }

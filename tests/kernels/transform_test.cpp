@@ -335,7 +335,8 @@ TYPED_TEST(Ntt, LongProductsAtRandomPoints) {
         int na, nb;
     };
     for (const Case& k : {Case{kP31, 1 << 17, 1 << 17}, Case{kP50Down, 100000, 131073}, Case{kP63, 1 << 17, (1 << 17) - 5},
-                          Case{kP63, 1 << 20, 1 << 20}, Case{kP50Down, 600000, 3000}, Case{kP63, 1 << 19, 20000}}) {
+                          Case{kP63, 1 << 20, 1 << 20}, Case{kP50Down, 600000, 3000}, Case{kP63, 1 << 19, 20000},
+                          Case{kP31, 200000, 190000}, Case{kP50Down, 150000, 150000}}) {
         SCOPED_TRACE(testing::Message() << "p=" << k.p << " na=" << k.na << " nb=" << k.nb);
         const zp::Modulus M = zp::make_modulus(static_cast<u64>(k.p));
         const Poly a = random_poly(rng, k.na - 1, k.p), b = random_poly(rng, k.nb - 1, k.p);

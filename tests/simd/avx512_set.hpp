@@ -51,6 +51,15 @@ struct Avx512Set {
     // The thin products C[k] = sum s[j]*x[k-j] mod p, k < n, j < NS ([lanes][NS - 1]), with the
     // Shoup quotients sq the lanes take; whether every x[k] was below p.
     bool (*thin[kThinLaneCount][8])(const u64* s, const u64* sq, const i64* x, i64* C, i64 n, u64 p);
+    // Eight coefficients k0..k0+7 of A*B as unfolded sums (modulo 2^128) reduced, limb lanes.
+    void (*wrapped_block)(const i64* A, const i64* B, i64 dA, i64 dB, i64 k0, u64* out, const zp::Modulus& M);
+    // Four word sums against one y (p <= 2^31 - 1), the states into out[0..3].
+    void (*word_sums4)(const i64* const* x, const i64* y, i64 n, i64 P, zp::WordAcc* out);
+    // The layer's masked accesses: lanes [first, end) of q into out[0..7] (zeros elsewhere);
+    // lanes [0, r) of v to q; the same through the doubles' forms.
+    void (*load_range)(const i64* q, i64 first, i64 end, i64* out);
+    void (*store_part)(i64* q, i64 r, const i64* v);
+    void (*ld_part)(const double* q, i64 r, double* out);
 };
 
 const Avx512Set& avx512_native();

@@ -10,6 +10,7 @@
 
 #include "field/modulus.hpp"
 #include "poly/convolution.hpp"
+#include "simd/avx512_set.hpp"
 #include "simd/simd_support.hpp"
 #include "support/page_edge.hpp"
 #include "support/poly_reference.hpp"
@@ -94,30 +95,63 @@ TEST(ConvolutionVector, ProductAddedMatchesSchoolbookAtBothLevels) {
     }
 }
 
-// Above the caller's bound the unfolded sums wrap modulo 2^128; the vector paths leave such
-// calls to the scalar loops, so the values are the same at both levels.
-TEST(ConvolutionVector, WrappedSumsAreTheSameAtBothLevels) {
+// Above the caller's bound the unfolded sums wrap modulo 2^128; the AVX-512 level takes such
+// products with the limb blocks' sums wrapped the same way, so the values are the scalar loops'
+// at every level: random and all p - 1 factors, balanced and unbalanced, C not zero.
+TEST(ConvolutionVector, WrappedSumsAreTheSameAtEveryLevel) {
+    Rng rng;
+    const std::pair<int, int> shapes[] = {{5, 5}, {15, 15}, {16, 16}, {40, 40}, {40, 7}, {7, 40}, {300, 300}, {300, 33}, {129, 260}};
+    for (i64 p : {kP62, kP63})
+        for (auto [da, db] : shapes)
+            for (bool all_max_input : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "p=" << p << " dA=" << da << " dB=" << db << (all_max_input ? " all p-1" : " random"));
+                if (std::min(da, db) + 1 <= max_unfolded_terms(p)) continue;  // inside the bound: tested above
+                const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+                const Poly a = all_max_input ? all_max(da, p) : random_poly(rng, da, p);
+                const Poly b = all_max_input ? all_max(db, p) : random_poly(rng, db, p);
+                const Poly d = rng.residues(static_cast<std::size_t>(da + db + 1), p);
+                Poly want = d;
+                u64 sum_want;
+                {
+                    ScopedLevel scope(zp::cpu::kScalar);
+                    zp::poly_mul_accumulate(a.data(), b.data(), want.data(), da, db, M);
+                    sum_want = zp::convolution(a.data(), b.data(), 0, std::min(da, db), std::min(da, db), static_cast<u64>(p));
+                }
+                for (auto level : {zp::cpu::kAvx512, zp::cpu::kAvx2}) {
+                    ScopedLevel scope(level);
+                    Poly c = d;
+                    zp::poly_mul_accumulate(a.data(), b.data(), c.data(), da, db, M);
+                    EXPECT_EQ(c, want) << level_name(level);
+                    EXPECT_EQ(zp::convolution(a.data(), b.data(), 0, std::min(da, db), std::min(da, db), static_cast<u64>(p)), sum_want) << level_name(level);
+                }
+            }
+}
+
+// The wrapped limb blocks themselves, native and emulated, at every block position of products
+// past the bound (the ends of the term ranges too), against the unfolded loop of each coefficient.
+TEST(ConvolutionVector, WrappedBlocksNativeAndEmulated) {
+    std::vector<const Avx512Set*> sets = {&avx512_emulated()};
+    if (avx512_native().runs) sets.push_back(&avx512_native());
     Rng rng;
     for (i64 p : {kP62, kP63})
-        for (int d : {40, 300}) {
-            SCOPED_TRACE(testing::Message() << "p=" << p << " d=" << d);
-            ASSERT_GT(d + 1, max_unfolded_terms(p));
+        for (auto [da, db] : {std::pair{20, 20}, std::pair{45, 17}, std::pair{17, 45}}) {
             const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
-            const Poly a = all_max(d, p), b = all_max(d, p);
-            Poly cv(static_cast<std::size_t>(2 * d + 1), 0), cs = cv;
-            u64 sv, ss;
-            {
-                ScopedLevel scope(zp::cpu::kAvx2);
-                zp::poly_mul_accumulate(a.data(), b.data(), cv.data(), d, d, M);
-                sv = zp::convolution(a.data(), b.data(), 0, d, d, static_cast<u64>(p));
-            }
-            {
-                ScopedLevel scope(zp::cpu::kScalar);
-                zp::poly_mul_accumulate(a.data(), b.data(), cs.data(), d, d, M);
-                ss = zp::convolution(a.data(), b.data(), 0, d, d, static_cast<u64>(p));
-            }
-            EXPECT_EQ(cv, cs);
-            EXPECT_EQ(sv, ss);
+            const Poly a = random_poly(rng, da, p), b = all_max(db, p);
+            for (i64 k0 = -7; k0 + 7 <= da + db; ++k0)
+                for (const Avx512Set* s : sets) {
+                    SCOPED_TRACE(testing::Message() << s->name << " p=" << p << " dA=" << da << " dB=" << db << " k0=" << k0);
+                    u64 out[8];
+                    s->wrapped_block(a.data(), b.data(), da, db, k0, out, M);
+                    for (i64 j = 0; j < 8; ++j) {
+                        const i64 k = k0 + j;
+                        u64 want = 0;
+                        if (k >= 0) {
+                            const i64 lo = zp::detail::lo_index(k, db), hi = zp::detail::hi_index(k, da);
+                            want = zp::convolve_unfolded(a.data() + lo, b.data() + (k - lo), hi - lo + 1).reduce(M.p, M.R);
+                        }
+                        EXPECT_EQ(out[j], want) << "coefficient " << k;
+                    }
+                }
         }
 }
 

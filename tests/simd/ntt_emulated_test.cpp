@@ -10,6 +10,8 @@
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
 #include "kernels/transform/ntt_product.hpp"
+#include "simd/avx2/ntt.hpp"
+#include "simd/cpu.hpp"
 #include "simd/ntt_output_check.hpp"
 #include "support/guarded.hpp"
 #include "support/poly_reference.hpp"
@@ -69,6 +71,28 @@ TEST(NttEmulated, ShortProductsTransformLengthsAndBlocks) {
         const Poly x = all_max(1999, p), y = random_poly(rng, 39, p);  // blocked
         EXPECT_EQ(emulated(x, y, M), classical(x, y, M)) << "p=" << p;
         EXPECT_EQ(emulated(y, x, M, false, 4), classical(x, y, M)) << "p=" << p << " four primes";
+    }
+}
+
+// Transforms longer than the stored span tables (ntt::kStored points), whose long spans and
+// radix-3 layer take their roots as products of the short tables: 2^17 points (the loaded
+// quarters too), 3*2^17 and a blocked shape of 2^17, against the four-lane kernels.
+TEST(NttEmulated, TransformsPastTheStoredTables) {
+    if (zp::cpu::detect_level() < zp::cpu::kAvx2) GTEST_SKIP() << "the reference kernels need AVX2";
+    Rng rng;
+    struct Case {
+        i64 p;
+        int na, nb;
+        bool square;
+    };
+    for (const Case& k : {Case{kP31, 1 << 16, 1 << 16, false}, Case{kP63, 150000, 150000, true},
+                          Case{kP50Down, 300000, 40000, false}}) {
+        SCOPED_TRACE(testing::Message() << "p=" << k.p << " na=" << k.na << " nb=" << k.nb);
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(k.p));
+        const Poly a = random_poly(rng, k.na - 1, k.p), b = random_poly(rng, k.nb - 1, k.p);
+        Guarded want(static_cast<std::size_t>(k.na + (k.square ? k.na : k.nb) - 1));
+        ASSERT_TRUE(zp::detail::ntt_run<zp::avx2::Ntt4>(a.data(), k.na, b.data(), k.nb, want.data(), k.square, false, M));
+        EXPECT_EQ(emulated(a, k.square ? a : b, M, k.square), want.values());
     }
 }
 

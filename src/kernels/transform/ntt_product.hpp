@@ -1,5 +1,5 @@
 // Products and squares through number-theoretic transforms, for every prime p < 2^63 and any
-// length up to 2^25 - 1 product coefficients (factors of up to 2^24 coefficients; longer first
+// length up to 3*2^25 - 1 product coefficients (factors of up to 3*2^24 coefficients; longer first
 // factors in blocks). The exact integer coefficients of A*B, below min(na, nb)*(p-1)^2, are found
 // modulo two to four transform primes (field/transform_primes.hpp says how many where), put
 // together by Garner's mixed-radix form and reduced modulo p (in doubles for p < 2^50, in words
@@ -13,12 +13,14 @@
 // Unbalanced factors (na much longer than nb): the long factor in blocks of L - nb + 1
 // coefficients against one transform of the short one per prime (overlap-add), L chosen for the
 // least estimated cost. Where the short factor fills more than half of the longest transform the
-// blocks shrink (a few coefficients near nb = 2^25), so there the shape is compared with the road
+// blocks shrink (a few coefficients near nb = 3*2^25), so there the shape is compared with the road
 // of Karatsuba's halves handed back to the transforms, and the engine declines (returns false)
 // where that road costs less (ntt_shape). Squares take one forward transform per prime.
 //
 // Memory: everything through one Temp (the tables of roots of transforms above 2^11 points are
-// made per call in it, the shorter ones' are constants: nothing is kept between calls); false,
+// made per call in it, the shorter ones' are constants: nothing is kept between calls; above
+// 2^16 points the long spans' roots are products of short tables, so the tables stay below
+// 2 MiB per prime where they were as long as the transforms); false,
 // nothing written, when it cannot be had. Stack: the Temp's buffer
 // (kNttStackBytes) and a few frames. The rounding mode: MXCSR is saved at entry, set to nearest
 // with every exception masked, and restored (with the host's flags) on return, so the host's
@@ -166,65 +168,100 @@ inline NttShape ntt_shape(i64 na, i64 nb, bool square, u64 p, i64 max) {
 
 #if ZP_X86_VECTOR
 
-// The tables of one prime for transforms of M (times 3) points: tw, twi (M each, the span
-// tables of simd/avx2/ntt.hpp for the roots and their inverses; for M <= ntt::kFixed those of
-// ntt::kSpans, made at compile time, in their place), and for 3M points the radix-3 powers W^i,
-// W^2i and their inverses (M each).
+// The tables of one prime for transforms of M (times 3) points, for each direction (the roots
+// and their inverses): for M <= ntt::kFixed those of ntt::kSpans, made at compile time, in their
+// place; for longer M the span table of the spans below min(M, ntt::kStored) (ntt_top), and
+// for each longer span s the short tables of simd/vec/ntt.inc (ntt::kFarLow powers and s /
+// kFarLow every kFarLow-th ones); for 3M points the radix-3 powers W^i and W^2i (M each) where M
+// <= ntt::kStored (for M <= ntt::kFixed those of ntt::kRadix3, made at compile time), else W's
+// short tables.
+inline i64 ntt_top(i64 M) { return M < ntt::kStored ? M : ntt::kStored; }
 inline bool ntt_fixed_spans(const NttShape& s) { return s.M <= ntt::kFixed; }
-inline i64 ntt_table_size(const NttShape& s) { return (ntt_fixed_spans(s) ? 0 : 2 * s.M) + (s.three ? 4 * s.M : 0); }
+inline i64 ntt_direction_size(const NttShape& s) {
+    const i64 M = s.M, top = ntt_top(M);
+    i64 t = ntt_fixed_spans(s) ? 0 : top;
+    for (i64 sp = top; sp < M; sp *= 2) t += ntt::kFarLow + sp / ntt::kFarLow;
+    if (s.three && !ntt_fixed_spans(s)) t += M <= ntt::kStored ? 2 * M : ntt::kFarLow + M / ntt::kFarLow;
+    return t;
+}
+inline i64 ntt_table_size(const NttShape& s) { return 2 * ntt_direction_size(s); }
 
 template <class K>
 struct NttPrime {
+    using Twiddles = typename K::Twiddles;
     u64 q, half, c, ci, scale;
-    const double *tw, *twi;
-    double *t1, *t2, *u1, *u2;
+    Twiddles tw, twi;
 
-    // The span tables for M > ntt::kFixed points: the top span's powers, the spans down to
-    // kFixed from them, the shorter ones (fixed = those of ntt::kSpans) copied.
-    static void spans(double* t, i64 M, u64 w, u64 q, const double* fixed) {
-        K::powers(t + M / 2, M / 2, w, q);
-        K::halve_spans(t, M / 2, ntt::kFixed);
-        for (i64 i = 0; i < ntt::kFixed; ++i) t[i] = fixed[i];
-    }
-    // The constants of prime j for tables at T (made there already, or by init).
-    void attach(int j, const NttShape& s, double* T) {
-        q = ntt::kPrime[j];
-        const i64 M = s.M;
+    // The pointers of one direction's tables at T (fixed: the compile-time span table), and
+    // with make, the tables: the top stored span's powers, the spans down to kFixed from them,
+    // the shorter ones copied; the short tables of the far spans; the radix-3 powers of W (order
+    // 3M; w3 = W^kFarLow).
+    static double* lay(Twiddles& t, const NttShape& s, double* T, const double* fixed, const u64* pow2, u64 W, u64 W2,
+                       u64 w3, const double* fixed3, const double* fixed3_sq, u64 q, bool make) {
+        const i64 M = s.M, top = ntt_top(M);
+        const int lf = __builtin_ctzll(static_cast<u64>(ntt::kFarLow));
+        t = Twiddles{};
+        t.top = top;
         if (ntt_fixed_spans(s)) {
-            tw = ntt::kSpans.tw[j], twi = ntt::kSpans.twi[j];
+            t.t = fixed;
         } else {
-            tw = T, twi = T + M;
-            T += 2 * M;
+            t.t = T;
+            if (make) {
+                K::powers(T + top / 2, top / 2, pow2[__builtin_ctzll(static_cast<u64>(top))], q);
+                K::halve_spans(T, top / 2, ntt::kFixed);
+                for (i64 i = 0; i < ntt::kFixed; ++i) T[i] = fixed[i];
+            }
+            T += top;
         }
+        for (i64 sp = top; sp < M; sp *= 2) {
+            const int e = __builtin_ctzll(static_cast<u64>(sp));
+            t.lo[e] = T, t.hi[e] = T + ntt::kFarLow;
+            if (make) {
+                K::powers(T, ntt::kFarLow, pow2[e + 1], q);
+                K::powers(T + ntt::kFarLow, sp / ntt::kFarLow, pow2[e + 1 - lf], q);
+            }
+            T += ntt::kFarLow + sp / ntt::kFarLow;
+        }
+        if (s.three) {
+            if (ntt_fixed_spans(s)) {
+                t.r1 = fixed3 + M, t.r2 = fixed3_sq + M;
+            } else if (M <= ntt::kStored) {
+                t.r1 = T, t.r2 = T + M;
+                if (make) K::powers(T, M, W, q), K::powers(T + M, M, W2, q);
+                T += 2 * M;
+            } else {
+                t.r_lo = T, t.r_hi = T + ntt::kFarLow;
+                if (make) K::powers(T, ntt::kFarLow, W, q), K::powers(T + ntt::kFarLow, M / ntt::kFarLow, w3, q);
+                T += ntt::kFarLow + M / ntt::kFarLow;
+            }
+        }
+        return T;
+    }
+    // The constants of prime j and the pointers of its tables at T (made there already, or, with
+    // make, made now).
+    void attach(int j, const NttShape& s, double* T, bool make = false) {
+        q = ntt::kPrime[j];
+        const int e = __builtin_ctzll(static_cast<u64>(s.M));
+        const int lf = __builtin_ctzll(static_cast<u64>(ntt::kFarLow));
+        const auto& R = ntt::kRoots;
+        const bool far3 = s.three && s.M > ntt::kStored;
+        T = lay(tw, s, T, ntt::kSpans.tw[j], R.pow2[j], R.pow3[j][e], e >= 1 ? R.pow3[j][e - 1] : 0,
+                far3 ? R.pow3[j][e - lf] : 0, ntt::kRadix3.w1[0][j], ntt::kRadix3.w2[0][j], q, make);
+        lay(twi, s, T, ntt::kSpans.twi[j], R.pow2_inv[j], R.pow3_inv[j][e], e >= 1 ? R.pow3_inv[j][e - 1] : 0,
+            far3 ? R.pow3_inv[j][e - lf] : 0, ntt::kRadix3.w1[1][j], ntt::kRadix3.w2[1][j], q, make);
         half = (q + 1) / 2;
         scale = ntt::inverse_length(q, s.L);
         c = ci = 0;
-        t1 = t2 = u1 = u2 = nullptr;
         if (s.three) {
-            t1 = T, t2 = T + M, u1 = T + 2 * M, u2 = T + 3 * M;
             c = ntt::kRoots.radix3[j];  // (w - w^2)/2
             ci = q - c;
         }
     }
     // attach, and the tables made at T.
-    void init(int j, const NttShape& s, double* T) {
-        attach(j, s, T);
-        const i64 M = s.M;
-        const int e = __builtin_ctzll(static_cast<u64>(M));
-        if (!ntt_fixed_spans(s)) {
-            spans(T, M, ntt::kRoots.pow2[j][e], q, ntt::kSpans.tw[j]);
-            spans(T + M, M, ntt::kRoots.pow2_inv[j][e], q, ntt::kSpans.twi[j]);
-        }
-        if (s.three) {
-            K::powers(t1, M, ntt::kRoots.pow3[j][e], q);
-            K::powers(t2, M, ntt::kRoots.pow3[j][e - 1], q);  // W^2
-            K::powers(u1, M, ntt::kRoots.pow3_inv[j][e], q);
-            K::powers(u2, M, ntt::kRoots.pow3_inv[j][e - 1], q);
-        }
-    }
+    void init(int j, const NttShape& s, double* T) { attach(j, s, T, true); }
     void forward(double* f, const NttShape& s) const {
         if (s.three) {
-            K::radix3_forward(f, s.M, t1, t2, half, c, q);
+            K::radix3_forward(f, s.M, tw, half, c, q);
             for (int b = 0; b < 3; ++b) K::forward(f + b * s.M, s.M, tw, q);
         } else {
             K::forward(f, s.M, tw, q);
@@ -233,7 +270,7 @@ struct NttPrime {
     // out = (the transform of f) * h * scale pointwise (h = nullptr: its square); f is spent.
     void forward_product(double* f, const NttShape& s, const double* h, double* out, u64 sc) const {
         if (s.three) {
-            K::radix3_forward(f, s.M, t1, t2, half, c, q);
+            K::radix3_forward(f, s.M, tw, half, c, q);
             for (int b = 0; b < 3; ++b)
                 K::forward_product(f + b * s.M, s.M, tw, q, h ? h + b * s.M : nullptr, out + b * s.M, sc);
         } else {
@@ -268,7 +305,7 @@ struct NttPrime {
     void inverse(double* f, const NttShape& s) const {
         if (s.three) {
             for (int b = 0; b < 3; ++b) K::inverse(f + b * s.M, s.M, twi, q);
-            K::radix3_inverse(f, s.M, u1, u2, half, ci, q);
+            K::radix3_inverse(f, s.M, twi, half, ci, q);
         } else {
             K::inverse(f, s.M, twi, q);
         }

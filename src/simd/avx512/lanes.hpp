@@ -91,14 +91,14 @@ inline u64 word(__m512i v, int j) {
 inline __m512i from_words(const u64* w) { return _mm512_loadu_si512(w); }
 
 // The enabled lanes read one word at a time from the address as an integer; the others zero.
-inline __m512i maskz_load(mask8 k, const void* q) {
+inline __m512i maskz_load_window(mask8 k, const void* q) {
     u64 w[8] = {};
     const auto at = reinterpret_cast<std::uintptr_t>(q);
     for (int j = 0; j < 8; ++j)
         if ((k >> j) & 1) std::memcpy(&w[j], reinterpret_cast<const void*>(at + 8 * static_cast<unsigned>(j)), 8);
     return from_words(w);
 }
-inline void mask_store(void* q, mask8 k, __m512i v) {
+inline void mask_store_window(void* q, mask8 k, __m512i v) {
     const auto at = reinterpret_cast<std::uintptr_t>(q);
     for (int j = 0; j < 8; ++j) {
         if (!((k >> j) & 1)) continue;
@@ -106,8 +106,6 @@ inline void mask_store(void* q, mask8 k, __m512i v) {
         std::memcpy(reinterpret_cast<void*>(at + 8 * static_cast<unsigned>(j)), &x, 8);
     }
 }
-inline __m512d maskz_load_pd(mask8 k, const void* q) { return _mm512_castsi512_pd(maskz_load(k, q)); }
-inline void mask_store_pd(void* q, mask8 k, __m512d v) { mask_store(q, k, _mm512_castpd_si512(v)); }
 
 // vpmadd52luq / vpmadd52huq: a + the low (high) 52 bits of the 104-bit product of the low 52
 // bits of b and c, per lane, from the exact 128-bit product.
@@ -193,10 +191,8 @@ inline __m512d round_nearest(__m512d a) {
 
 using mask8 = __mmask8;
 
-ZP_AVX512_INLINE __m512i maskz_load(mask8 k, const void* q) { return _mm512_maskz_loadu_epi64(k, q); }
-ZP_AVX512_INLINE void mask_store(void* q, mask8 k, __m512i v) { _mm512_mask_storeu_epi64(q, k, v); }
-ZP_AVX512_INLINE __m512d maskz_load_pd(mask8 k, const void* q) { return _mm512_maskz_loadu_pd(k, q); }
-ZP_AVX512_INLINE void mask_store_pd(void* q, mask8 k, __m512d v) { _mm512_mask_storeu_pd(q, k, v); }
+ZP_AVX512_INLINE __m512i maskz_load_window(mask8 k, const void* q) { return _mm512_maskz_loadu_epi64(k, q); }
+ZP_AVX512_INLINE void mask_store_window(void* q, mask8 k, __m512i v) { _mm512_mask_storeu_epi64(q, k, v); }
 ZP_AVX512_IFMA_INLINE __m512i madd52lo(__m512i a, __m512i b, __m512i c) { return _mm512_madd52lo_epu64(a, b, c); }
 ZP_AVX512_IFMA_INLINE __m512i madd52hi(__m512i a, __m512i b, __m512i c) { return _mm512_madd52hi_epu64(a, b, c); }
 // The value in a register: a loaded block used by several instructions is loaded once (the
@@ -216,6 +212,59 @@ ZP_AVX512_INLINE __m512d round_nearest(__m512d a) {
 
 // Lanes [0, r) of eight, 0 <= r <= 8.
 ZP_AVX512_INLINE mask8 low_lanes(i64 r) { return static_cast<mask8>((1u << r) - 1); }
+
+// Masked loads and stores of a run of consecutive lanes k (the masks of the kernels). A masked
+// access touches the pages of its whole 64-byte window, the masked-off lanes' too: where such a
+// page is not mapped (an operand right after or right before an inaccessible page) the processor
+// suppresses the fault by an assist, about 150 ns on Zen 5 against a fraction of one. So a window
+// across a 4 KiB boundary (a page boundary at every page size) whose enabled lanes all lie on one
+// side of it is moved onto that side, its lanes rotated into place, and a window of no lanes is
+// not accessed at all. Every other window is accessed where it is: one test and branch.
+ZP_AVX512_INLINE bool window_as_is(mask8 k, std::uintptr_t at) { return k != 0 && (at & 4095) <= 4096 - 64; }
+// The shift s in lanes of a window across a boundary (k not empty) that holds the enabled lanes
+// on the side they lie on: 0 where they lie on both sides (both pages hold operand words).
+ZP_AVX512_INLINE i64 window_shift(mask8 k, std::uintptr_t at) {
+    const auto first = static_cast<std::uintptr_t>(__builtin_ctz(k));
+    const auto end = static_cast<std::uintptr_t>(32 - __builtin_clz(k));
+    const std::uintptr_t boundary = (at | 4095) + 1;
+    if (at + 8 * first >= boundary) return static_cast<i64>(first);  // all above: start the window at the first
+    if (at + 8 * end <= boundary) return static_cast<i64>(end) - 8;  // all below: end it after the last
+    return 0;
+}
+// Lane j of the result: lane j - s of the moved window (indices modulo 8).
+ZP_AVX512_INLINE __m512i window_lanes(i64 s) {
+    return _mm512_and_si512(_mm512_sub_epi64(_mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7), _mm512_set1_epi64(s)), _mm512_set1_epi64(7));
+}
+ZP_AVX512_INLINE mask8 moved_mask(mask8 k, i64 s) {
+    return static_cast<mask8>(s >= 0 ? static_cast<unsigned>(k) >> s : static_cast<unsigned>(k) << -s);
+}
+__attribute__((noinline)) ZP_AVX512 inline __m512i maskz_load_moved(mask8 k, std::uintptr_t at) {
+    if (k == 0) return _mm512_setzero_si512();
+    const i64 s = window_shift(k, at);
+    if (s == 0) return maskz_load_window(k, reinterpret_cast<const void*>(at));
+    const __m512i v = maskz_load_window(moved_mask(k, s), reinterpret_cast<const void*>(at + static_cast<std::uintptr_t>(8 * s)));
+    return _mm512_maskz_permutexvar_epi64(k, window_lanes(s), v);
+}
+__attribute__((noinline)) ZP_AVX512 inline void mask_store_moved(std::uintptr_t at, mask8 k, __m512i v) {
+    if (k == 0) return;
+    const i64 s = window_shift(k, at);
+    if (s == 0) return mask_store_window(reinterpret_cast<void*>(at), k, v);
+    // Lane i of the moved window: lane i + s of v.
+    mask_store_window(reinterpret_cast<void*>(at + static_cast<std::uintptr_t>(8 * s)), moved_mask(k, s),
+                      _mm512_permutexvar_epi64(window_lanes(-s), v));
+}
+ZP_AVX512_INLINE __m512i maskz_load(mask8 k, const void* q) {
+    const auto at = reinterpret_cast<std::uintptr_t>(q);
+    if (window_as_is(k, at)) [[likely]] return maskz_load_window(k, q);
+    return maskz_load_moved(k, at);
+}
+ZP_AVX512_INLINE void mask_store(void* q, mask8 k, __m512i v) {
+    const auto at = reinterpret_cast<std::uintptr_t>(q);
+    if (window_as_is(k, at)) [[likely]] return mask_store_window(q, k, v);
+    mask_store_moved(at, k, v);
+}
+ZP_AVX512_INLINE __m512d maskz_load_pd(mask8 k, const void* q) { return _mm512_castsi512_pd(maskz_load(k, q)); }
+ZP_AVX512_INLINE void mask_store_pd(void* q, mask8 k, __m512d v) { mask_store(q, k, _mm512_castpd_si512(v)); }
 
 ZP_AVX512_INLINE __m512i load(const i64* q) { return _mm512_loadu_si512(q); }
 

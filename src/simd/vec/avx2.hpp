@@ -38,10 +38,10 @@ ZP_AVX2_INLINE vi zero_words() { return _mm256_setzero_si256(); }
 ZP_AVX2_INLINE void store(i64* q, vi v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), v); }
 // Lanes [0, r) of q, zeros above, 0 <= r < 4; the masked-off lanes are never read or written.
 ZP_AVX2_INLINE vi load_part(const i64* q, i64 r) {
-    return _mm256_maskload_epi64(reinterpret_cast<const long long*>(q), load(kMaskTable + 8 - r));
+    return maskload_lanes(q, load(kMaskTable + 8 - r), 0, r);
 }
 ZP_AVX2_INLINE void store_part(i64* q, i64 r, vi v) {
-    _mm256_maskstore_epi64(reinterpret_cast<long long*>(q), load(kMaskTable + 8 - r), v);
+    maskstore_lanes(q, load(kMaskTable + 8 - r), 0, r, v);
 }
 ZP_AVX2_INLINE vi add64(vi a, vi b) { return _mm256_add_epi64(a, b); }
 ZP_AVX2_INLINE vi sub64(vi a, vi b) { return _mm256_sub_epi64(a, b); }
@@ -72,9 +72,7 @@ ZP_AVX2_INLINE vi add_where_negative(vi d, vi p) {
 // Lanes [first, end) of q, zeros elsewhere (first, end any: clamped to the vector); the
 // masked-off lanes are never read.
 ZP_AVX2_INLINE vi load_range(const i64* q, i64 first, i64 end) {
-    const vi j = _mm256_setr_epi64x(0, 1, 2, 3);
-    const vi m = _mm256_and_si256(_mm256_cmpgt_epi64(j, bc(static_cast<u64>(first - 1))), _mm256_cmpgt_epi64(bc(static_cast<u64>(end)), j));
-    return _mm256_maskload_epi64(reinterpret_cast<const long long*>(q), m);
+    return maskload_lanes(q, lane_range(first, end), first, end);
 }
 // The wrapping sums of the lanes of a and of b; of a0..a3 (in the first four words).
 struct LaneSums2 {
@@ -109,8 +107,8 @@ ZP_AVX2_INLINE vd ld(const double* f) { return _mm256_load_pd(f); }
 ZP_AVX2_INLINE void st(double* f, vd v) { _mm256_store_pd(f, v); }
 ZP_AVX2_INLINE vd ldu(const double* f) { return _mm256_loadu_pd(f); }
 ZP_AVX2_INLINE void stu(double* f, vd v) { _mm256_storeu_pd(f, v); }
-ZP_AVX2_INLINE vd ld_part(const double* f, i64 r) { return _mm256_maskload_pd(f, load(kMaskTable + 8 - r)); }
-ZP_AVX2_INLINE void st_part(double* f, i64 r, vd v) { _mm256_maskstore_pd(f, load(kMaskTable + 8 - r), v); }
+ZP_AVX2_INLINE vd ld_part(const double* f, i64 r) { return _mm256_castsi256_pd(maskload_lanes(f, load(kMaskTable + 8 - r), 0, r)); }
+ZP_AVX2_INLINE void st_part(double* f, i64 r, vd v) { maskstore_lanes(f, load(kMaskTable + 8 - r), 0, r, _mm256_castpd_si256(v)); }
 ZP_AVX2_INLINE vd bcd(double x) { return _mm256_set1_pd(x); }
 ZP_AVX2_INLINE vd zero_pd() { return _mm256_setzero_pd(); }
 ZP_AVX2_INLINE double first_lane(vd v) { return _mm256_cvtsd_f64(v); }
