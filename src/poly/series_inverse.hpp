@@ -54,9 +54,10 @@ inline i64 short_conv(const i64* x, const i64* y, i64 len, const Modulus& M) {
 // toeplitz_recurrence() between 2^31 and 2^50: the part of a block's sums over the x before the
 // block's last but one is the middle of a product (the vector blocks, for a whole block only) or
 // one short sum each (short_conv), computed at the block's start; the rest short sums inside the
-// block. The vector kernels' single sums cost more than these scalar ones at such lengths.
+// block. The vector kernels' single sums cost more than these scalar ones at such lengths. Apart
+// (not inlined), so that the other classes' recurrence stays as compact as it was.
 template <class Step>
-inline void toeplitz_recurrence_short(const i64* c, i64* x, i64 n, const Modulus& M, Step step) {
+[[gnu::noinline]] void toeplitz_recurrence_short(const i64* c, i64* x, i64 n, const Modulus& M, Step step) {
     const i64 p = static_cast<i64>(M.p);
     const u64 c1 = static_cast<u64>(c[1]), q1 = shoup_quotient(c1, M.p);
     i64 S[kBlockWidth];
