@@ -113,8 +113,28 @@ private:
 };
 
 // Words of arena a half-gcd of input degree n may take (all levels): a generous bound on the sum
-// of the per-level needs (about 11n + 50 words at degree n, halving at each level).
-inline i64 arena_words(i64 n) { return 28 * (n + 8) + 64 * 64; }
+// of the per-level needs (about 11n + 50 words at degree n, the first call's degree at most 2n/3
+// of its caller's, split()).
+inline i64 arena_words(i64 n) { return 36 * (n + 8) + 64 * 64; }
+
+// Where a half-gcd of degree n cuts its operands for the first call: the pair (a div x^s,
+// b div x^s) of degree h = n - s gives the matrix (entries of degree at most floor(h/2)), and
+// its lift multiplies it by the s words below: floor((n + s)/2) coefficients. Any s serves (the
+// top h words decide the steps down to degree s + ceil(h/2)); the middle one, ceil(n/2), gives
+// about 3n/4 coefficients, which at n = 3*2^k lands just past 2^(k+1) on a transform of 3*2^k
+// points. There a shorter cut (down to n/3) brings the lift to the transform length below,
+// 2^(k+1), and the first call to degree 2^(k+1), where the middle cuts fit the lengths again.
+inline i64 split(i64 n, const Modulus& M) {
+    const i64 m = (n + 1) / 2, len = (n + m) / 2;
+    if (len < tuning::product(M).transform) return m;
+    i64 L = 8, below = 0;  // the transform lengths: 2^e and 3*2^e
+    while (L < len) {
+        below = L;
+        L = (L & (L - 1)) == 0 ? L / 2 * 3 : L / 3 * 4;
+    }
+    const i64 s = 2 * below + 1 - n;
+    return below > 0 && s < m && 3 * s >= n ? s : m;
+}
 
 // The steps taken, in order: dividend and divisor degree (full scale) and the quotient.
 struct Journal {
@@ -365,7 +385,7 @@ inline i64 step(i64* c, i64 dc, const i64* d, i64 dd, Mat* R, i64 off, i64* tmp,
 inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co, i64& dco, i64* dout, i64& ddo,
                      i64 off, Ctx& x, unsigned want = 15) {
     const Modulus& M = x.M;
-    const i64 m = (n + 1) / 2;
+    const i64 m = (n + 1) / 2;  // the target: the first remainder below m
     set_identity(R);
     auto give = [&](const i64* c, i64 dc, const i64* d, i64 dd) {
         if (co == nullptr) return;
@@ -400,13 +420,13 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
     }
     {
         Scope inner(x.ar);
-        const i64 h = n - m;
+        const i64 s = split(n, M), h = n - s;
         i64* c1 = x.ar.take(2 * h + 4);
         i64* d1 = x.ar.take(2 * h + 4);
         if (d1 == nullptr) return false;
         i64 dc1, dd1;
-        if (!half_gcd(a + m, h, b + m, nb - m, R, c1, dc1, d1, dd1, off + m, x)) return false;
-        lift(R, a, n, b, nb, m, c1, dc1, d1, dd1, c, dc, d, dd, x.work, M);
+        if (!half_gcd(a + s, h, b + s, nb - s, R, c1, dc1, d1, dd1, off + s, x)) return false;
+        lift(R, a, n, b, nb, s, c1, dc1, d1, dd1, c, dc, d, dd, x.work, M);
     }
     if (dd < m) {
         give(c, dc, d, dd);
@@ -420,7 +440,7 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
         give(c, dc, d, dd);
         return true;
     }
-    const i64 k = 2 * m - dc;  // dc < 2m: the first half left the pair below m + ceil((n - m)/2)
+    const i64 k = 2 * m - dc;  // dc < 2m: the first call left the pair below s + ceil((n - s)/2)
     Mat S;
     const i64 w = (dc - k) / 2 + 3;
     if (!take_mat(S, w, x.ar)) return false;
