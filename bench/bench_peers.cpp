@@ -31,6 +31,10 @@
 //
 // Our kernels run at the processor's level, or at the one --level=scalar|avx2|avx512|
 // avx512-noifma names (never above the processor's); the level is in the results' context.
+// --threads=k (default 1) gives all three sides k threads: ours by zpoly_set_threads, FLINT's
+// pool by flint_set_num_threads (Debian's FLINT 2.9 runs nmod_poly_mul on one thread whatever
+// the count), NTL's by SetNumThreads (Debian's NTL is built with NTL_THREADS and
+// NTL_THREAD_BOOST); the count is in the context ("threads").
 //
 // Cases are named OP/CLASS/N, N = n or n x m for the unbalanced products, CLASS one of p31
 // (2^31 - 1), p50 (the largest prime below 2^50), p63 (2^63 - 25); the benchmark library appends
@@ -39,7 +43,7 @@
 //   bench_peers --benchmark_filter='^(mul|sqr)/p50/'  products and squares at p50
 //   bench_peers --benchmark_filter='^gcd/p31/(16|24)/'
 //   bench_peers --benchmark_filter='^roots/p63/'      one routine at one class: the whole sweep
-// Products and squares run from n = 1 to 2^20, the other routines over routine_sizes() (16 to
+// Products and squares run from n = 1 to 2^22, the other routines over routine_sizes() (16 to
 // 2^17 in steps of about 1.5, peer_operands.hpp).
 //
 // Time per case: rounds run until --peer_budget seconds (default 0.25) have passed with at least
@@ -82,6 +86,7 @@
 #include "zpoly.h"
 
 #if defined(ZPOLY_BENCH_FLINT) && defined(ZPOLY_BENCH_NTL)
+#include <NTL/BasicThreadPool.h>
 #include <NTL/lzz_pX.h>
 #include <NTL/lzz_pXFactoring.h>
 #include <flint/nmod_poly.h>
@@ -442,7 +447,7 @@ void side_by_side(benchmark::State& st, Routine r, int cls, int n, int m) {
 std::vector<int> product_sizes() {
     std::vector<int> s = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 47, 64, 95, 128, 191, 256, 257, 383, 512, 767, 1024, 1025, 1536, 2048,
                           3000, 4096, 4097, 6000, 8192, 12000, 16384, 16385, 24000, 32768, 48000, 65536, 65537, 96000,
-                          131072, 192000, 262144, 262145, 384000, 524288, 768000, 1048576};
+                          131072, 192000, 262144, 262145, 384000, 524288, 768000, 1048576, 2097152, 4194304};
     return s;
 }
 
@@ -497,20 +502,26 @@ const char* level_in_force() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --peer_budget=SECONDS, --peer_sweep=SECONDS, --peer_stop=SECONDS and --level=..., taken out
+    // --peer_budget=SECONDS, --peer_sweep=SECONDS, --peer_stop=SECONDS, --threads=K and --level=..., taken out
     // before the benchmark library reads the rest
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--peer_budget=", 14) == 0) g_budget = std::atof(argv[i] + 14);
         else if (std::strncmp(argv[i], "--peer_sweep=", 13) == 0) g_sweep = std::atof(argv[i] + 13);
         else if (std::strncmp(argv[i], "--peer_stop=", 12) == 0) g_stop = std::atof(argv[i] + 12);
-        else if (std::strncmp(argv[i], "--level=", 8) == 0) {
+        else if (std::strncmp(argv[i], "--threads=", 10) == 0) {
+            const int k = std::atoi(argv[i] + 10);
+            zpoly_set_threads(k);
+            flint_set_num_threads(k < 1 ? 1 : k);
+            NTL::SetNumThreads(k < 1 ? 1 : k);
+        } else if (std::strncmp(argv[i], "--level=", 8) == 0) {
             if (!set_level(argv[i] + 8)) return 1;
         } else argv[kept++] = argv[i];
     }
     argc = kept;
     register_all();
     benchmark::AddCustomContext("level", level_in_force());
+    benchmark::AddCustomContext("threads", std::to_string(zpoly_get_threads()));
     benchmark::AddCustomContext("zpoly_build", ZPOLY_BUILD_TYPE);
     std::fprintf(stderr, "bench_peers: our kernels at the %s level\n", level_in_force());
     benchmark::Initialize(&argc, argv);

@@ -21,7 +21,11 @@
 // the upper one, the sum of their times least over all candidates. Where the table's value loses
 // less than 1 % of the time of the sizes between it and the best, it stays (noise moves nothing). Values measured are set at once, so
 // later crossovers are timed with them (the transforms against the tuned Karatsuba, and so on).
-// Crossovers not in the list below keep their values (the row's starting values: the table's
+// The linear steps of the remainder sequences (Kernels::linear, Euclid::scaled_step) move one
+// step of a call each; they are measured over whole calls instead (gcd, gcdext, modinv and
+// Berlekamp-Massey at the lengths where they matter, and the linear-base powers): each candidate
+// value set in turn, the calls timed whole and interleaved, the value of least mean time relative
+// to each call's fastest written. Crossovers not in the list below keep their values (the row's starting values: the table's
 // own for this processor, else the nearest row's).
 #include <algorithm>
 #include <chrono>
@@ -154,6 +158,12 @@ struct Crossover {
     i64 (*quantity)(i64) = nullptr;  // the value compared at size n, n itself without one
     bool never = false;               // may be kNever (the upper road loses throughout)
     int most_level = 3;               // highest table level where it matters
+    // Whole calls instead of sizes: where one value moves only a small part of each call (one
+    // step of a remainder sequence), the candidates' values are each set in turn and the calls
+    // the users make timed whole (measure_calls).
+    std::vector<i64> candidates = {};
+    std::function<std::vector<Work>(Ctx&)> calls = nullptr;
+    bool every_class = false;  // the code reads one class's entry for every p: written into all
 };
 
 // Sizes from lo to hi: every one up to 24 of them, else steps of about 12 %.
@@ -237,8 +247,65 @@ i64 measure(const Crossover& x, Ctx& ctx, int level, int c) {
     return x.max ? q(g[best]) - 1 : q(g[best]);
 }
 
+// The candidate of least total relative time over whole calls: every call timed at every
+// candidate, the candidates interleaved call by call and round by round (the fastest batch of
+// each counting), each call's times divided by its fastest candidate's, so that every call
+// weighs the same whatever its length. Where the table's value loses less than 1 % of a call on
+// average against the best, it stays.
+i64 measure_calls(const Crossover& x, Ctx& ctx, int level, int c) {
+    i64& f = field(x.name)(entry(level, c));
+    const i64 current = f;
+    std::vector<std::pair<i64&, i64>> saved;
+    for (const auto& [name, value] : x.hold) {
+        i64& h = field(name)(entry(level, c));
+        saved.push_back({h, h});
+        h = value;
+    }
+    std::vector<i64> cand = x.candidates;
+    if (std::find(cand.begin(), cand.end(), current) == cand.end()) cand.push_back(current);
+    const std::vector<Work> ws = x.calls(ctx);
+    const std::size_t nc = cand.size(), nw = ws.size();
+    std::vector<long> batch(nw);
+    for (std::size_t j = 0; j < nw; ++j) {
+        ws[j]();  // warm
+        const double t0 = now();
+        ws[j]();
+        batch[j] = std::clamp(static_cast<long>(2 * kMinBatch / std::max(now() - t0, 1e-8)), 1L, 1L << 20);
+    }
+    std::vector<std::vector<double>> t(nc, std::vector<double>(nw, 1e30));
+    constexpr int kCallRounds = 7;
+    for (int r = 0; r < kCallRounds; ++r)
+        for (std::size_t j = 0; j < nw; ++j)
+            for (std::size_t k0 = 0; k0 < nc; ++k0) {
+                const std::size_t k = (k0 + static_cast<std::size_t>(r) + j) % nc;  // the order rotates
+                f = cand[k];
+                const double t0 = now();
+                for (long i = 0; i < batch[j]; ++i) ws[j]();
+                t[k][j] = std::min(t[k][j], (now() - t0) / static_cast<double>(batch[j]));
+            }
+    f = current;
+    for (auto& [h, v] : saved) h = v;
+    std::vector<double> score(nc, 0);
+    for (std::size_t j = 0; j < nw; ++j) {
+        double least = 1e30;
+        for (std::size_t k = 0; k < nc; ++k) least = std::min(least, t[k][j]);
+        for (std::size_t k = 0; k < nc; ++k) score[k] += t[k][j] / least;
+    }
+    std::size_t best = 0, cur = 0;
+    for (std::size_t k = 0; k < nc; ++k) {
+        if (score[k] < score[best]) best = k;
+        if (cand[k] == current) cur = k;
+    }
+    if (g_verbose)
+        for (std::size_t k = 0; k < nc; ++k)
+            std::fprintf(stderr, "    %-28s %s %s value %6s: mean relative time %.4f%s\n", x.name, kLevelName[level], kClassName[c],
+                         cand[k] >= kNever ? "never" : std::to_string(cand[k]).c_str(), score[k] / static_cast<double>(nw),
+                         k == best ? "  best" : k == cur ? "  table" : "");
+    if (score[cur] - score[best] <= 0.01 * static_cast<double>(nw)) return current;
+    return cand[best];
+}
+
 i64 sq(i64 n) { return n * n; }
-i64 less1(i64 n) { return n - 1; }
 
 // The crossovers measured, in order (each timed with the values found before it).
 std::vector<Crossover> crossovers() {
@@ -314,6 +381,16 @@ std::vector<Crossover> crossovers() {
                  {{"product.square_karatsuba", kNever}, {"product.square_transform", kNever}}, sqr});
     v.push_back({"product.square_karatsuba", false, 8, 2048, 0, 7, {{"product.square_transform", kNever}}, sqr});
     v.push_back({"product.square_transform", false, 24, 4096, 1, 7, {}, sqr, nullptr, true});
+    // the peel plan over whole products and squares just past a transform length (its rate
+    // moves the plan of many sizes at once): 0 peels nothing
+    v.push_back({"product.peel_terms", false, 0, 0, 1, 7, {}, nullptr});
+    v.back().candidates = {0, 25, 50, 75, 100, 150, 200, 300, 400, 600};
+    v.back().calls = [mul, sqr](Ctx& x) {
+        std::vector<Work> ws;
+        for (i64 n : {129, 136, 160, 193, 200, 257, 270, 320, 385, 400, 513, 540, 640, 769, 800, 1025, 1080, 1280, 1537, 1600, 2049})
+            ws.push_back(mul(x, n)), ws.push_back(sqr(x, n));
+        return ws;
+    };
 
     v.push_back({"kernels.block", false, 4, 96, 1, 7, {}, classical});
     v.push_back({"kernels.square_block", false, 4, 192, 1, 7, {}, classical_sqr});
@@ -330,6 +407,20 @@ std::vector<Crossover> crossovers() {
                  }});
     v.push_back({"kernels.convolution_vector", false, 8, 256, 1, 7, {}, [](Ctx& x, i64 n) -> Work {
                      return [&x, n] { convol64s(x.A.data(), x.B.data(), 0, n - 1, n - 1, x.p); };
+                 }});
+    // the limb kernel of the unfolded sums: the code reads the entry of the middle class for
+    // every p, and the sums it serves are those at or above 2^50 (DotProduct at 2^63 - 25)
+    v.push_back({"kernels.sum_unfolded", false, 4, 512, 1, 2, {}, [](Ctx&, i64 n) -> Work {
+                     static Ctx wide(kPrimes[2]);
+                     return [n] {
+                         DotProduct(reinterpret_cast<const u64*>(wide.A.data()), reinterpret_cast<const u64*>(wide.B.data()),
+                                    static_cast<int>(n - 1), wide.p);
+                     };
+                 }});
+    v.back().every_class = true;
+    // the accumulating product C + A*B of the exported kernel, n by n, for 2^31 < p < 2^50
+    v.push_back({"kernels.fma_block", false, 4, 256, 1, 2, {}, [](Ctx& x, i64 n) -> Work {
+                     return [&x, n] { fastPolyMult(x.A.data(), x.B.data(), x.C.data(), static_cast<int>(n - 1), static_cast<int>(n - 1), x.p); };
                  }});
     v.push_back({"kernels.thin_lanes", false, 4, 64, 1, 7, {}, polmul(2)});
     v.push_back({"kernels.thin_avx2", false, 16, 96, 1, 6, {}, polmul(2)});
@@ -366,9 +457,44 @@ std::vector<Crossover> crossovers() {
     v.push_back({"euclid.half_gcd_cofactor", false, 384, 4096, 0, 7, {}, gcd(true)});
     // the half-gcd's base at the top level of a half-gcd of degree n: plain steps or one recursion
     v.push_back({"euclid.half_gcd_base", false, 256, 2048, 0, 7, {{"euclid.half_gcd", 256}}, gcd(false)});
-    // the steps of a plain gcd of degree n: only its first step (divisor degree n - 1) moves
-    v.push_back({"euclid.scaled_step", true, 4, 96, 0, 7, {{"euclid.half_gcd", kNever}}, gcd(false), less1});
-    v.push_back({"kernels.linear", false, 4, 96, 1, 7, {{"euclid.half_gcd", kNever}}, gcd(false), less1});
+    // The linear steps move one step of a remainder sequence each, too little of one call to
+    // time by sizes: both are measured over whole calls of the routines that take them. First
+    // the vector linear step against the scalar one, with every step of the sequences exact
+    // (the scaled steps held off) so that every step length shows; then the scaled steps
+    // against the exact ones as the users call them, the linear step as tuned.
+    auto calls = [](std::vector<std::pair<std::function<Work(Ctx&, i64)>, std::vector<i64>>> sets) {
+        return [sets](Ctx& x) {
+            std::vector<Work> ws;
+            for (const auto& [w, ns] : sets)
+                for (i64 n : ns) ws.push_back(w(x, n));
+            return ws;
+        };
+    };
+    auto modinv = [](Ctx& x, i64 n) -> Work {  // a degree n - 1 modulo a monic degree n
+        return [&x, n] {
+            x.B[static_cast<std::size_t>(n)] = 1;
+            polmodinv64s(x.A.data(), x.B.data(), static_cast<int>(n - 1), static_cast<int>(n), x.C.data(), x.X.data(), x.W.data(),
+                         x.p);
+        };
+    };
+    auto bm = [](Ctx& x, i64 n) -> Work {  // 2n terms, a recurrence of order n
+        return [&x, n] { BerlekampMassey64s(x.A.data(), static_cast<int>(2 * n), x.C.data(), x.W.data(), x.p); };
+    };
+    const auto linear_base = powmod([](i64) { return i64{1}; }, [](i64 n) { return n; }, true);
+    v.push_back({"kernels.linear", false, 0, 0, 1, 7,
+                 {{"euclid.half_gcd", kNever}, {"euclid.half_gcd_cofactor", kNever}, {"euclid.scaled_step", 0}}, nullptr});
+    v.back().candidates = {2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 32, 48, 64, kNever};
+    v.back().calls = calls({{gcd(false), {8, 16, 24, 32, 48, 64, 96, 128}},
+                            {gcd(true), {8, 16, 32, 64, 96}},
+                            {bm, {8, 16, 32, 64}},
+                            {modinv, {8, 16, 32, 64}},
+                            {linear_base, {16, 32, 64, 128}}});
+    v.push_back({"euclid.scaled_step", true, 0, 0, 0, 7, {}, nullptr});
+    v.back().candidates = {0, 4, 8, 12, 16, 20, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96};
+    v.back().calls = calls({{gcd(false), {8, 12, 16, 24, 32, 48, 64, 96, 128}},
+                            {gcd(true), {8, 12, 16, 24, 32, 48, 64, 96}},
+                            {modinv, {8, 16, 24, 32, 48, 64, 96}},
+                            {bm, {8, 12, 16, 24, 32, 48, 64}}});
 
     v.push_back({"power.small_powmod", true, 2, 16, 0, 7, {}, powmod([](i64 n) { return n - 1; }, [](i64 n) { return n; }, true)});
     v.push_back({"power.power_table", true, 12, 32, 0, 7, {{"power.small_powmod", 1}},
@@ -386,6 +512,23 @@ std::vector<Crossover> crossovers() {
                                       x.W.data(), x.p);
                      };
                  }});
+
+    // the window's width over whole powers: bases of degree d - 1 modulo degree d, exponents of
+    // 12 to 62 binary digits below the top one (63: windows of three throughout)
+    v.push_back({"power.window_wide", false, 0, 0, 0, 7, {}, nullptr});
+    v.back().candidates = {8, 12, 16, 20, 24, 28, 32, 40, 48, 63};
+    v.back().calls = [](Ctx& x) {
+        std::vector<Work> ws;
+        for (i64 d : {4, 12, 32, 128, 512})
+            for (int t : {12, 20, 28, 36, 46, 62})
+                ws.push_back([&x, d, t] {
+                    std::copy(x.A.begin(), x.A.begin() + d, x.C.begin());
+                    x.B[static_cast<std::size_t>(d)] = 1;
+                    const i64 e = i64{1} << t | (i64{0x2d5a6b3c1e4f7a19} & ((i64{1} << t) - 1));
+                    polpowmod64s(x.C.data(), e, x.B.data(), static_cast<int>(d - 1), static_cast<int>(d), x.X.data(), x.W.data(), x.p);
+                });
+        return ws;
+    };
 
     v.push_back({"taylor.shoup_shift", false, 4, 64, 0, 7, {{"taylor.convolution_shift", kNever}}, shift});
     v.push_back({"taylor.convolution_shift", false, 64, 1024, 0, 7, {}, shift});
@@ -582,7 +725,7 @@ int main(int argc, char** argv) {
                         results[l][c][i].push_back(f);
                         continue;
                     }
-                    f = measure(x, ctx[c], l, c);
+                    f = x.calls ? measure_calls(x, ctx[c], l, c) : measure(x, ctx[c], l, c);
                     results[l][c][i].push_back(f);
                     std::fprintf(stderr, "tune: run %d %-12s %s %-28s %8s  (%.0f s)\n", run + 1, kLevelName[l], kClassName[c], x.name,
                                  value(f).c_str(), now() - start);
@@ -600,6 +743,13 @@ int main(int argc, char** argv) {
             }
             for (std::size_t i = 0; i < xs.size(); ++i) field(xs[i].name)(P.at[l][c]) = median(results[l][c][i]);
         }
+    // a field read from one class for every p: its measured class's value in every class
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        if (xs[i].every_class)
+            for (int l = 0; l <= detected; ++l) {
+                const int from = __builtin_ctz(xs[i].classes);
+                for (int c = 0; c < zp::kPrimeClasses; ++c) field(xs[i].name)(P.at[l][c]) = field(xs[i].name)(P.at[l][from]);
+            }
     P.top = detected;
     char date[32];
     const std::time_t tt = std::time(nullptr);

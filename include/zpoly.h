@@ -1381,6 +1381,31 @@ ZPOLY_API int Content(const int64_t *A, int64_t *G, int nx, int dx, int dy, uint
  */
 ZPOLY_API void scalefactors(int64_t *F, const int64_t *L, int k, int64_t dL, int64_t dfx, int64_t n, uint64_t p); /* factor t times l/lc so its x-leading coefficient at y = 0 is L[t(dL+1)+deg]; prints 3 lines per factor */
 
+/* ---- Threads ------------------------------------------------------------------------ */
+/* Opt-in threads for the long products and what is built on them (the transform engine's primes
+ * and blocks, its output in chunks, the blocks of unbalanced products, the bivariate products;
+ * through them division, powering, gcds, roots and Berlekamp-Massey at large degrees). The
+ * default is one thread: a host that never calls zpoly_set_threads gets no thread made, ever.
+ * Results are the same to the bit at every thread count. */
+/**
+ * @brief Sets how many threads a call may use; safe from any thread.
+ *
+ * k < 1 means 1; k above 256 is taken as 256. With k > 1 a call that does enough work runs it
+ * on itself and up to k - 1 workers of one pool the library makes when it first needs them
+ * (never more than a call can use) and keeps; the workers are shared by every host thread, at
+ * most k - 1 of them busy at once. Calls whose products are shorter than 2^15 transform points
+ * (about 2^14 coefficients a factor) stay on the caller's thread. After fork() the
+ * child makes a fresh pool when it needs one; unloading the library (dlclose, while no call
+ * runs) joins the workers. Lowering k keeps the workers made, idle.
+ * @param k the number of threads, the caller's own included
+ */
+ZPOLY_API void zpoly_set_threads(int k);                           /* threads a call may use; 1 at load, clamped to [1, 256] */
+/**
+ * @brief The number of threads a call may use (1 at load).
+ *
+ * @return The count zpoly_set_threads set, after clamping, or 1
+ */
+ZPOLY_API int zpoly_get_threads(void);                             /* the count set, 1 to 256 */
 
 /* ---- Composition, square roots, resultants, many points, minimal polynomials --------------- */
 /* Quasi-linear algebra on dense polynomials: the routines reduce coefficients outside [0, p) and

@@ -31,7 +31,7 @@ __version__ = "0.1.0"
 
 __all__ = ["Field", "GF", "Residue", "Poly", "Poly2", "NotInvertibleError", "DomainError", "Library",
            "Reciprocal", "ModulusRecord", "U128", "load", "candidates", "pointer_array", "berlekamp_massey",
-           "minpoly"]
+           "minpoly", "set_threads", "get_threads"]
 
 GF = Field
 
@@ -42,3 +42,19 @@ def minpoly(sequence, p):
 
 
 berlekamp_massey = minpoly
+
+
+def set_threads(k):
+    """Lets the library's calls use k threads (the caller's own among them; 1 at load). Below 1
+    means 1, above 256 is taken as 256 (python-flint's ctx.threads, as a function). Results are
+    the same at every count; only long products and what stands on them take the threads."""
+    import numbers
+    if isinstance(k, bool) or not isinstance(k, numbers.Integral):
+        raise TypeError("the thread count must be an integer, got %s" % type(k).__name__)
+    k = int(k)
+    load().zpoly_set_threads(max(-2**31, min(k, 2**31 - 1)))
+
+
+def get_threads():
+    """The number of threads the library's calls may use (1 to 256)."""
+    return load().zpoly_get_threads()

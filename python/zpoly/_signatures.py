@@ -110,6 +110,8 @@ FUNCTIONS = {
     'changebase3': ('void', (('int64_t*', 'A'), ('const int64_t*', 'B'), ('const int64_t*', 'U'), ('const int64_t*', 'V'), ('int64_t', 'd'), ('ModulusRecord', 'S'))),
     'Content': ('int', (('const int64_t*', 'A'), ('int64_t*', 'G'), ('int', 'nx'), ('int', 'dx'), ('int', 'dy'), ('uint64_t', 'p'), ('int64_t*', 'T'))),
     'scalefactors': ('void', (('int64_t*', 'F'), ('const int64_t*', 'L'), ('int', 'k'), ('int64_t', 'dL'), ('int64_t', 'dfx'), ('int64_t', 'n'), ('uint64_t', 'p'))),
+    'zpoly_set_threads': ('void', (('int', 'k'),)),
+    'zpoly_get_threads': ('int', ()),
     'polcompose64s': ('int', (('const int64_t*', 'F'), ('const int64_t*', 'G'), ('int64_t*', 'H'), ('int', 'dF'), ('int', 'dG'), ('uint64_t', 'p'))),
     'polsqrt64s': ('int', (('const int64_t*', 'A'), ('int64_t*', 'S'), ('int', 'dA'), ('uint64_t', 'p'))),
     'polresultant64s': ('int64_t', (('const int64_t*', 'A'), ('const int64_t*', 'B'), ('int', 'dA'), ('int', 'dB'), ('uint64_t', 'p'))),

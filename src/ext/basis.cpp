@@ -10,15 +10,15 @@
 
 extern "C" {
 
-ZPOLY_API int phimapping(const int64_t* M, int n, const int64_t* Alpha, int r, const int* E, int64_t* Phi, int64_t* W,
+ZPOLY_API int phimapping(const int64_t* Mp, int n, const int64_t* Alpha, int r, const int* E, int64_t* Phi, int64_t* W,
                          uint64_t p) {
     zp::require_modulus(p);
     const zp::i64 nn = n;
     std::fill(Phi, Phi + nn * nn, zp::i64{0});
     Phi[0] = 1;
-    const zp::Modulus Fp = zp::make_modulus(p);
+    const zp::Modulus M = zp::make_modulus(p);
     const std::clock_t build0 = std::clock();
-    zp::tower_rows(M, nn, Alpha, r, E, Phi, W, Fp);
+    zp::tower_rows(Mp, nn, Alpha, r, E, Phi, W, M);
     const std::clock_t build1 = std::clock();
     const std::clock_t trans0 = std::clock();
     zp::transpose_square(Phi, nn);

@@ -1,6 +1,6 @@
-// Monic gcd of two polynomials over K = Z_p[z]/(M) by Euclid's algorithm (layout as in
-// ext_monic.hpp), in the power basis or through basis matrices. M need not be irreducible: a
-// leading coefficient that is not invertible ends the run with the factor gcd(c, M) it reveals.
+// Monic gcd of two polynomials over K = Z_p[z]/(Mp) by Euclid's algorithm (layout as in
+// ext_monic.hpp), in the power basis or through basis matrices. Mp need not be irreducible: a
+// leading coefficient that is not invertible ends the run with the factor gcd(c, Mp) it reveals.
 #pragma once
 
 #include <algorithm>
@@ -45,36 +45,36 @@ inline i64 next_nonzero_below(const int* D, i64 j) {
 
 // Returns the degree g of the monic gcd, left in blocks 0..g of both operands (and entries 0..g
 // of both degree arrays), or -e when a leading coefficient was not invertible, G (n+1 words)
-// then holding the factor of M of degree e. At least one operand must be non-zero ("inputs must
+// then holding the factor of Mp of degree e. At least one operand must be non-zero ("inputs must
 // be non-zero"); a zero operand's arrays receive the other, made monic. Blocks are checked and
-// reduced at entry (ext_exact_blocks), M as in ext_check_modulus. Every product of two elements
-// is reduced modulo M at once, so blocks stay below degree n.
-inline int ext_gcd(i64* A, i64 dA, int* DA, i64* B, i64 dB, int* DB, const i64* M, i64 n, i64* G, const Modulus& Fp) {
-    const i64 p = static_cast<i64>(Fp.p);
+// reduced at entry (ext_exact_blocks), Mp as in ext_check_modulus. Every product of two elements
+// is reduced modulo Mp at once, so blocks stay below degree n.
+inline int ext_gcd(i64* A, i64 dA, int* DA, i64* B, i64 dB, int* DB, const i64* Mp, i64 n, i64* G, const Modulus& M) {
+    const i64 p = static_cast<i64>(M.p);
     if (dA < 0 && dB < 0) fail(kInputsZero);
     const ScratchWords s(n + 1), t1(2 * n + 2), t2(3 * n + 3);
-    ext_check_modulus(M, n, Fp.p);
-    ext_exact_blocks(A, dA, DA, n, Fp.p);
-    ext_exact_blocks(B, dB, DB, n, Fp.p);
+    ext_check_modulus(Mp, n, M.p);
+    ext_exact_blocks(A, dA, DA, n, M.p);
+    ext_exact_blocks(B, dB, DB, n, M.p);
     i64 *S = s.get(), *T1 = t1.get(), *T2 = t2.get();
-    // Products are reduced by a monic copy of M (the same remainders, no inverse per reduction);
+    // Products are reduced by a monic copy of Mp (the same remainders, no inverse per reduction);
     // it sits past the 2n + 2 words that serve as monic's workspace and product scratch.
-    const i64* Mr = M;
-    if (M[n] != 1 || !canonical(M, n + 1, Fp.p)) {
+    const i64* Mr = Mp;
+    if (Mp[n] != 1 || !canonical(Mp, n + 1, M.p)) {
         i64* copy = T2 + 2 * n + 2;
-        for (i64 i = 0; i <= n; ++i) copy[i] = mod(M[i], p);
-        poly_make_monic(copy, n, Fp.p);
+        for (i64 i = 0; i <= n; ++i) copy[i] = mod(Mp[i], p);
+        poly_make_monic(copy, n, M.p);
         Mr = copy;
     }
     detail::ExtPoly x1{A, DA, dA}, x2{B, DB, dB};
     if (dB > dA) std::swap(x1, x2);
-    if (const int e = ext_monic(x1.w, x1.d, x1.D, Mr, n, G, S, T1, T2, Fp)) return -e;
+    if (const int e = ext_monic(x1.w, x1.d, x1.D, Mr, n, G, S, T1, T2, M)) return -e;
     if (x2.d < 0) {
         detail::copy_blocks(x1, x2, x1.d, n);
         return static_cast<int>(x1.d);
     }
     for (;;) {
-        if (const int e = ext_monic(x2.w, x2.d, x2.D, Mr, n, G, S, T1, T2, Fp)) return -e;
+        if (const int e = ext_monic(x2.w, x2.d, x2.D, Mr, n, G, S, T1, T2, M)) return -e;
         // x1 -= x^(d1-d2) x2; both are monic, so the top block cancels and is not computed.
         const i64 d2 = x2.d;
         for (i64 i = 0, t = x1.d - d2; i < d2; ++i, ++t) {
@@ -88,8 +88,8 @@ inline int ext_gcd(i64* A, i64 dA, int* DA, i64* B, i64 dB, int* DB, const i64* 
             const i64 dc = x1.D[j];
             for (i64 i = 0, t = j - d2; i < d2; ++i, ++t) {
                 if (x2.D[i] < 0) continue;
-                i64 d = poly_mul(c, x2.w + i * n, T2, dc, x2.D[i], Fp);
-                d = poly_divrem(T2, Mr, d, n, Fp);
+                i64 d = poly_mul(c, x2.w + i * n, T2, dc, x2.D[i], M);
+                d = poly_divrem(T2, Mr, d, n, M);
                 i64* to = x1.w + t * n;
                 x1.D[t] = static_cast<int>(poly_sub(to, T2, to, x1.D[t], d, p));
             }
@@ -125,22 +125,22 @@ inline void clear_above(i64* X, i64 d, const int* D, i64 n) {
 // The gcd of operands given in another basis (full n-word blocks, both non-zero): converted to
 // the power basis by Phi, Euclid over K, and on success A's blocks 0..g taken back by PhiInv.
 // B keeps the gcd in the power basis. Result as for ext_gcd.
-inline int ext_gcd_phi(i64* A, i64 dA, i64* B, i64 dB, const i64* M, i64 n, const i64* Phi, const i64* PhiInv, i64* G,
-                       const Modulus& Fp) {
+inline int ext_gcd_phi(i64* A, i64 dA, i64* B, i64 dB, const i64* Mp, i64 n, const i64* Phi, const i64* PhiInv, i64* G,
+                       const Modulus& M) {
     if (dA < 0 || dB < 0) fail(kInputsZero);  // the degree arrays have room for the operands only
     const ScratchInts da(dA + 1), db(dB + 1);
     const ScratchWords v(n);
     int *DA = da.get(), *DB = db.get();
     i64* V = v.get();
-    detail::map_blocks(A, dA, DA, Phi, n, V, Fp.p);
-    detail::map_blocks(B, dB, DB, Phi, n, V, Fp.p);
-    const int r = ext_gcd(A, dA, DA, B, dB, DB, M, n, G, Fp);
+    detail::map_blocks(A, dA, DA, Phi, n, V, M.p);
+    detail::map_blocks(B, dB, DB, Phi, n, V, M.p);
+    const int r = ext_gcd(A, dA, DA, B, dB, DB, Mp, n, G, M);
     if (r < 0) return r;
     detail::clear_above(A, r, DA, n);
     detail::clear_above(B, r, DB, n);
     for (i64 i = 0; i <= r; ++i) {
         i64* block = A + i * n;
-        mat_vec_mul(PhiInv, block, n, V, Fp.p);
+        mat_vec_mul(PhiInv, block, n, V, M.p);
         poly_copy(V, n - 1, block);
     }
     return r;

@@ -28,7 +28,8 @@ static_assert(tuning::largest([](const tuning::Tuning& t) { return t.power.power
 // The linear-base path below takes moduli of degree Power::linear and more; the sliding window
 // bases of degree Power::window and more with exponents of Power::window_digits binary digits
 // below the top one or more (each window saves the products of its set digits but the first;
-// the odd powers cost 2^(w-1) products once).
+// the odd powers cost 2^(w-1) products once); windows of w = 4 digits for exponents of
+// Power::window_wide digits below the top one or more, else of 3.
 
 // C = A^n mod M, returns deg C (-1: the power is 0 modulo M, C then not meaningful).
 // n = 0: C = [1] (M not looked at). A (degree dA) is reduced modulo M in place first when
@@ -69,7 +70,7 @@ static_assert(tuning::largest([](const tuning::Tuning& t) { return t.power.power
     };
     // A long dense base: a sliding window over the odd powers A, A^3, ..., A^(2^w - 1), one
     // product per window instead of one per set digit.
-    const int w = top >= 24 ? 4 : 3;
+    const int w = top >= t.window_wide ? 4 : 3;
     const i64 odd = i64{1} << (w - 1);
     Temp<> room;
     i64* powers = !linear && window && residues ? room.take<i64>(odd * dM) : nullptr;

@@ -4,6 +4,7 @@
 #include "field/accumulators.hpp"
 #include "field/reciprocal.hpp"
 #include "field/residue.hpp"
+#include "kernels/tuning.hpp"
 #include "poly/degree.hpp"
 
 namespace zp {
@@ -88,7 +89,7 @@ inline void small_powmod_loop(const i64* A, i64 dA, i64 n, bool window, const i6
     }
     // A dense base: the sliding window of poly_powmod over the odd powers A, A^3, ...,
     // A^(2^w - 1), one product per window.
-    const int w = top >= 24 ? 4 : 3;
+    const int w = top >= tuning::power(M.cls).window_wide ? 4 : 3;
     const i64 odd = i64{1} << (w - 1);
     i64 pw[8][D], a2[D];
     for (i64 j = 0; j < d; ++j) pw[0][j] = C[j];

@@ -30,7 +30,8 @@
     X(transform, "A*B: the transform engine")                                            \
     X(square_karatsuba, "A^2: the Karatsuba square")                                     \
     X(square_transform, "A^2: the transform square")                                     \
-    X(square_by_product, "A^2 below this: the product blocks of A*A beat the cross sums")
+    X(square_by_product, "A^2 below this: the product blocks of A*A beat the cross sums")  \
+    X(peel_terms, "peeled terms per 100 transform points saved per level: the peel plan")
 
 // The short products straight from the exported entries (poly/short_product.hpp).
 #define ZP_TUNING_SHORT(X)                                                                       \
@@ -80,7 +81,8 @@
     X(window, "bases of this degree or more: the sliding window")                             \
     X(window_digits, "exponents of this many binary digits below the top one: the window")   \
     X(small_powmod, "modulus degree up to this: the small-modulus road (at most 16)")         \
-    X(power_table, "modulus degree up to this: the table of powers (at most 32)")
+    X(power_table, "modulus degree up to this: the table of powers (at most 32)")             \
+    X(window_wide, "exponents of this many binary digits below the top one: windows of four")
 
 // The Taylor shift, change of base, expansion in y and products of linear factors (taylor/, roots/).
 #define ZP_TUNING_TAYLOR(X)                                                                    \

@@ -12,6 +12,7 @@
 #include "field/temp.hpp"
 #include "field/vectors.hpp"
 #include "kernels/transform/transform.hpp"
+#include "kernels/tuning.hpp"
 #include "poly/classical_product.hpp"
 
 namespace zp {
@@ -43,7 +44,7 @@ bool short_product_into(const i64* A, const i64* B, i64* C, i64 dA, i64 dB, u64 
 inline bool peeled_transform_product(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, const Modulus& M,
                                      i64 max = 0) {
     const i64 n = na + nb - 1;
-    const TransformPeel t = transform_peel(na, nb, square, transform_limit(max));
+    const TransformPeel t = transform_peel(na, nb, square, transform_limit(max), tuning::product(M).peel_terms);
     if ((t.ma == na && t.mb == nb) || overlap(C, n, A, na) || overlap(C, n, B, nb))
         return transform_product(A, na, B, nb, C, square, M, max);
     if (!transform_product(A, t.ma, B, t.mb, C, square, M, max)) return false;

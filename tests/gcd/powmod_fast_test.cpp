@@ -11,6 +11,7 @@
 #include "field/modulus.hpp"
 #include "field/temp.hpp"
 #include "gcd/powmod.hpp"
+#include "kernels/tuning.hpp"
 #include "poly/classical_divide.hpp"
 #include "poly/classical_product.hpp"
 #include "poly/classical_square.hpp"
@@ -76,6 +77,32 @@ TEST(PowModFast, AgainstBinaryPoweringAroundTheCrossover) {
                 }
             }
         }
+    }
+}
+
+// Exponents on both sides of the window's width (Power::window_wide: windows of four digits from
+// that many digits below the top one, of three below), dense bases, moduli on the small-modulus
+// road, the table of powers and the general one, at every CPU level.
+TEST(PowModFast, BothSidesOfTheWindowWidth) {
+    Rng rng;
+    for (int level = 0; level <= zp::cpu::detect_level(); ++level) {
+        const zp::cpu::Level before = zp::cpu::set_vector_level(static_cast<zp::cpu::Level>(level));
+        for (i64 p : {kP31, kP50Down, kP63}) {
+            const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+            const i64 wide = zp::tuning::power(M.cls).window_wide;
+            for (int dM : {8, 24, static_cast<int>(zp::newton_reduce_min(M)) + 3}) {
+                Poly m = random_poly(rng, dM, p);
+                m.back() = 1;
+                const Poly a = random_poly(rng, dM - 1, p);
+                for (i64 top : {wide - 1, wide}) {
+                    if (top < 1 || top > 62) continue;
+                    const i64 n = (i64{1} << top) | static_cast<i64>(rng.below(u64{1} << top));
+                    SCOPED_TRACE(testing::Message() << "level=" << level << " p=" << p << " dM=" << dM << " n=" << n);
+                    EXPECT_EQ(fast_powmod(a, n, m, p), binary_powmod(a, n, m, p));
+                }
+            }
+        }
+        zp::cpu::set_vector_level(before);
     }
 }
 

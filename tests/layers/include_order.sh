@@ -3,7 +3,8 @@
 # may read. Includes run downward only:
 #   field  <-  simd  <-  kernels (with the transform engine)  <-  poly  <-  gcd  <-  roots, bivar,
 #   taylor, ext, algebra; and gcd, roots  <-  factor
-# multipoint stands on poly, and wideint reads field alone. Above kernels the vector code is reached only through the kernel
+# multipoint stands on poly, and wideint reads field alone. threads (the pool) reads nothing of
+# the library and may be read from kernels up. Above kernels the vector code is reached only through the kernel
 # faces (no room above kernels includes simd/). A room of src/ missing here fails too, so that a
 # new room is given its floor on purpose.
 #
@@ -14,16 +15,17 @@ src=${1:?usage: include_order.sh SRC_DIR}
 declare -A may=(
   [field]="field"
   [simd]="field simd"
-  [kernels]="field simd kernels"
-  [poly]="field kernels poly"
-  [gcd]="field kernels poly gcd"
-  [roots]="field kernels poly gcd roots"
-  [bivar]="field kernels poly gcd bivar"
-  [taylor]="field kernels poly gcd taylor"
-  [ext]="field kernels poly gcd ext"
-  [algebra]="field kernels poly gcd algebra"
-  [multipoint]="field kernels poly multipoint"
-  [factor]="field kernels poly gcd roots factor"
+  [threads]="threads"
+  [kernels]="field simd threads kernels"
+  [poly]="field threads kernels poly"
+  [gcd]="field threads kernels poly gcd"
+  [roots]="field threads kernels poly gcd roots"
+  [bivar]="field threads kernels poly gcd bivar"
+  [taylor]="field threads kernels poly gcd taylor"
+  [ext]="field threads kernels poly gcd ext"
+  [algebra]="field threads kernels poly gcd algebra"
+  [multipoint]="field threads kernels poly multipoint"
+  [factor]="field threads kernels poly gcd roots factor"
   [wideint]="field wideint"
 )
 

@@ -47,9 +47,10 @@ inline CyclicLayout cyclic_layout(i64 n, i64 terms, u64 p) {
 template <class K>
 [[gnu::noinline]] void cyclic_prepare(const CyclicLayout& c, const i64* B, i64 nb, const CyclicRoom& r, bool tables,
                                       const Modulus& Mod) {
-    const NttRounding mode;
     const bool words = !unfolded_scheme(Mod);
-    for (int j = 0; j < c.s.primes; ++j) {
+    threads::parallel_for(c.s.primes, ntt_width(c.s.L), [&](i64 jj, int) {  // the primes side by side
+        const NttRounding mode;
+        const int j = static_cast<int>(jj);
         double* T = r.tables + j * c.tab;
         double* F = r.transform + j * c.s.L;
         NttPrime<K> P;
@@ -58,7 +59,7 @@ template <class K>
         K::load(B, nb, F, c.s.L, P.q, words);
         P.forward(F, c.s);
         K::scale(F, c.s.L, P.scale, P.q);
-    }
+    });
 }
 
 // C[0..n-1] = (kAdd: C[i] + ) the coefficients lo..lo+n-1 of A*B mod (x^L - 1), lo + n <= L,
@@ -66,27 +67,27 @@ template <class K>
 template <class K>
 [[gnu::noinline]] void cyclic_multiply(const CyclicLayout& c, const CyclicRoom& r, const i64* A, i64 na, i64 lo, i64 n,
                                        i64* C, bool add, const Modulus& Mod) {
-    const NttRounding mode;
     const bool words = !unfolded_scheme(Mod);
     const int k = c.s.primes;
     const i64 L = c.s.L;
-    double* img[ntt::kPrimes];
-    for (int j = 0; j < k; ++j) {
+    const int width = ntt_width(L);
+    double* img[ntt::kPrimes] = {};
+    for (int j = 0; j < k; ++j) img[j] = r.work + j * L;
+    threads::parallel_for(k, width, [&](i64 jj, int) {  // the primes side by side
+        const NttRounding mode;
+        const int j = static_cast<int>(jj);
         NttPrime<K> P;
         P.attach(j, c.s, r.tables + j * c.tab);
-        img[j] = r.work + j * L;
         K::load(A, na, img[j], L, P.q, words);
         P.forward_product(img[j], c.s, r.transform + j * L, img[j], 1);
         P.inverse(img[j], c.s);
-    }
-    if (words) {  // Garner's digits on whole vectors around the window (L is a multiple of them)
-        const i64 a = lo & ~i64{K::kLanes - 1}, b = (lo + n + K::kLanes - 1) & ~i64{K::kLanes - 1};
-        double* d[ntt::kPrimes] = {};
-        for (int j = 0; j < k; ++j) d[j] = img[j] + a;
-        K::garner(d, k, b - a);
-    }
-    if (add) ntt_output<K, true>(img, k, lo, n, C, Mod);
-    else ntt_output<K, false>(img, k, lo, n, C, Mod);
+    });
+    // Garner's digits on whole vectors around the window (L is a multiple of them), then the
+    // window; both in chunks on the threads.
+    const i64 a = words ? lo & ~i64{K::kLanes - 1} : 0, b = (lo + n + K::kLanes - 1) & ~i64{K::kLanes - 1};
+    if (words) ntt_garner_chunks<K>(img, k, a, b - a, width);
+    if (add) ntt_output_chunks<K, true>(img, k, lo, n, C, Mod, width, false);
+    else ntt_output_chunks<K, false>(img, k, lo, n, C, Mod, width, false);
 }
 
 #endif  // ZP_X86_VECTOR

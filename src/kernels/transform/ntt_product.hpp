@@ -344,6 +344,16 @@ inline void ntt_output(double* const* img, int k, i64 off, i64 n, i64* C, const 
 
 inline constexpr std::size_t kNttStackBytes = 8192;
 
+// The engine on the library's threads (kernels/transform/ntt_parallel.hpp): how many a product of
+// L points may use, and the product on them (false where its buffers cannot be had).
+inline int ntt_width(i64 L);
+template <class K>
+bool ntt_engine_threads(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, bool fused,
+                        const Modulus& Mod, const NttShape& s, int width);
+template <class K>
+bool ntt_sums_threads(const i64* const* P, const i64* n, int np, const TransformSum* out, int nout, bool add,
+                      const Modulus& Mod, const NttShape& s, int k, int width);
+
 // The engine proper, under the rounding mode set by ntt_run. na >= nb (square: B = A).
 template <class K>
 [[gnu::noinline]] bool ntt_engine(const i64* A, i64 na, const i64* B, i64 nb, i64* C, bool square, bool fused,
@@ -351,6 +361,8 @@ template <class K>
     NttShape s = ntt_shape(na, nb, square, Mod.p, max);
     if (s.L == 0) return false;
     if (primes > s.primes) s.primes = primes;
+    if (const int width = ntt_width(s.L); width > 1 && ntt_engine_threads<K>(A, na, B, nb, C, square, fused, Mod, s, width))
+        return true;
     const int k = s.primes;
     const bool words = !unfolded_scheme(Mod);
     const bool keep = s.blocks > 1;  // tables and the short factor's transforms for every block
@@ -465,6 +477,8 @@ template <class K>
     const NttShape s = ntt_length(longest);
     if (s.L == 0) return false;
     const int k = ntt_primes(bound, Mod.p);
+    if (const int width = ntt_width(s.L); width > 1 && ntt_sums_threads<K>(P, n, np, out, nout, add, Mod, s, k, width))
+        return true;
     const bool words = !unfolded_scheme(Mod);
     const i64 L = s.L, tab = ntt_table_size(s);
     const i64 need = tab + (np + static_cast<i64>(nout) * k) * L;
@@ -513,3 +527,5 @@ inline bool ntt_sums_run(const i64* const* P, const i64* n, int np, const Transf
 }  // namespace detail
 
 }  // namespace zp
+
+#include "kernels/transform/ntt_parallel.hpp"

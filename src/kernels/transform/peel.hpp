@@ -29,20 +29,18 @@ inline i64 transform_length_above(i64 n) {
     return L >= 4 && 3 * (L >> 2) >= n ? 3 * (L >> 2) : L;
 }
 
-// Peeled terms (coefficients of the thin products) at most this many per transform point saved
-// per level: a transform point costs about 1.5 cycles per level, a classical term 0.4-0.8 (Zen 4,
-// both kernel levels), and half the saving is kept as margin.
-inline constexpr double kPeelTermsPerPoint = 1.0;
-
 // The lengths of A0 and B0 (ma <= na, mb <= nb; a square: ma = mb); ma = na and mb = nb where
-// peeling does not pay (short products, factors more than twice apart, too many peeled terms) or
+// peeling does not pay (short products, factors more than twice apart, more peeled terms, the
+// coefficients of the thin products, than rate per 100 transform points saved per level:
+// Product::peel_terms, as a transform point costs about 1.5 cycles per level and a classical term
+// 0.4-0.8, so near 100 where half the saving is kept as margin) or
 // the shorter length is beyond limit, the longest transform the call may use: past the longest,
 // the shorter product would be one of the engine's blocked shapes at the limit, not the single
 // transform the saving assumes.
 struct TransformPeel {
     i64 ma, mb;
 };
-inline TransformPeel transform_peel(i64 na, i64 nb, bool square, i64 limit) {
+inline TransformPeel transform_peel(i64 na, i64 nb, bool square, i64 limit, i64 rate) {
     const i64 n = na + nb - 1;
     const i64 lo = na < nb ? na : nb, hi = na < nb ? nb : na;
     if (n < 64 || 2 * lo < hi) return {na, nb};
@@ -66,7 +64,7 @@ inline TransformPeel transform_peel(i64 na, i64 nb, bool square, i64 limit) {
     }
     const double terms = static_cast<double>((na - ma) * nb + (nb - mb) * ma);
     const double saved = static_cast<double>(L - below) * (63 - __builtin_clzll(static_cast<u64>(L)));
-    if (ma < 1 || mb < 1 || terms > kPeelTermsPerPoint * saved) return {na, nb};
+    if (ma < 1 || mb < 1 || 100 * terms > static_cast<double>(rate) * saved) return {na, nb};
     return {ma, mb};
 }
 
