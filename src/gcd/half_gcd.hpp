@@ -23,6 +23,7 @@
 // the caller's plain loop runs from the start, with the same result.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -113,8 +114,35 @@ private:
 };
 
 // Words of arena a half-gcd of input degree n may take (all levels): a generous bound on the sum
-// of the per-level needs (about 11n + 50 words at degree n, halving at each level).
-inline i64 arena_words(i64 n) { return 28 * (n + 8) + 64 * 64; }
+// of the per-level needs (about 11n + 50 words at degree n, the first call's degree at most 2n/3
+// of its caller's, split()).
+inline i64 arena_words(i64 n) { return 36 * (n + 8) + 64 * 64; }
+
+// The transform lengths (2^e and 3*2^e points, e >= 3; the shortest that holds a product is also
+// the cheapest): the shortest of at least n points, or (below) the longest of fewer (0: none).
+inline i64 transform_points(i64 n, bool below = false) {
+    i64 L = 8, last = 0;
+    while (L < n) {
+        last = L;
+        L = (L & (L - 1)) == 0 ? L / 2 * 3 : L / 3 * 4;
+    }
+    return below ? last : L;
+}
+
+// Where a half-gcd of degree n cuts its operands for the first call: the pair (a div x^s,
+// b div x^s) of degree h = n - s gives the matrix (entries of degree at most floor(h/2)), and
+// its lift multiplies it by the s words below: floor((n + s)/2) coefficients. Any s serves (the
+// top h words decide the steps down to degree s + ceil(h/2)); the middle one, ceil(n/2), gives
+// about 3n/4 coefficients, which at n = 3*2^k lands just past 2^(k+1) on a transform of 3*2^k
+// points. There a shorter cut (down to n/3) brings the lift to the transform length below,
+// 2^(k+1), and the first call to degree 2^(k+1) - 1, where the middle cuts fit the lengths again.
+inline i64 split(i64 n, const Modulus& M) {
+    const i64 m = (n + 1) / 2, len = (n + m) / 2;
+    if (len < tuning::product(M).transform) return m;
+    const i64 below = transform_points(len, true);
+    const i64 s = 2 * below + 1 - n;
+    return below > 0 && s < m && 3 * s >= n ? s : m;
+}
 
 // The steps taken, in order: dividend and divisor degree (full scale) and the quotient.
 struct Journal {
@@ -233,8 +261,55 @@ inline bool fused_sums(const i64* const* F, const i64* dF, int nf, const int (*t
 
 // C[i] = (add: C[i] + ) R.e[2i]*u + R.e[2i+1]*v for i = 0, 1, degrees in dC (read where add):
 // through the shared transforms where they run, else product by product.
+// Where (u, v) are long beside R's entries, the products can land just past a transform length,
+// on one nearly twice as long (the cofactors of the second half-gcd round from degree 3*2^(k+1):
+// 9*2^(k-1) + 1 words on 3*2^(k+1) points). Then (u, v) go in pieces of t words, u = u0 +
+// x^t u1 + x^(2t) u2, the products by (u0, v0) and (u1, v1) as four outputs over the same four
+// transforms of R on the length Ls = dR + t below, and those by the few words of (u2, v2) (at
+// most kTailWords) directly.
+inline constexpr i64 kTailWords = 8;
+inline bool mat_times_pieces(const Mat& R, const i64* u, i64 du, const i64* v, i64 dv, i64* const* C, i64* dC,
+                             bool add, const Work& w, const Modulus& M) {
+    const i64 dR = std::max(std::max(R.d[0], R.d[1]), std::max(R.d[2], R.d[3])), dw = du > dv ? du : dv;
+    if (dR < 0 || dw < 2 * kTailWords) return false;
+    const i64 Ls = transform_points(dR + (dw + 2 - kTailWords) / 2), t = Ls - dR;
+    if (Ls < tuning::product(M).transform || 2 * Ls > transform_points(dR + dw + 1) || 2 * t + kTailWords <= dw)
+        return false;
+    Temp<> room;
+    i64* H = room.take<i64>(2 * (Ls + 1) + 2 * (dR + kTailWords + 1));
+    if (H == nullptr) return false;
+    i64* Hi[2] = {H, H + Ls + 1};
+    i64* Tl[2] = {H + 2 * (Ls + 1), H + 2 * (Ls + 1) + dR + kTailWords + 1};
+    const auto piece = [](const i64* z, i64 dz, i64 from, i64 words) {
+        return dz < from ? i64{-1} : degree_scan(z + from, (dz < from + words - 1 ? dz : from + words - 1) - from);
+    };
+    const i64* F[8] = {R.e[0], R.e[1], R.e[2], R.e[3], u, v, u + t, v + t};
+    const i64 dF[8] = {R.d[0], R.d[1], R.d[2], R.d[3], piece(u, du, 0, t), piece(v, dv, 0, t),
+                       piece(u, du, t, t), piece(v, dv, t, t)};
+    static constexpr int terms[4][4] = {{0, 4, 1, 5}, {2, 4, 3, 5}, {0, 6, 1, 7}, {2, 6, 3, 7}};
+    i64* out[4] = {C[0], C[1], Hi[0], Hi[1]};
+    i64 dout[4] = {dC[0], dC[1], -1, -1};
+    if (!fused_sums(F, dF, 8, terms, 4, out, dout, add, w, M)) return false;
+    const i64 du2 = piece(u, du, 2 * t, kTailWords), dv2 = piece(v, dv, 2 * t, kTailWords);
+    const i64 p = static_cast<i64>(M.p);
+    for (int i = 0; i < 2; ++i) {  // C[i] = (C[i] + R (u0, v0)) + x^t R (u1, v1) + x^(2t) R (u2, v2)
+        const i64 dT = mul_add(R.e[2 * i + 1], R.d[2 * i + 1], v + 2 * t, dv2, Tl[i],
+                               mul_add(R.e[2 * i], R.d[2 * i], u + 2 * t, du2, Tl[i], -1, M), M);
+        const i64 dH = dout[2 + i], lo = dout[i];
+        i64 top = lo;
+        if (dH >= 0 && t + dH > top) top = t + dH;
+        if (dT >= 0 && 2 * t + dT > top) top = 2 * t + dT;
+        for (i64 j = lo + 1; j <= top; ++j) C[i][j] = 0;
+        for (i64 j = 0; j <= dH; ++j) C[i][t + j] = zp::add(C[i][t + j], Hi[i][j], p);
+        for (i64 j = 0; j <= dT; ++j) C[i][2 * t + j] = zp::add(C[i][2 * t + j], Tl[i][j], p);
+        dC[i] = degree_scan(C[i], top);
+    }
+    return true;
+}
+
 inline void mat_times(const Mat& R, const i64* u, i64 du, const i64* v, i64 dv, i64* const* C, i64* dC, bool add,
                       const Work& w, const Modulus& M) {
+    if (mat_times_pieces(R, u, du, v, dv, C, dC, add, w, M)) return;
     const i64* F[6] = {R.e[0], R.e[1], R.e[2], R.e[3], u, v};
     const i64 dF[6] = {R.d[0], R.d[1], R.d[2], R.d[3], du, dv};
     static constexpr int t[2][4] = {{0, 4, 1, 5}, {2, 4, 3, 5}};
@@ -365,7 +440,7 @@ inline i64 step(i64* c, i64 dc, const i64* d, i64 dd, Mat* R, i64 off, i64* tmp,
 inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co, i64& dco, i64* dout, i64& ddo,
                      i64 off, Ctx& x, unsigned want = 15) {
     const Modulus& M = x.M;
-    const i64 m = (n + 1) / 2;
+    const i64 m = (n + 1) / 2;  // the target: the first remainder below m
     set_identity(R);
     auto give = [&](const i64* c, i64 dc, const i64* d, i64 dd) {
         if (co == nullptr) return;
@@ -400,13 +475,13 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
     }
     {
         Scope inner(x.ar);
-        const i64 h = n - m;
+        const i64 s = split(n, M), h = n - s;
         i64* c1 = x.ar.take(2 * h + 4);
         i64* d1 = x.ar.take(2 * h + 4);
         if (d1 == nullptr) return false;
         i64 dc1, dd1;
-        if (!half_gcd(a + m, h, b + m, nb - m, R, c1, dc1, d1, dd1, off + m, x)) return false;
-        lift(R, a, n, b, nb, m, c1, dc1, d1, dd1, c, dc, d, dd, x.work, M);
+        if (!half_gcd(a + s, h, b + s, nb - s, R, c1, dc1, d1, dd1, off + s, x)) return false;
+        lift(R, a, n, b, nb, s, c1, dc1, d1, dd1, c, dc, d, dd, x.work, M);
     }
     if (dd < m) {
         give(c, dc, d, dd);
@@ -420,7 +495,7 @@ inline bool half_gcd(const i64* a, i64 n, const i64* b, i64 nb, Mat& R, i64* co,
         give(c, dc, d, dd);
         return true;
     }
-    const i64 k = 2 * m - dc;  // dc < 2m: the first half left the pair below m + ceil((n - m)/2)
+    const i64 k = 2 * m - dc;  // dc < 2m: the first call left the pair below s + ceil((n - s)/2)
     Mat S;
     const i64 w = (dc - k) / 2 + 3;
     if (!take_mat(S, w, x.ar)) return false;

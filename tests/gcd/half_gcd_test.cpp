@@ -199,13 +199,33 @@ TEST(HalfGcd, PrefixRunsWhereTheSequenceIsLong) {
 // Random operands of the usual benchmark shape and beyond the first recursion levels.
 TEST(HalfGcd, RandomOperandsAtSeveralRecursionDepths) {
     Rng rng;
-    for (int n : {kMin, 2 * kMin + 1, 2500})
+    for (int n : {kMin, 2 * kMin + 1, 2500, 1025, 1536, 3072})  // (the last three cut short: split())
         for (i64 p : {i64{2}, kP31, kP63}) {
             SCOPED_TRACE("n = " + std::to_string(n) + ", p = " + std::to_string(p));
             const Poly a = tp::random(n, p, rng), b = tp::random(n - 1 - static_cast<int>(rng.below(3)), p, rng);
             check_gcd(a, b, p);
             check_gcdext(a, b, true, true, p);
         }
+}
+
+// Where the first call is cut: between n/3 and the middle, short of it at 3*2^k and 2^k + 1 once
+// the products go by transforms (so the sizes above reach that road), and never a lift longer
+// than the middle cut's.
+TEST(HalfGcd, SplitBetweenAThirdAndTheMiddle) {
+    for (i64 p : primes()) {
+        const zp::Modulus M = zp::make_modulus(static_cast<u64>(p));
+        for (i64 n = 2; n <= 20000; ++n) {
+            const i64 s = zp::hgcd::split(n, M), m = (n + 1) / 2;
+            ASSERT_LE(s, m);
+            ASSERT_GE(3 * s, n);
+            ASSERT_LE((n + s) / 2, (n + m) / 2);
+        }
+        if (zp::tuning::product(M).transform <= 769) {
+            EXPECT_EQ(zp::hgcd::split(3072, M), 1025);
+            EXPECT_EQ(zp::hgcd::split(1536, M), 513);
+            EXPECT_EQ(zp::hgcd::split(1025, M), 512);
+        }
+    }
 }
 
 // The cofactors are the minimal ones: s*A + t*B = g checked with the slow products once.
@@ -296,6 +316,7 @@ TEST(HalfGcd, BerlekampMasseyAsThePlainSteps) {
         {"first terms vanish, low order", 1600, 100, 300},
         {"first n terms vanish", 1200, 300, 600},
         {"order at the threshold", 2 * kMin + 2, kMin / 2, 0},
+        {"full order 3*2^9, the half-gcd cut short", 3072, 1536, 0},
     };
     for (const Case& c : cases)
         for (i64 p : primes()) {
