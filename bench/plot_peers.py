@@ -133,6 +133,7 @@ def machine(context):
             ("zpoly build", context.get("zpoly_build", "?")),
             ("processor", context.get("zpoly_processor", "?")),
             ("vector extensions", vector), ("kernel level", context.get("level", "?")),
+            ("threads (ours, FLINT's and NTL's)", context.get("threads", "1")),
             ("cpus", str(context.get("num_cpus", "?"))),
             ("MHz", str(context.get("mhz_per_cpu", "?"))), ("caches", caches),
             ("host", context.get("host_name", platform.node())), ("date", context.get("date", "?")),
@@ -245,6 +246,10 @@ def main():
     ap.add_argument("--out", help="directory for the PNGs and README.md (and the JSON of --run)")
     ap.add_argument("--table", help="write markdown tables of the ratios into this file instead of pictures")
     ap.add_argument("--filter", help="--benchmark_filter for --run")
+    ap.add_argument("--bench-arg", dest="bench_args", action="append", default=[], metavar="ARG",
+                    help="an argument for bench_peers with --run, e.g. --bench-arg=--threads=8")
+    ap.add_argument("--note", action="append", default=[], metavar="TEXT",
+                    help="a paragraph of the page, after the machine (markdown)")
     ap.add_argument("--name", action="append", default=[], metavar="CLASS=TEXT",
                     help='a readable name for a prime class, e.g. "prime 0=p = 2^31 - 1"')
     a = ap.parse_args()
@@ -255,7 +260,7 @@ def main():
     paths = a.json
     if a.run:
         paths = [os.path.join(a.out, "bench_peers.json")]
-        cmd = [a.run, "--benchmark_out=" + paths[0], "--benchmark_out_format=json"]
+        cmd = [a.run, "--benchmark_out=" + paths[0], "--benchmark_out_format=json"] + a.bench_args
         if a.filter:
             cmd.append("--benchmark_filter=" + a.filter)
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
@@ -285,6 +290,8 @@ def main():
         for k, v in machine(context):
             f.write("- %s: %s\n" % (k, v))
         f.write("\n")
+        for note in a.note:
+            f.write(note + "\n\n")
         if os.path.exists(os.path.join(a.out, "routines.md")):
             f.write("The ratios of the routines other than products, as tables: [routines.md](routines.md).\n\n")
         raw = {v: k for k, v in names.items()}
