@@ -4,7 +4,7 @@ each implementation and the ratio of ours to each peer against n.
 
     bench/plot_peers.py --run build/bench/bench/bench_peers --out docs/speed \
         --name "p31=p = 2^31 - 1" --name "p50=p = 2^50 - 27" --name "p63=p = 2^63 - 25"
-    bench/plot_peers.py --json docs/speed/bench_peers.json --out docs/speed
+    bench/plot_peers.py --json docs/speed/bench_peers_products.json docs/speed/bench_peers_routines.json --out docs/speed
     bench/plot_peers.py --json peers.json --table peers.md     the ratios as markdown tables
 
 Reads Google Benchmark JSON: a run's name is either bench_peers' "OP/CLASS/N[xM]/..." or, generically,
